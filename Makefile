@@ -1,0 +1,50 @@
+# Build and test entry points. Each target installs what is missing first.
+BUILD      ?= build
+ASAN_BUILD ?= build-asan
+JOBS       ?= $(shell nproc)
+
+.PHONY: all deps web build asan run test test-host test-asan test-web test-e2e bench clean
+
+all: build
+
+deps:
+	@scripts/install-deps
+
+web: deps
+	npm run build
+
+$(BUILD)/build.ninja: CMakeLists.txt
+	cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+
+build: web $(BUILD)/build.ninja
+	cmake --build $(BUILD) -j $(JOBS)
+
+$(ASAN_BUILD)/build.ninja: CMakeLists.txt
+	cmake -S . -B $(ASAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DLQ_SANITIZE=ON -DLQ_TESTS_ONLY=ON
+
+asan: deps $(ASAN_BUILD)/build.ninja
+	cmake --build $(ASAN_BUILD) -j $(JOBS) --target lq_tests
+
+run: build
+	scripts/run-program $(BUILD)/lumenquill $(ARGS)
+
+test-host: build
+	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+
+test-asan: asan
+	cd $(ASAN_BUILD) && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 ctest --output-on-failure -j $(JOBS)
+
+test-web: deps
+	npm run typecheck
+	npx vitest run
+
+test-e2e: build
+	scripts/run-e2e
+
+test: test-host test-asan test-web test-e2e
+
+bench: build
+	@for b in bench/*; do [ -x "$$b" ] && [ ! -d "$$b" ] && echo "== $$b" && "$$b"; done; true
+
+clean:
+	rm -rf $(BUILD) $(ASAN_BUILD) dist
