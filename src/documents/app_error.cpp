@@ -1,0 +1,37 @@
+#include "documents/app_error.h"
+
+namespace lq {
+
+namespace {
+struct KindText {
+  std::string_view name;
+  std::string_view message;
+};
+
+constexpr KindText kKinds[] = {
+    {"NotFound", "That file or folder could not be found."},
+    {"PermissionDenied", "LumenQuill doesn't have permission to access that location."},
+    {"UnsupportedEncoding", "This file isn't in a text encoding LumenQuill supports (expected UTF-8)."},
+    {"TooLarge", "This file is too large to open in LumenQuill."},
+    {"WriteFailed", "Saving failed. Your changes are still open in the editor."},
+    {"ReadFailed", "This file could not be read."},
+    {"InvalidPath", "That location isn't valid."},
+    {"InvalidName", "A name can't contain / \\ : * ? \" < > | or be \".\" or \"..\"."},
+    {"AlreadyExists", "Something with that name already exists here."},
+    {"DeleteFailed", "That item couldn't be moved to the trash."},
+    {"ExternalChangeConflict", "This file changed on disk since it was last opened."},
+    {"DocumentNotSaved", "Save this document first, then try again."},
+    {"Unknown", "Something went wrong."},
+};
+}  // namespace
+
+std::string_view app_error_name(AppError e) { return kKinds[static_cast<size_t>(e)].name; }
+std::string_view app_error_message(AppError e) { return kKinds[static_cast<size_t>(e)].message; }
+
+Json app_error_json(AppError e) {
+  Json j = Json::object();
+  j["kind"] = std::string(app_error_name(e));
+  return j;
+}
+
+}  // namespace lq

@@ -1,0 +1,61 @@
+#pragma once
+// The one error type of every host command: a kind name and nothing else.
+#include <cstdint>
+#include <optional>
+#include <string_view>
+#include <utility>
+#include <variant>
+
+#include "framework/json.h"
+
+namespace lq {
+
+enum class AppError : uint8_t {
+  NotFound = 0,
+  PermissionDenied,
+  UnsupportedEncoding,
+  TooLarge,
+  WriteFailed,
+  ReadFailed,
+  InvalidPath,
+  InvalidName,
+  AlreadyExists,
+  DeleteFailed,
+  ExternalChangeConflict,
+  DocumentNotSaved,
+  Unknown,
+};
+
+// The kind's name, as pages see it ("NotFound").
+std::string_view app_error_name(AppError e);
+// The kind's display text.
+std::string_view app_error_message(AppError e);
+// {"kind": name}
+Json app_error_json(AppError e);
+
+// A command body's outcome: a value or an AppError.
+template <class T>
+class Result {
+ public:
+  Result(T value) : v_(std::in_place_index<0>, std::move(value)) {}
+  Result(AppError e) : v_(std::in_place_index<1>, e) {}
+  bool ok() const { return v_.index() == 0; }
+  explicit operator bool() const { return ok(); }
+  T& value() { return std::get<0>(v_); }
+  const T& value() const { return std::get<0>(v_); }
+  T& operator*() { return value(); }
+  const T& operator*() const { return value(); }
+  T* operator->() { return &value(); }
+  const T* operator->() const { return &value(); }
+  AppError error() const { return std::get<1>(v_); }
+
+ private:
+  std::variant<T, AppError> v_;
+};
+
+// For bodies without a reply value.
+struct Unit {};
+using Status = Result<Unit>;
+inline Status ok_status() { return Unit{}; }
+
+}  // namespace lq
