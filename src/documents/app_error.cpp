@@ -1,5 +1,9 @@
 #include "documents/app_error.h"
 
+#include <cerrno>
+
+#include "documents/log_line.h"
+
 namespace lq {
 
 namespace {
@@ -32,6 +36,55 @@ Json app_error_json(AppError e) {
   Json j = Json::object();
   j["kind"] = std::string(app_error_name(e));
   return j;
+}
+
+std::string describe_io_error(const std::error_code& ec) {
+  return ec.message() + " (os error " + std::to_string(ec.value()) + ")";
+}
+
+namespace {
+enum class IoCategory { NotFound, PermissionDenied, AlreadyExists, Other };
+
+IoCategory categorise(const std::error_code& ec) {
+  if (ec.category() != std::system_category() && ec.category() != std::generic_category()) return IoCategory::Other;
+  switch (ec.value()) {
+    case ENOENT:
+      return IoCategory::NotFound;
+    case EACCES:
+    case EPERM:
+      return IoCategory::PermissionDenied;
+    case EEXIST:
+      return IoCategory::AlreadyExists;
+    default:
+      return IoCategory::Other;
+  }
+}
+}  // namespace
+
+AppError map_read_error(const std::error_code& ec) {
+  log_line("io error: " + describe_io_error(ec));
+  switch (categorise(ec)) {
+    case IoCategory::NotFound:
+      return AppError::NotFound;
+    case IoCategory::PermissionDenied:
+      return AppError::PermissionDenied;
+    default:
+      return AppError::ReadFailed;
+  }
+}
+
+AppError map_write_error(const std::error_code& ec) {
+  log_line("write error: " + describe_io_error(ec));
+  switch (categorise(ec)) {
+    case IoCategory::NotFound:
+      return AppError::NotFound;
+    case IoCategory::PermissionDenied:
+      return AppError::PermissionDenied;
+    case IoCategory::AlreadyExists:
+      return AppError::AlreadyExists;
+    default:
+      return AppError::WriteFailed;
+  }
 }
 
 }  // namespace lq

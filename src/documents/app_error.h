@@ -1,8 +1,11 @@
 #pragma once
 // The one error type of every host command: a kind name and nothing else.
+#include <cerrno>
 #include <cstdint>
+#include <string>
 #include <optional>
 #include <string_view>
+#include <system_error>
 #include <utility>
 #include <variant>
 
@@ -32,6 +35,21 @@ std::string_view app_error_name(AppError e);
 std::string_view app_error_message(AppError e);
 // {"kind": name}
 Json app_error_json(AppError e);
+
+// How a failed system call is described in the log: the system's text and
+// its code ("No such file or directory (os error 2)").
+std::string describe_io_error(const std::error_code& ec);
+
+// The read map: logs "[lumenquill] io error: <description>", then gives
+// NotFound (ENOENT), PermissionDenied (EACCES, EPERM) or ReadFailed.
+AppError map_read_error(const std::error_code& ec);
+// The write map: logs "[lumenquill] write error: <description>", then gives
+// NotFound (ENOENT), PermissionDenied (EACCES, EPERM), AlreadyExists (EEXIST)
+// or WriteFailed.
+AppError map_write_error(const std::error_code& ec);
+
+// The error code of the last failed system call on this thread.
+inline std::error_code last_errno() { return {errno, std::system_category()}; }
 
 // A command body's outcome: a value or an AppError.
 template <class T>

@@ -1,0 +1,37 @@
+#pragma once
+// The one way the host writes a file's content: whole, durably, atomically.
+//
+// write_atomic writes the bytes into a new hidden file beside the target
+// (".<name>.<nanoseconds>.tmp", created exclusively, never through a link),
+// flushes it to the device, renames it over the target and flushes the
+// folder. A reader of the target sees the old content or the new content,
+// never a mixture; after any failure the target is as it was and no
+// temporary file is left behind.
+//
+// - Missing parent folders are created.
+// - A target that is a symbolic link: the file it points to is replaced and
+//   the link stays.
+// - The replaced file's permission bits carry over to the new file.
+// - A target without a parent (the empty path, "/") is InvalidPath, silently.
+// - Every system failure goes through the write map (one log line).
+//
+// No lock is taken: callers that must not interleave two writes of one file
+// hold their own lock. Safe to call from any thread.
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "documents/app_error.h"
+
+namespace lq {
+
+// What the writer read through the new file's handle after the flush,
+// before the rename.
+struct WrittenFile {
+  uint64_t modified_ms = 0;  // last-write time, milliseconds since 1970 (0 before)
+  uint64_t size = 0;         // bytes written
+};
+
+Result<WrittenFile> write_atomic(const std::string& target, std::string_view bytes);
+
+}  // namespace lq

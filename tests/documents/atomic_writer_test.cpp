@@ -1,0 +1,192 @@
+#include "documents/atomic_writer.h"
+
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+
+#include <csignal>
+#include <filesystem>
+
+#include "documents/temp_dir.h"
+
+namespace fs = std::filesystem;
+using lq::AppError;
+using lq::test::slurp;
+using lq::test::TempDir;
+
+namespace {
+
+uint64_t mtime_ms(const std::string& p) {
+  struct stat st {};
+  stat(p.c_str(), &st);
+  return static_cast<uint64_t>(st.st_mtim.tv_sec) * 1000 + static_cast<uint64_t>(st.st_mtim.tv_nsec) / 1000000;
+}
+
+bool has_temp_files(const TempDir& dir, const std::string& rel = "") {
+  for (auto& n : dir.names(rel))
+    if (n.front() == '.' && n.size() > 4 && n.substr(n.size() - 4) == ".tmp") return true;
+  return false;
+}
+
+}  // namespace
+
+TEST(AtomicWriter, CreatesMissingFoldersAndWritesTheExactBytes) {
+  TempDir dir;
+  std::string bytes("a\0b\r\n\xff", 6);
+  auto r = lq::write_atomic(dir / "x/y/notes.md", bytes);
+  ASSERT_TRUE(r.ok());
+  EXPECT_EQ(slurp(dir / "x/y/notes.md"), bytes);
+  EXPECT_EQ(r->size, 6u);
+  EXPECT_EQ(r->modified_ms, mtime_ms(dir / "x/y/notes.md"));
+  EXPECT_EQ(dir.names("x/y"), std::set<std::string>{"notes.md"});
+}
+
+TEST(AtomicWriter, ReplacesAFileKeepingItsPermissions) {
+  TempDir dir;
+  std::string target = dir.put("a.md", "a much longer old content");
+  chmod(target.c_str(), 0640);
+  auto r = lq::write_atomic(target, "new");
+  ASSERT_TRUE(r.ok());
+  EXPECT_EQ(slurp(target), "new");
+  EXPECT_EQ(r->size, 3u);
+  struct stat st {};
+  stat(target.c_str(), &st);
+  EXPECT_EQ(st.st_mode & 07777, 0640u);
+  EXPECT_FALSE(has_temp_files(dir));
+
+  ASSERT_TRUE(lq::write_atomic(target, "").ok());
+  EXPECT_EQ(fs::file_size(target), 0u);
+}
+
+TEST(AtomicWriter, BareFileNameLandsInTheCurrentFolder) {
+  TempDir dir;
+  auto before = fs::current_path();
+  fs::current_path(dir.path());
+  auto r = lq::write_atomic("bare.md", "x");
+  fs::current_path(before);
+  ASSERT_TRUE(r.ok());
+  EXPECT_EQ(slurp(dir / "bare.md"), "x");
+  EXPECT_FALSE(has_temp_files(dir));
+}
+
+TEST(AtomicWriter, TargetsWithoutParentAreInvalidAndSilent) {
+  for (std::string target : {"", "/", "//"}) {
+    testing::internal::CaptureStderr();
+    auto r = lq::write_atomic(target, "x");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "") << target;
+    ASSERT_FALSE(r.ok()) << target;
+    EXPECT_EQ(r.error(), AppError::InvalidPath) << target;
+  }
+}
+
+TEST(AtomicWriter, FailedRenameOverAFolderRemovesTheTemporaryFile) {
+  TempDir dir;
+  dir.put("folder/inside.md", "keep");
+  for (std::string target : {dir / "folder", dir / "folder/.."}) {
+    testing::internal::CaptureStderr();
+    auto r = lq::write_atomic(target, "x");
+    std::string log = testing::internal::GetCapturedStderr();
+    ASSERT_FALSE(r.ok()) << target;
+    EXPECT_EQ(r.error(), AppError::WriteFailed) << target;
+    EXPECT_EQ(log.rfind("[lumenquill] write error: ", 0), 0u) << log;
+    EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 1);
+  }
+  EXPECT_EQ(slurp(dir / "folder/inside.md"), "keep");
+  EXPECT_FALSE(has_temp_files(dir));
+  EXPECT_FALSE(has_temp_files(dir, "folder"));
+}
+
+TEST(AtomicWriter, FailedWriteLeavesTargetAndNoTemporaryFile) {
+  TempDir dir;
+  std::string target = dir.put("big.md", "old");
+  // A file-size limit makes the write itself fail (EFBIG) part way through.
+  struct rlimit saved {};
+  getrlimit(RLIMIT_FSIZE, &saved);
+  auto old_handler = signal(SIGXFSZ, SIG_IGN);
+  struct rlimit small = saved;
+  small.rlim_cur = 4096;
+  setrlimit(RLIMIT_FSIZE, &small);
+  testing::internal::CaptureStderr();
+  auto r = lq::write_atomic(target, std::string(100000, 'x'));
+  std::string log = testing::internal::GetCapturedStderr();
+  setrlimit(RLIMIT_FSIZE, &saved);
+  signal(SIGXFSZ, old_handler);
+  ASSERT_FALSE(r.ok());
+  EXPECT_EQ(r.error(), AppError::WriteFailed);
+  EXPECT_NE(log.find("write error: "), std::string::npos);
+  EXPECT_EQ(slurp(target), "old");
+  EXPECT_FALSE(has_temp_files(dir));
+}
+
+TEST(AtomicWriter, ParentThatIsAFileFailsWithoutCreatingAnything) {
+  TempDir dir;
+  dir.put("file.txt", "f");
+  testing::internal::CaptureStderr();
+  auto r = lq::write_atomic(dir / "file.txt/sub/a.md", "x");
+  testing::internal::GetCapturedStderr();
+  ASSERT_FALSE(r.ok());
+  EXPECT_EQ(r.error(), AppError::WriteFailed);
+  EXPECT_EQ(slurp(dir / "file.txt"), "f");
+}
+
+TEST(AtomicWriter, WritesThroughSymbolicLinksAndKeepsThem) {
+  TempDir dir;
+  std::string real = dir.put("real/doc.md", "old");
+  fs::create_symlink("real/doc.md", dir / "rel-link.md");
+  fs::create_symlink(dir / "rel-link.md", dir / "abs-link.md");  // a chain of two
+  ASSERT_TRUE(lq::write_atomic(dir / "abs-link.md", "new").ok());
+  EXPECT_TRUE(fs::is_symlink(dir / "abs-link.md"));
+  EXPECT_TRUE(fs::is_symlink(dir / "rel-link.md"));
+  EXPECT_EQ(slurp(real), "new");
+  EXPECT_FALSE(has_temp_files(dir, "real"));
+
+  // A dangling link: its target is created, the link stays.
+  fs::create_symlink("later/made.md", dir / "dangling.md");
+  ASSERT_TRUE(lq::write_atomic(dir / "dangling.md", "made").ok());
+  EXPECT_TRUE(fs::is_symlink(dir / "dangling.md"));
+  EXPECT_EQ(slurp(dir / "later/made.md"), "made");
+
+  // A loop is refused, not followed forever.
+  fs::create_symlink("loop-b", dir / "loop-a");
+  fs::create_symlink("loop-a", dir / "loop-b");
+  testing::internal::CaptureStderr();
+  auto r = lq::write_atomic(dir / "loop-a", "x");
+  testing::internal::GetCapturedStderr();
+  ASSERT_FALSE(r.ok());
+  EXPECT_TRUE(fs::is_symlink(dir / "loop-a"));
+}
+
+TEST(AtomicWriter, LongNamesStillGetATemporaryFile) {
+  TempDir dir;
+  std::string name(250, 'n');
+  name += ".md";
+  ASSERT_TRUE(lq::write_atomic(dir / name, "x").ok());
+  EXPECT_EQ(slurp(dir / name), "x");
+}
+
+TEST(ErrorMaps, CategoriesAndLogLines) {
+  struct Case {
+    int code;
+    AppError read;
+    AppError write;
+  } cases[] = {
+      {ENOENT, AppError::NotFound, AppError::NotFound},
+      {EACCES, AppError::PermissionDenied, AppError::PermissionDenied},
+      {EPERM, AppError::PermissionDenied, AppError::PermissionDenied},
+      {EEXIST, AppError::ReadFailed, AppError::AlreadyExists},
+      {ENOTDIR, AppError::ReadFailed, AppError::WriteFailed},
+      {EIO, AppError::ReadFailed, AppError::WriteFailed},
+      {ENOSPC, AppError::ReadFailed, AppError::WriteFailed},
+  };
+  for (const Case& c : cases) {
+    std::error_code ec(c.code, std::system_category());
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(lq::map_read_error(ec), c.read) << c.code;
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "[lumenquill] io error: " + ec.message() + " (os error " + std::to_string(c.code) + ")\n");
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(lq::map_write_error(ec), c.write) << c.code;
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "[lumenquill] write error: " + ec.message() + " (os error " + std::to_string(c.code) + ")\n");
+  }
+}
