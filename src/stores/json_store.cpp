@@ -1,0 +1,151 @@
+#include "stores/json_store.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <system_error>
+
+#include "documents/atomic_writer.h"
+#include "documents/file_time.h"
+#include "documents/log_line.h"
+
+namespace lq {
+
+namespace {
+
+bool is_absent_errno(int err) { return err == ENOENT || err == ENOTDIR; }
+
+std::string system_text(int err) { return std::generic_category().message(err) + " (os error " + std::to_string(err) + ")"; }
+
+// Decodes one UTF-8 sequence at s[i]; returns its length, or 0 when invalid.
+size_t utf8_sequence(std::string_view s, size_t i, uint32_t& cp) {
+  unsigned char c = static_cast<unsigned char>(s[i]);
+  size_t len;
+  if (c < 0x80) {
+    cp = c;
+    return 1;
+  } else if (c >= 0xC2 && c <= 0xDF) {
+    len = 2;
+    cp = c & 0x1F;
+  } else if (c >= 0xE0 && c <= 0xEF) {
+    len = 3;
+    cp = c & 0x0F;
+  } else if (c >= 0xF0 && c <= 0xF4) {
+    len = 4;
+    cp = c & 0x07;
+  } else {
+    return 0;
+  }
+  if (i + len > s.size()) return 0;
+  for (size_t k = 1; k < len; ++k) {
+    unsigned char cc = static_cast<unsigned char>(s[i + k]);
+    if ((cc & 0xC0) != 0x80) return 0;
+    cp = (cp << 6) | (cc & 0x3F);
+  }
+  if ((len == 3 && cp < 0x800) || (len == 4 && (cp < 0x10000 || cp > 0x10FFFF))) return 0;
+  if (cp >= 0xD800 && cp <= 0xDFFF) return 0;
+  return len;
+}
+
+}  // namespace
+
+StoreFileRead read_store_file(const std::filesystem::path& path) {
+  StoreFileRead out;
+  // Non-blocking so that a FIFO in the store's place cannot hang the caller.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) {
+    const int err = errno;
+    if (is_absent_errno(err) || err == EISDIR) return out;
+    out.outcome = StoreFileRead::Outcome::Unreadable;
+    out.error = "cannot read the file: " + system_text(err);
+    return out;
+  }
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    return out;  // a folder or a device: not a store file, left alone
+  }
+  std::string bytes;
+  if (st.st_size > 0) bytes.reserve(static_cast<size_t>(st.st_size));
+  char buf[16384];
+  for (;;) {
+    const ssize_t n = ::read(fd, buf, sizeof buf);
+    if (n > 0) {
+      bytes.append(buf, static_cast<size_t>(n));
+      continue;
+    }
+    if (n == 0) break;
+    if (errno == EINTR) continue;
+    const int err = errno;
+    ::close(fd);
+    out.outcome = StoreFileRead::Outcome::Unreadable;
+    out.error = "cannot read the file: " + system_text(err);
+    return out;
+  }
+  ::close(fd);
+  out.outcome = StoreFileRead::Outcome::Read;
+  out.bytes = std::move(bytes);
+  return out;
+}
+
+std::string quoted_path(const std::filesystem::path& path) {
+  const std::string& s = path.native();
+  std::string out = "\"";
+  size_t i = 0;
+  while (i < s.size()) {
+    uint32_t cp = 0;
+    const size_t len = utf8_sequence(s, i, cp);
+    if (len == 0) {
+      char buf[8];
+      std::snprintf(buf, sizeof buf, "\\x%02x", static_cast<unsigned>(static_cast<unsigned char>(s[i])));
+      out += buf;
+      ++i;
+      continue;
+    }
+    switch (cp) {
+      case '"': out += "\\\""; break;
+      case '\\': out += "\\\\"; break;
+      case '\t': out += "\\t"; break;
+      case '\n': out += "\\n"; break;
+      case '\r': out += "\\r"; break;
+      case 0: out += "\\0"; break;
+      default:
+        if (cp < 0x20 || (cp >= 0x7F && cp <= 0x9F)) {
+          char buf[16];
+          std::snprintf(buf, sizeof buf, "\\u{%x}", static_cast<unsigned>(cp));
+          out += buf;
+        } else {
+          out.append(s, i, len);
+        }
+    }
+    i += len;
+  }
+  out += "\"";
+  return out;
+}
+
+void quarantine_corrupt_store(const std::filesystem::path& path) {
+  std::filesystem::path target = path;
+  target.replace_extension("corrupt-" + nanos_since_epoch_text());
+  // rename(2) replaces an existing file of that name; the outcome is ignored.
+  (void)::rename(path.c_str(), target.c_str());
+}
+
+void set_aside_corrupt_store(const std::filesystem::path& path, const std::string& description) {
+  log_line("corrupt store at " + quoted_path(path) + ", resetting to defaults: " + description);
+  quarantine_corrupt_store(path);
+}
+
+Status save_store_json(const std::filesystem::path& path, const Json& value) {
+  std::optional<std::string> text = write_json_text(value, JsonLayout::Pretty);
+  if (!text) return AppError::Unknown;
+  auto written = write_atomic(path.native(), *text);
+  if (!written) return written.error();
+  return ok_status();
+}
+
+}  // namespace lq
