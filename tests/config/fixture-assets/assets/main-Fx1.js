@@ -1,0 +1,2 @@
+import "./chunk.mjs";
+console.log("main");
