@@ -62,3 +62,9 @@ if(NOT LQ_TESTS_ONLY)
   # Built when the program needs it, so host-only builds work without pages.
   set_target_properties(lq_assets PROPERTIES EXCLUDE_FROM_ALL ON)
 endif()
+
+if(NOT LQ_TESTS_ONLY)
+  # bench/assets runs it.
+  add_executable(lq_asset_bench EXCLUDE_FROM_ALL ${CMAKE_SOURCE_DIR}/bench/asset_table.cpp)
+  target_link_libraries(lq_asset_bench PRIVATE lq_assets)
+endif()

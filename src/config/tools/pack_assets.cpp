@@ -175,6 +175,12 @@ int main(int argc, char** argv) {
   for (const auto& f : files) keys.push_back(f.key);
   const auto index = lq::config::build_asset_index(keys);
   if (!index) fail("no perfect-hash index found for these keys");
+  for (uint32_t i = 0; i < keys.size(); ++i) {
+    const uint64_t h = lq::config::asset_key_hash(keys[i], index->seed);
+    const uint32_t b = lq::config::asset_bucket(h, static_cast<uint32_t>(index->displacements.size()));
+    if (index->slots[lq::config::asset_slot(h, index->displacements[b], static_cast<uint32_t>(index->slots.size()))] != i)
+      fail("the perfect-hash index misplaces " + std::string(keys[i]));
+  }
 
   const std::string text = generate(files, *index, folder);
   std::ifstream existing(output, std::ios::binary);
