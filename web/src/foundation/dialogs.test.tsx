@@ -1,0 +1,156 @@
+import { act, cleanup, fireEvent, render, screen } from '@testing-library/react';
+import { afterEach, describe, expect, it } from 'vitest';
+import { confirmDialog, DialogHost, promptDialog, unsavedChangesMessage } from './dialogs';
+
+afterEach(cleanup);
+
+const overlay = () => document.querySelector('.confirm-overlay') as HTMLElement;
+const box = () => document.querySelector('.confirm-dialog') as HTMLElement;
+const input = () => document.getElementById('confirm-input') as HTMLInputElement;
+const submit = () => fireEvent.submit(input().form!);
+
+async function ask<T>(open: () => Promise<T>): Promise<{ answer: () => T | 'pending' }> {
+  let answer: T | 'pending' = 'pending';
+  await act(async () => {
+    void open().then((a) => (answer = a));
+  });
+  return { answer: () => answer };
+}
+const settle = () => act(async () => {});
+
+describe('without a dialog host', () => {
+  it('answers false and null at once', async () => {
+    await expect(confirmDialog({ message: 'Sure?' })).resolves.toBe(false);
+    await expect(promptDialog({ message: 'Name?' })).resolves.toBeNull();
+  });
+});
+
+describe('confirmDialog', () => {
+  it('draws an alert dialog with its title and message, focusing Cancel', async () => {
+    render(<DialogHost />);
+    await ask(() => confirmDialog({ title: 'Unsaved changes', message: 'Discard?', confirmLabel: 'Discard' }));
+    expect(box().getAttribute('role')).toBe('alertdialog');
+    expect(box().getAttribute('aria-modal')).toBe('true');
+    expect(box().getAttribute('aria-labelledby')).toBe('confirm-title');
+    expect(box().getAttribute('aria-describedby')).toBe('confirm-message');
+    expect(screen.getByRole('heading', { level: 2 }).textContent).toBe('Unsaved changes');
+    const buttons = [...box().querySelectorAll('button')].map((b) => [b.className, b.textContent]);
+    expect(buttons).toEqual([
+      ['confirm-btn confirm-btn--cancel', 'Cancel'],
+      ['confirm-btn confirm-btn--confirm', 'Discard'],
+    ]);
+    expect(document.activeElement?.textContent).toBe('Cancel');
+  });
+
+  it('without a title has no heading and no label', async () => {
+    render(<DialogHost />);
+    await ask(() => confirmDialog({ message: 'Discard?' }));
+    expect(document.querySelector('h2')).toBeNull();
+    expect(box().hasAttribute('aria-labelledby')).toBe(false);
+    expect(screen.getByText('OK')).toBeTruthy();
+  });
+
+  it.each([
+    ['the confirm button', () => fireEvent.click(screen.getByText('OK')), true],
+    ['the cancel button', () => fireEvent.click(screen.getByText('Cancel')), false],
+    ['Escape inside the box', () => fireEvent.keyDown(screen.getByText('OK'), { key: 'Escape' }), false],
+    ['a press on the backdrop', () => fireEvent.mouseDown(overlay()), false],
+  ])('answers through %s', async (_label, act1, expected) => {
+    render(<DialogHost />);
+    const q = await ask(() => confirmDialog({ message: 'Sure?' }));
+    act1();
+    await settle();
+    expect(q.answer()).toBe(expected);
+    expect(box()).toBeNull();
+  });
+
+  it('does not answer a press inside the box that is released on the backdrop', async () => {
+    render(<DialogHost />);
+    const q = await ask(() => confirmDialog({ message: 'Sure?' }));
+    fireEvent.mouseDown(box());
+    fireEvent.mouseUp(overlay());
+    fireEvent.click(overlay());
+    await settle();
+    expect(q.answer()).toBe('pending');
+    expect(box()).not.toBeNull();
+  });
+});
+
+describe('promptDialog', () => {
+  it('draws a dialog with a labelled input holding the initial text, all selected', async () => {
+    render(<DialogHost />);
+    await ask(() => promptDialog({ message: 'File name', initialValue: 'notes', placeholder: 'name' }));
+    expect(box().getAttribute('role')).toBe('dialog');
+    expect(box().hasAttribute('aria-describedby')).toBe(false);
+    expect(input().value).toBe('notes');
+    expect(input().placeholder).toBe('name');
+    expect(input().getAttribute('autocomplete')).toBe('off');
+    expect(input().getAttribute('spellcheck')).toBe('false');
+    expect(document.activeElement).toBe(input());
+    expect([input().selectionStart, input().selectionEnd]).toEqual([0, 5]);
+    expect(document.querySelector('label.confirm-message')?.getAttribute('for')).toBe('confirm-input');
+  });
+
+  it.each([
+    ['  word  ', false, 'word'],
+    ['   ', false, null],
+    ['', false, null],
+    ['   ', true, ''],
+    [' 320 ', true, '320'],
+  ])('answers %j (empty allowed: %s) with %j', async (typed, allowEmpty, expected) => {
+    render(<DialogHost />);
+    const q = await ask(() => promptDialog({ message: 'Title', allowEmpty }));
+    fireEvent.change(input(), { target: { value: typed } });
+    submit();
+    await settle();
+    expect(q.answer()).toBe(expected);
+  });
+
+  it('answers null on cancel even when empty answers are allowed', async () => {
+    render(<DialogHost />);
+    const q = await ask(() => promptDialog({ message: 'Title', allowEmpty: true, initialValue: 'x' }));
+    fireEvent.keyDown(input(), { key: 'Escape' });
+    await settle();
+    expect(q.answer()).toBeNull();
+  });
+});
+
+describe('the queue', () => {
+  it('shows requests one at a time, each with its own initial text', async () => {
+    render(<DialogHost />);
+    const first = await ask(() => promptDialog({ message: 'First', initialValue: 'one' }));
+    const second = await ask(() => promptDialog({ message: 'Second', initialValue: 'two' }));
+    expect(document.querySelectorAll('.confirm-dialog')).toHaveLength(1);
+    fireEvent.change(input(), { target: { value: 'typed' } });
+    submit();
+    await settle();
+    expect(first.answer()).toBe('typed');
+    expect(screen.getByText('Second')).toBeTruthy();
+    expect(input().value).toBe('two');
+    expect(document.activeElement).toBe(input());
+    submit();
+    await settle();
+    expect(second.answer()).toBe('two');
+    expect(box()).toBeNull();
+  });
+
+  it('releases waiting callers when the host goes away, and then answers at once', async () => {
+    const { unmount } = render(<DialogHost />);
+    const a = await ask(() => confirmDialog({ message: 'A' }));
+    const b = await ask(() => promptDialog({ message: 'B' }));
+    unmount();
+    await settle();
+    expect([a.answer(), b.answer()]).toEqual([false, null]);
+    await expect(confirmDialog({ message: 'C' })).resolves.toBe(false);
+  });
+});
+
+describe('unsavedChangesMessage', () => {
+  it.each([
+    [['notes.md'], '"notes.md" has unsaved changes. Discard it and close?'],
+    [['a.md', 'Untitled'], '2 documents have unsaved changes: "a.md", "Untitled". Discard them and close?'],
+    [['a', 'b', 'c'], '3 documents have unsaved changes: "a", "b", "c". Discard them and close?'],
+  ])('%j', (titles, text) => {
+    expect(unsavedChangesMessage(titles)).toBe(text);
+  });
+});

@@ -1,0 +1,196 @@
+// Confirmations and one-line prompts drawn inside the page, shown one at a time in order.
+
+import { useCallback, useEffect, useLayoutEffect, useRef, useState, type FormEvent, type KeyboardEvent, type MouseEvent } from 'react';
+import { clearIfSame } from './paths';
+
+export interface DialogOptions {
+  message: string;
+  title?: string;
+  /** Defaults to "OK". */
+  confirmLabel?: string;
+  /** Defaults to "Cancel". */
+  cancelLabel?: string;
+  /** Prompts only. */
+  placeholder?: string;
+  /** Prompts only; defaults to "". */
+  initialValue?: string;
+  /** Prompts only: an empty answer resolves to "" instead of null (a cancel is still null). */
+  allowEmpty?: boolean;
+}
+
+export type DialogKind = 'confirm' | 'prompt';
+export type DialogAnswer = boolean | string | null;
+
+export interface DialogRequest {
+  kind: DialogKind;
+  options: DialogOptions;
+}
+
+export type DialogHandler = (request: DialogRequest) => Promise<DialogAnswer>;
+
+let dialogHandler: DialogHandler | null = null;
+
+/** The mounted `DialogHost` registers here; null clears the slot. */
+export function setDialogHandler(handler: DialogHandler | null): void {
+  dialogHandler = handler;
+}
+
+/** true for the confirm button; false for cancel, Escape, the backdrop, or when no host is mounted. */
+export function confirmDialog(options: DialogOptions): Promise<boolean> {
+  if (!dialogHandler) return Promise.resolve(false);
+  return dialogHandler({ kind: 'confirm', options }) as Promise<boolean>;
+}
+
+/** The trimmed answer, or null for an empty answer, a cancel, or when no host is mounted. */
+export function promptDialog(options: DialogOptions): Promise<string | null> {
+  if (!dialogHandler) return Promise.resolve(null);
+  return dialogHandler({ kind: 'prompt', options }) as Promise<string | null>;
+}
+
+/** The question asked before dirty documents are closed. */
+export function unsavedChangesMessage(titles: readonly string[]): string {
+  if (titles.length === 1) return `"${titles[0]}" has unsaved changes. Discard it and close?`;
+  const quoted = titles.map((t) => `"${t}"`).join(', ');
+  return `${titles.length} documents have unsaved changes: ${quoted}. Discard them and close?`;
+}
+
+interface QueuedRequest extends DialogRequest {
+  id: number;
+  settle: (answer: DialogAnswer) => void;
+}
+
+const cancelAnswer = (kind: DialogKind): DialogAnswer => (kind === 'confirm' ? false : null);
+
+/** Shows the page's dialog requests one at a time, oldest first. Mount once per page. */
+export function DialogHost() {
+  const [queue, setQueue] = useState<QueuedRequest[]>([]);
+  const queueRef = useRef<QueuedRequest[]>([]);
+  queueRef.current = queue;
+
+  useEffect(() => {
+    let nextId = 0;
+    const handler: DialogHandler = (request) =>
+      new Promise<DialogAnswer>((resolve) => {
+        const queued: QueuedRequest = { ...request, id: nextId++, settle: resolve };
+        setQueue((q) => [...q, queued]);
+      });
+    setDialogHandler(handler);
+    return () => {
+      setDialogHandler(clearIfSame(dialogHandler, handler));
+      // Nobody is left to answer: release the callers instead of leaving them waiting.
+      for (const r of queueRef.current) r.settle(cancelAnswer(r.kind));
+    };
+  }, []);
+
+  const answer = useCallback((request: QueuedRequest, value: DialogAnswer) => {
+    setQueue((q) => q.filter((r) => r !== request));
+    request.settle(value);
+  }, []);
+
+  const current = queue[0];
+  if (!current) return null;
+  return <DialogView key={current.id} request={current} onAnswer={(value) => answer(current, value)} />;
+}
+
+function DialogView({ request, onAnswer }: { request: QueuedRequest; onAnswer: (value: DialogAnswer) => void }) {
+  const { kind, options } = request;
+  const confirmLabel = options.confirmLabel ?? 'OK';
+  const cancelLabel = options.cancelLabel ?? 'Cancel';
+  const [value, setValue] = useState(options.initialValue ?? '');
+  const cancelRef = useRef<HTMLButtonElement>(null);
+  const inputRef = useRef<HTMLInputElement>(null);
+  const answered = useRef(false);
+
+  const settle = (answer: DialogAnswer) => {
+    if (answered.current) return;
+    answered.current = true;
+    onAnswer(answer);
+  };
+  const cancel = () => settle(cancelAnswer(kind));
+
+  useLayoutEffect(() => {
+    if (kind === 'confirm') {
+      cancelRef.current?.focus();
+    } else if (inputRef.current) {
+      inputRef.current.focus();
+      inputRef.current.select();
+    }
+  }, [kind]);
+
+  const onKeyDown = (event: KeyboardEvent) => {
+    if (event.key === 'Escape') {
+      event.preventDefault();
+      cancel();
+    }
+  };
+  const onOverlayMouseDown = (event: MouseEvent) => {
+    if (event.target === event.currentTarget) cancel();
+  };
+  const onSubmit = (event: FormEvent) => {
+    event.preventDefault();
+    const text = value.trim();
+    settle(text === '' && !options.allowEmpty ? null : text);
+  };
+
+  const actions = (
+    <div className="confirm-actions">
+      <button ref={cancelRef} type="button" className="confirm-btn confirm-btn--cancel" onClick={cancel}>
+        {cancelLabel}
+      </button>
+      {kind === 'confirm' ? (
+        <button type="button" className="confirm-btn confirm-btn--confirm" onClick={() => settle(true)}>
+          {confirmLabel}
+        </button>
+      ) : (
+        <button type="submit" className="confirm-btn confirm-btn--confirm">
+          {confirmLabel}
+        </button>
+      )}
+    </div>
+  );
+
+  return (
+    <div className="confirm-overlay" onMouseDown={onOverlayMouseDown}>
+      <div
+        className="confirm-dialog"
+        role={kind === 'confirm' ? 'alertdialog' : 'dialog'}
+        aria-modal="true"
+        aria-labelledby={options.title !== undefined ? 'confirm-title' : undefined}
+        aria-describedby={kind === 'confirm' ? 'confirm-message' : undefined}
+        onKeyDown={onKeyDown}
+      >
+        {options.title !== undefined && (
+          <h2 id="confirm-title" className="confirm-title">
+            {options.title}
+          </h2>
+        )}
+        {kind === 'confirm' ? (
+          <>
+            <p id="confirm-message" className="confirm-message">
+              {options.message}
+            </p>
+            {actions}
+          </>
+        ) : (
+          <form onSubmit={onSubmit}>
+            <label className="confirm-message" htmlFor="confirm-input">
+              {options.message}
+            </label>
+            <input
+              ref={inputRef}
+              id="confirm-input"
+              className="confirm-input"
+              type="text"
+              value={value}
+              placeholder={options.placeholder}
+              autoComplete="off"
+              spellCheck={false}
+              onChange={(e) => setValue(e.target.value)}
+            />
+            {actions}
+          </form>
+        )}
+      </div>
+    </div>
+  );
+}
