@@ -46,12 +46,6 @@ bool names_regular_file(const std::filesystem::path& path) {
 
 }  // namespace
 
-Result<std::filesystem::path> dictionaries_dir(const fw::App& app) {
-  auto base = app.app_data_dir();
-  if (!base) return AppError::Unknown;
-  return *base / "dictionaries";
-}
-
 bool is_installable_tag(std::string_view tag) {
   if (tag.empty() || tag.size() > 32 || tag == kBuiltinTag) return false;
   for (char c : tag) {

@@ -10,15 +10,12 @@
 #include "documents/app_error.h"
 #include "framework/app.h"
 #include "framework/json.h"
+#include "stores/store_paths.h"
 
 namespace lq::spelling {
 
 // The tag of the dictionary built into the program.
 inline constexpr std::string_view kBuiltinTag = "en_US";
-
-// The application data folder joined with "dictionaries"; Unknown (nothing
-// logged) when there is no application data folder. Touches nothing on disk.
-Result<std::filesystem::path> dictionaries_dir(const fw::App& app);
 
 // A tag that may name a pair in the folder: 1 to 32 bytes of ASCII letters,
 // digits, "_" and "-", and not the built-in "en_US". Anything else never

@@ -1,12 +1,16 @@
 #include "spelling/user_dictionary.h"
 
 #include <algorithm>
-#include <fstream>
-#include <iterator>
 
 #include "spelling/utf8_text.h"
+#include "stores/json_store.h"
+#include "stores/record_reading.h"
 
 namespace lq::spelling {
+
+namespace {
+constexpr std::string_view kRecordName = "struct UserDictionary";
+}  // namespace
 
 Json user_dictionary_to_json(const UserDictionary& dict) {
   Json j = Json::object();
@@ -14,42 +18,38 @@ Json user_dictionary_to_json(const UserDictionary& dict) {
   return j;
 }
 
-namespace {
-std::variant<UserDictionary, std::string> words_from(const Json& array) {
-  if (!array.is_array()) return std::string("invalid type: expected a sequence for \"words\" of struct UserDictionary");
+std::optional<UserDictionary> user_dictionary_from_json(const Json& value, std::string& error) {
+  if (value.is_array() && value.size() != 1) {
+    error = "invalid length " + std::to_string(value.size()) + ", expected " + std::string(kRecordName) +
+            " with 1 element";
+    return std::nullopt;
+  }
   UserDictionary out;
-  out.words.reserve(array.size());
-  for (const auto& w : array) {
-    if (!w.is_string()) return std::string("invalid type: expected a string in \"words\" of struct UserDictionary");
-    out.words.push_back(w.get<std::string>());
-  }
+  std::vector<RecordField> fields{
+      {"words", true, [&](const Json& v, std::string& e) {
+         if (!v.is_array()) {
+           e = "invalid type: " + json_type_text(v) + ", expected a sequence";
+           return false;
+         }
+         out.words.clear();
+         out.words.reserve(v.size());
+         for (const auto& w : v) {
+           std::string word;
+           if (!read_string_value(w, word, e)) return false;
+           out.words.push_back(std::move(word));
+         }
+         return true;
+       }}};
+  if (!read_record(value, kRecordName, fields, error)) return std::nullopt;
   return out;
-}
-}  // namespace
-
-std::variant<UserDictionary, std::string> user_dictionary_from_json(const Json& value) {
-  if (value.is_object()) {
-    auto it = value.find("words");
-    if (it == value.end()) return std::string("missing field `words` of struct UserDictionary");
-    return words_from(*it);
-  }
-  if (value.is_array()) {
-    if (value.size() != 1)
-      return "invalid length " + std::to_string(value.size()) + ", expected struct UserDictionary with 1 element";
-    return words_from(value[0]);
-  }
-  return std::string("invalid type: expected struct UserDictionary");
 }
 
 UserDictionary load_user_dictionary(const std::filesystem::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) return {};
-  std::string text(std::istreambuf_iterator<char>(in), {});
-  Json value = Json::parse(text, nullptr, false);
-  if (value.is_discarded()) return {};
-  auto dict = user_dictionary_from_json(value);
-  if (auto* d = std::get_if<UserDictionary>(&dict)) return std::move(*d);
-  return {};
+  return load_store<UserDictionaryStore>(file);
+}
+
+Status save_user_dictionary(const std::filesystem::path& file, const UserDictionary& dict) {
+  return save_store<UserDictionaryStore>(file, dict);
 }
 
 bool insert_word_sorted(std::vector<std::string>& words, std::string_view word) {

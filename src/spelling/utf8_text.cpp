@@ -53,6 +53,19 @@ bool is_valid_utf8(std::string_view bytes) {
   return true;
 }
 
+std::string lossy_utf8(std::string_view bytes) {
+  std::string out;
+  out.reserve(bytes.size());
+  size_t i = 0;
+  while (i < bytes.size()) {
+    size_t len;
+    if (decode(bytes.substr(i), len) == kInvalid) out += "\xEF\xBF\xBD";
+    else out.append(bytes.substr(i, len));
+    i += len;
+  }
+  return out;
+}
+
 std::string_view trim_white_space(std::string_view text) {
   // Leading.
   while (!text.empty()) {

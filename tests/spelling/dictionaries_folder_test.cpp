@@ -14,15 +14,6 @@ std::string tags_of(const std::vector<DictionaryInfo>& list) {
   return out;
 }
 
-TEST(DictionariesFolder, LiesInTheApplicationDataFolder) {
-  test::SpellingApp s;
-  auto dir = dictionaries_dir(s.app);
-  ASSERT_TRUE(dir.ok());
-  EXPECT_EQ(dir->string(), s.folder());
-  s.app.set_app_data_dir(std::nullopt);
-  EXPECT_EQ(dictionaries_dir(s.app).error(), AppError::Unknown);
-}
-
 TEST(DictionariesFolder, OnlyPlainLanguageTagsNameFiles) {
   for (const char* t : {"de_DE", "pt-BR", "en_us", "x", "a1234567890123456789012345678901"})
     EXPECT_TRUE(is_installable_tag(t)) << t;

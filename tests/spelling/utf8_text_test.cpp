@@ -22,6 +22,7 @@ TEST(Utf8Text, ValidatesUtf8) {
   for (std::string ok : {std::string(""), std::string("plain"), std::string("ñ€🙂"), std::string("a\0b", 3)}) EXPECT_TRUE(is_valid_utf8(ok)) << ok;
   for (std::string bad : {"\xff", "\xC0\x80", "\xED\xA0\x80", "\xF4\x90\x80\x80", "\xE2\x82", "\x80"})
     EXPECT_FALSE(is_valid_utf8(bad));
+  EXPECT_EQ(lossy_utf8("a\xff" "b\xC3\xA9\xE2\x82"), "a\uFFFDb\u00E9\uFFFD\uFFFD");
 }
 
 }  // namespace
