@@ -50,7 +50,7 @@ TEST(SpellAddWord, StoresTheTrimmedWordAndAddsTheGivenTextLive) {
 
   for (const char* w : {"B", "apple", "A", "C"}) ASSERT_TRUE(add_user_word(s.app, w).ok());
   EXPECT_EQ(test::slurp(user_file(s)),
-            "{\n  \"words\": [\n    \"A\",\n    \"B\",\n    \"C\",\n    \"Zorblax\",\n    \"apple\"\n  ]\n}");
+            "{\n  \"words\": [\n    \"A\",\n    \"B\",\n    \"C\",\n    \"Quorblat\",\n    \"Zorblax\",\n    \"apple\"\n  ]\n}");
 }
 
 TEST(SpellAddWord, WritesNothingForAKnownOrBlankWordButStillAddsLive) {
