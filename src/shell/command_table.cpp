@@ -1,0 +1,73 @@
+// The command table: the one place where page commands are registered.
+//
+// Adding or finishing a command
+// -----------------------------
+// Each group keeps its rows in its own file, so groups never edit the same
+// lines:
+//   src/shell/command_rows_shell.cpp       windows, locale, command-line files
+//   src/shell/command_rows_documents.cpp   documents and file system
+//   src/shell/command_rows_stores.cpp      preferences, recent files, session, install
+//   src/shell/command_rows_menu.cpp        native menu
+//   src/shell/command_rows_spelling.cpp    spelling
+// Every command already has its row; one whose body is not built yet is an
+// unavailable_command(...) that answers {"kind":"Unknown"}. To build it,
+// replace that line with a command(...) row of the same name and kind (see
+// command.h), keeping the group's order, e.g.:
+//
+//   #include "documents/read_document.h"
+//   rows.push_back(command("read_document", CommandKind::Gated, documents::read_document_command,
+//                          arg<std::string>("path")));
+//
+// with, in the documents folder,
+//
+//   Result<LoadedDocument> read_document_command(const shell::CommandContext& ctx, std::string path);
+//
+// Arguments are declared in the order the body takes them; the first one that
+// is missing or does not fit rejects the call with its own text and the body
+// does not run. arg<T>("key") decodes with ArgDecoder<T> (arg_decode.h):
+//   arg<std::string>("path")                       a JSON string
+//   arg<bool>("checked")                           true / false
+//   arg<uint32_t>/arg<uint64_t>("size")            a JSON integer in range only
+//   arg<float>("scrollTop"), arg<double>("x")      any JSON number
+//   arg<std::optional<uint64_t>>("expectedSize")   missing or null means none
+//   arg<std::vector<std::string>>("paths")         a list (std::vector<uint8_t> for bytes)
+//   arg<Json>("patch")                             any JSON value, null included
+//   arg<TabSeedPayload>("seed")                    a record with its own ArgDecoder
+//   arg<MyType>("options", my_decode_fn)           fn(ArgValue&) -> Decoded<MyType>
+// Records: specialise ArgDecoder<T> with RecordReader<T> (object and array
+// forms, duplicate/missing field messages); enums: decode_enum.
+// Managed states and the calling window come from the context
+// (ctx.state<PendingOpenPaths>(), ctx.window_label()), never from the page.
+// A managed state type must also be registered in managed_states.cpp.
+//
+// Replies: return the value; records need a to_json writing the camelCase keys
+// in field order, f32 fields through f32_json (reply.h).
+#include "shell/command_table.h"
+
+#include <unordered_map>
+
+namespace lq::shell {
+
+const std::vector<CommandRow>& command_table() {
+  static const std::vector<CommandRow> table = [] {
+    std::vector<CommandRow> rows;
+    for (auto group : {shell_command_rows, documents_command_rows, stores_command_rows, menu_command_rows,
+                       spelling_command_rows}) {
+      for (auto& row : group()) rows.push_back(std::move(row));
+    }
+    return rows;
+  }();
+  return table;
+}
+
+const CommandRow* find_command(std::string_view name) {
+  static const std::unordered_map<std::string_view, const CommandRow*> index = [] {
+    std::unordered_map<std::string_view, const CommandRow*> m;
+    for (const auto& row : command_table()) m.emplace(row.name, &row);
+    return m;
+  }();
+  auto it = index.find(name);
+  return it == index.end() ? nullptr : it->second;
+}
+
+}  // namespace lq::shell

@@ -1,0 +1,34 @@
+#include "shell/dispatch.h"
+
+#include <memory>
+
+#include "shell/command_table.h"
+#include "shell/thread_pool.h"
+
+namespace lq::shell {
+
+bool dispatch_invoke(fw::App& app, fw::InvokeRequest&& request) {
+  const CommandRow* row = find_command(request.cmd);
+  if (!row) return false;
+  CommandCall call{CommandContext(app, std::move(request.window_label), std::move(request.cmd)),
+                   std::move(request.args_json), std::move(request.responder)};
+  if (row->kind == CommandKind::Main) {
+    row->run(std::move(call));
+    return true;
+  }
+  // The table lives for the whole process, so the row outlives the task.
+  auto moved = std::make_shared<CommandCall>(std::move(call));
+  task_pool().submit([row, moved] {
+    auto responder = moved->responder;
+    try {
+      row->run(std::move(*moved));
+    } catch (...) {
+      answer_error(responder, AppError::Unknown);
+    }
+  });
+  return true;
+}
+
+std::string command_not_found_message(const std::string& name) { return "Command " + name + " not found"; }
+
+}  // namespace lq::shell

@@ -1,0 +1,15 @@
+#include "shell/managed_states.h"
+
+#include <memory>
+
+#include "framework/app.h"
+#include "shell/open_request.h"
+
+namespace lq::shell {
+
+void manage_states(fw::App& app) {
+  auto& s = app.states();
+  s.manage(std::make_shared<PendingOpenPaths>());
+}
+
+}  // namespace lq::shell
