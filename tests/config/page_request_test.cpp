@@ -63,6 +63,7 @@ TEST(PageRequest, FilesWithTheirContentTypes) {
            // No known extension: the bytes decide.
            {"/assets/picture-without-extension", "/assets/picture-without-extension", "image/png"},
            {"/assets/README", "/assets/README", "text/plain"},
+           {"/assets/every-byte.bin", "/assets/every-byte.bin", "application/octet-stream"},
        })
     expect_answers(c);
 }
