@@ -1,0 +1,70 @@
+#include "shell/window_placement.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace lq::shell {
+
+bool is_editor_window_label(std::string_view label) {
+  return label == "main" || label.substr(0, 7) == "editor-";
+}
+
+void keep_window_on_screen(fw::App& app, fw::Window& window) {
+  auto monitors = app.available_monitors();
+  if (!monitors) return;
+  auto pos = window.outer_position();
+  if (!pos) return;
+  auto size = window.outer_size();
+  if (!size) return;
+  // 64-bit: a window near the edge of the 32-bit range must not overflow.
+  const int64_t x = pos->x, y = pos->y;
+  const int64_t right = x + int64_t(size->width), bottom = y + int64_t(size->height);
+  const int64_t half_width = int64_t(size->width) / 2, half_height = int64_t(size->height) / 2;
+  for (const auto& m : *monitors) {
+    const int64_t mx = m.position.x, my = m.position.y;
+    const int64_t overlap_x = std::min(mx + int64_t(m.size.width), right) - std::max(mx, x);
+    if (overlap_x < half_width) continue;
+    const int64_t overlap_y = std::min(my + int64_t(m.size.height), bottom) - std::max(my, y);
+    if (overlap_y >= half_height) return;
+  }
+  window.center();
+}
+
+namespace {
+bool usable_scale(double s) { return std::isfinite(s) && s > 0; }
+}  // namespace
+
+double window_scale_factor(fw::Window& window) {
+  if (auto m = window.current_monitor(); m && usable_scale(m->scale_factor)) return m->scale_factor;
+  if (auto s = window.scale_factor(); s && usable_scale(*s)) return *s;
+  return 1.0;
+}
+
+void close_settings_with_last_editor(fw::App& app, const fw::WindowEvent& event) {
+  if (event.kind != fw::WindowEventKind::Destroyed) return;
+  for (const auto& w : app.windows())
+    if (w && is_editor_window_label(w->label())) return;
+  for (const char* label : {"settings", "drag-ghost"})
+    if (auto w = app.window(label)) w->destroy();
+}
+
+void watch_last_editor(fw::App& app, fw::Window& window) {
+  fw::App* a = &app;
+  window.on_event([a](const fw::WindowEvent& ev) { close_settings_with_last_editor(*a, ev); });
+}
+
+int32_t to_position(double v) {
+  if (std::isnan(v)) return 0;
+  if (v <= double(std::numeric_limits<int32_t>::min())) return std::numeric_limits<int32_t>::min();
+  if (v >= double(std::numeric_limits<int32_t>::max())) return std::numeric_limits<int32_t>::max();
+  return static_cast<int32_t>(v);
+}
+
+uint32_t to_size(double v) {
+  if (std::isnan(v) || v <= 0) return 0;
+  if (v >= double(std::numeric_limits<uint32_t>::max())) return std::numeric_limits<uint32_t>::max();
+  return static_cast<uint32_t>(v);
+}
+
+}  // namespace lq::shell

@@ -1,0 +1,34 @@
+#pragma once
+// Placement and lifetime helpers shared by every window the shell makes.
+#include <cstdint>
+#include <string_view>
+
+#include "framework/app.h"
+
+namespace lq::shell {
+
+// "main", or any label whose first 7 bytes are "editor-".
+bool is_editor_window_label(std::string_view label);
+
+// Centres the window when no single monitor holds at least half its width and
+// at least half its height (exactly half counts). A query that fails leaves
+// the window where it is. Best effort: never fails.
+void keep_window_on_screen(fw::App& app, fw::Window& window);
+
+// The scale factor of the window's monitor, else the window's own, else 1.0;
+// a value that is not a finite positive number is skipped.
+double window_scale_factor(fw::Window& window);
+
+// Window-event handler: when the window is destroyed and no editor window is
+// left, destroys "settings" and "drag-ghost" (their pages are not asked), so
+// the event loop can end.
+void close_settings_with_last_editor(fw::App& app, const fw::WindowEvent& event);
+// Registers the handler above on an editor window.
+void watch_last_editor(fw::App& app, fw::Window& window);
+
+// Page coordinates to window positions and sizes: truncation toward zero,
+// clamped to the type's range, NaN giving 0.
+int32_t to_position(double v);
+uint32_t to_size(double v);
+
+}  // namespace lq::shell
