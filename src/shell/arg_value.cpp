@@ -86,6 +86,60 @@ std::string ArgValue::describe() const {
   return "value";
 }
 
+namespace {
+void write_text(const ArgValue& v, std::string& out);
+}
+
+std::string ArgValue::to_text() const {
+  std::string out;
+  write_text(*this, out);
+  return out;
+}
+
+namespace {
+void write_text(const ArgValue& v, std::string& out) {
+  switch (v.type()) {
+    case ArgValue::Type::Null: out += "null"; return;
+    case ArgValue::Type::Bool: out += v.as_bool() ? "true" : "false"; return;
+    case ArgValue::Type::NegInt: out += std::to_string(v.as_neg_int()); return;
+    case ArgValue::Type::UInt: out += std::to_string(v.as_uint()); return;
+    case ArgValue::Type::Float: out += Json(v.as_float()).dump(); return;
+    case ArgValue::Type::String: out += Json(v.as_string()).dump(-1, ' ', false, Json::error_handler_t::replace); return;
+    case ArgValue::Type::Array: {
+      out += '[';
+      if (const ArgBytes* b = v.bytes()) {
+        for (size_t i = 0; i < b->size(); ++i) {
+          if (i) out += ',';
+          out += std::to_string((*b)[i]);
+        }
+      } else {
+        bool first = true;
+        for (const auto& item : *v.items()) {
+          if (!first) out += ',';
+          first = false;
+          write_text(item, out);
+        }
+      }
+      out += ']';
+      return;
+    }
+    case ArgValue::Type::Object: {
+      out += '{';
+      bool first = true;
+      for (const auto& [k, val] : v.as_object()) {
+        if (!first) out += ',';
+        first = false;
+        out += Json(k).dump(-1, ' ', false, Json::error_handler_t::replace);
+        out += ':';
+        write_text(val, out);
+      }
+      out += '}';
+      return;
+    }
+  }
+}
+}  // namespace
+
 Json ArgValue::to_json() const& {
   ArgValue copy = *this;
   return std::move(copy).to_json();

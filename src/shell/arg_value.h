@@ -60,6 +60,8 @@ class ArgValue {
   ArgArray& as_array();
   // The byte form when the array is one (every element an integer 0..255).
   const ArgBytes* bytes() const { return std::get_if<ArgBytes>(&v_); }
+  // The elements when the array is not in the byte form.
+  const ArgArray* items() const { return std::get_if<ArgArray>(&v_); }
 
   // The value of the last member named key, or null when absent or when this
   // is not an object.
@@ -68,6 +70,9 @@ class ArgValue {
   // How the value is named in a type mismatch: "string \"a\"", "integer `5`",
   // "floating point `1.5`", "boolean `true`", "null", "sequence", "map".
   std::string describe() const;
+
+  // Compact JSON text of exactly this value, repeated keys included.
+  std::string to_text() const;
 
   // Plain JSON (repeated keys: the last one wins, at the first one's place).
   Json to_json() const&;
