@@ -1,0 +1,56 @@
+#pragma once
+// The host side of the preferences: loading the stored record over the
+// defaults, applying a page's patch, saving and announcing it, and giving
+// windows their native theme.
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include "documents/app_error.h"
+#include "framework/app.h"
+#include "framework/json.h"
+#include "framework/window.h"
+#include "stores/json_text.h"
+#include "stores/preferences.h"
+
+namespace lq {
+
+// "preferences.json" is read as any JSON value (a repeated key keeps its last
+// value) and written as the whole record.
+struct PreferencesFileStore {
+  using Record = Json;
+  static constexpr DuplicateKeys duplicates = DuplicateKeys::KeepLast;
+  static Record fallback() { return Json(nullptr); }
+  static std::optional<Record> read(const Json& v, std::string&) { return v; }
+  static Json write(const Record& r) { return r; }
+};
+
+// The stored record over the defaults; never fails and never writes back.
+// A stored value that does not fit its field is skipped, key by key.
+Preferences load_preferences_file(const std::filesystem::path& path);
+
+// The record with each key of an object patch replacing that field whole;
+// nullopt when any value does not fit. A patch that is not an object changes
+// nothing; keys that are not fields are ignored.
+std::optional<Preferences> apply_preferences_object(const Preferences& record, const Json& patch);
+
+// light -> light, dark and midnight -> dark, system -> none (follow the system).
+std::optional<fw::NativeTheme> native_theme_for(ThemeMode mode);
+
+// Sets a new window's native theme from the stored "theme" (the defaults when
+// the store cannot be found); failures are ignored.
+void apply_stored_theme(fw::App& app, fw::Window& window);
+
+// The event every page receives after a successful merge.
+inline constexpr const char* kPreferencesChangedEvent = "preferences-changed";
+
+// The commands.
+Result<Preferences> load_preferences(fw::App& app);
+// Under PreferencesLock: load, patch (a patch that does not fit is
+// "Unknown" and changes nothing), save, bring the menu in step, then send
+// "preferences-changed" with the new record to every window.
+Status merge_preferences(fw::App& app, const std::string& window_label, const Json& patch);
+// Every window's native theme; stops at the first failure with "Unknown".
+Status set_native_theme(fw::App& app, ThemeMode theme);
+
+}  // namespace lq
