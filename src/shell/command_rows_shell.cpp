@@ -1,5 +1,7 @@
 // Commands of the application shell. How to add a row: command_table.cpp.
 #include "shell/command_table.h"
+#include "shell/drag_ghost.h"
+#include "shell/editor_windows.h"
 #include "shell/open_request.h"
 #include "shell/os_locale.h"
 
@@ -12,14 +14,39 @@ std::vector<CommandRow> shell_command_rows() {
     return take_pending_open_file(ctx.state<PendingOpenPaths>());
   }));
   rows.push_back(unavailable_command("open_settings_window", CommandKind::Task));
-  rows.push_back(unavailable_command("open_editor_window", CommandKind::Task));
-  rows.push_back(unavailable_command("take_pending_seed_tab", CommandKind::Main));
-  rows.push_back(unavailable_command("move_tab_to_window", CommandKind::Main));
-  rows.push_back(unavailable_command("list_editor_windows_bounds", CommandKind::Main));
-  rows.push_back(unavailable_command("open_drag_ghost", CommandKind::Task));
-  rows.push_back(unavailable_command("move_drag_ghost", CommandKind::Main));
-  rows.push_back(unavailable_command("close_drag_ghost", CommandKind::Main));
-  rows.push_back(unavailable_command("take_pending_ghost_content", CommandKind::Main));
+  rows.push_back(command(
+      "open_editor_window", CommandKind::Task,
+      [](const CommandContext& ctx, TabSeedPayload seed, double x, double y) {
+        return open_editor_window(ctx.app(), std::move(seed), x, y);
+      },
+      arg<TabSeedPayload>("seed"), arg<double>("x"), arg<double>("y")));
+  rows.push_back(command("take_pending_seed_tab", CommandKind::Main, [](const CommandContext& ctx) {
+    return take_pending_seed_tab(ctx.state<PendingSeedTabs>(), ctx.window_label());
+  }));
+  rows.push_back(command(
+      "move_tab_to_window", CommandKind::Main,
+      [](const CommandContext& ctx, std::string target, TabSeedPayload seed) {
+        return move_tab_to_window(ctx.app(), target, seed);
+      },
+      arg<std::string>("targetLabel"), arg<TabSeedPayload>("seed")));
+  rows.push_back(command("list_editor_windows_bounds", CommandKind::Main, [](const CommandContext& ctx) {
+    return list_editor_windows_bounds(ctx.app(), ctx.window_label());
+  }));
+  rows.push_back(command(
+      "open_drag_ghost", CommandKind::Task,
+      [](const CommandContext& ctx, std::string title, bool is_dirty, double x, double y) {
+        return open_drag_ghost(ctx.app(), std::move(title), is_dirty, x, y);
+      },
+      arg<std::string>("title"), arg<bool>("isDirty"), arg<double>("x"), arg<double>("y")));
+  rows.push_back(command(
+      "move_drag_ghost", CommandKind::Main,
+      [](const CommandContext& ctx, double x, double y) { move_drag_ghost(ctx.app(), x, y); }, arg<double>("x"),
+      arg<double>("y")));
+  rows.push_back(
+      command("close_drag_ghost", CommandKind::Main, [](const CommandContext& ctx) { close_drag_ghost(ctx.app()); }));
+  rows.push_back(command("take_pending_ghost_content", CommandKind::Main, [](const CommandContext& ctx) {
+    return take_pending_ghost_content(ctx.state<PendingGhostContent>());
+  }));
   return rows;
 }
 

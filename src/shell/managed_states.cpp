@@ -3,6 +3,8 @@
 #include <memory>
 
 #include "framework/app.h"
+#include "shell/drag_ghost.h"
+#include "shell/editor_windows.h"
 #include "shell/open_request.h"
 
 namespace lq::shell {
@@ -10,6 +12,8 @@ namespace lq::shell {
 void manage_states(fw::App& app) {
   auto& s = app.states();
   s.manage(std::make_shared<PendingOpenPaths>());
+  s.manage(std::make_shared<PendingSeedTabs>());
+  s.manage(std::make_shared<PendingGhostContent>());
 }
 
 }  // namespace lq::shell

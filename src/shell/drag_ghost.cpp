@@ -1,0 +1,80 @@
+#include "shell/drag_ghost.h"
+
+#include "shell/window_open.h"
+#include "shell/window_placement.h"
+
+namespace lq::shell {
+
+namespace {
+constexpr const char* kGhostLabel = "drag-ghost";
+}
+
+void to_json(Json& j, const GhostContent& c) {
+  j = Json::object();
+  j["title"] = c.title;
+  j["isDirty"] = c.is_dirty;
+}
+
+void place_drag_ghost(fw::Window& ghost, double x, double y) {
+  const double s = window_scale_factor(ghost);
+  ghost.set_inner_size({to_size(180 * s), to_size(32 * s)});
+  ghost.set_position({to_position(x), to_position(y - 16 * s)});
+}
+
+Status open_drag_ghost(fw::App& app, std::string title, bool is_dirty, double x, double y) {
+  if (auto existing = app.window(kGhostLabel)) {
+    place_drag_ghost(*existing, x, y);
+    return Unit{};
+  }
+  auto& pending = app.state<PendingGhostContent>();
+  uint64_t closes_before;
+  {
+    std::lock_guard lk(pending.mu);
+    pending.content = GhostContent{std::move(title), is_dirty};
+    closes_before = pending.closes;
+  }
+  fw::WindowSpec spec;
+  spec.label = kGhostLabel;
+  spec.url = "drag-ghost.html";
+  spec.width = 180;
+  spec.height = 32;
+  spec.decorations = false;
+  spec.resizable = false;
+  spec.always_on_top = true;
+  spec.focus = false;
+  spec.skip_taskbar = true;
+  spec.shadow = false;
+  auto built = open_window_or_log(app, spec, "drag-ghost");
+  if (!built) return AppError::Unknown;
+  place_drag_ghost(**built, x, y);
+  (*built)->set_ignore_cursor_events(true);
+  bool closed_meanwhile;
+  {
+    std::lock_guard lk(pending.mu);
+    closed_meanwhile = pending.closes != closes_before;
+  }
+  if (closed_meanwhile) (*built)->destroy();
+  return Unit{};
+}
+
+void move_drag_ghost(fw::App& app, double x, double y) {
+  if (auto ghost = app.window(kGhostLabel)) place_drag_ghost(*ghost, x, y);
+}
+
+void close_drag_ghost(fw::App& app) {
+  {
+    auto& pending = app.state<PendingGhostContent>();
+    std::lock_guard lk(pending.mu);
+    ++pending.closes;
+  }
+  if (auto ghost = app.window(kGhostLabel)) ghost->destroy();
+}
+
+std::optional<GhostContent> take_pending_ghost_content(PendingGhostContent& pending) {
+  std::lock_guard lk(pending.mu);
+  std::optional<GhostContent> out = std::move(pending.content);
+  pending.content.reset();
+  return out;
+}
+
+}  // namespace lq::shell

@@ -1,0 +1,41 @@
+#pragma once
+// The small window that follows the pointer while a tab is dragged outside
+// its window. There is at most one, labelled "drag-ghost".
+#include <cstdint>
+#include <mutex>
+#include <optional>
+#include <string>
+
+#include "documents/app_error.h"
+#include "framework/app.h"
+
+namespace lq::shell {
+
+// What the ghost shows.
+struct GhostContent {
+  std::string title;
+  bool is_dirty = false;
+};
+void to_json(Json& j, const GhostContent& c);
+
+// Managed state: the content for the ghost's page, until it takes it.
+struct PendingGhostContent {
+  std::mutex mu;
+  std::optional<GhostContent> content;
+  // Counts close_drag_ghost calls, so that a ghost whose build was still
+  // running when a close came is destroyed once it is built.
+  uint64_t closes = 0;
+};
+
+// Sizes the ghost to 180 x 32 logical pixels and puts its left edge at x,
+// vertically centred on y (physical pixels). Failures are ignored.
+void place_drag_ghost(fw::Window& ghost, double x, double y);
+
+// Moves the ghost when it exists; otherwise keeps the content and builds it.
+// Unknown when the window cannot be built.
+Status open_drag_ghost(fw::App& app, std::string title, bool is_dirty, double x, double y);
+void move_drag_ghost(fw::App& app, double x, double y);
+void close_drag_ghost(fw::App& app);
+std::optional<GhostContent> take_pending_ghost_content(PendingGhostContent& pending);
+
+}  // namespace lq::shell

@@ -1,0 +1,57 @@
+#pragma once
+// Further editor windows and the hand-over of tabs between editor windows.
+#include <map>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "documents/app_error.h"
+#include "framework/app.h"
+#include "shell/tab_seed.h"
+
+namespace lq::shell {
+
+// Managed state: the seed each new editor window is to open, by label, from
+// open_editor_window until the window's page takes it or the window goes.
+struct PendingSeedTabs {
+  std::mutex mu;
+  std::map<std::string, TabSeedPayload> seeds;
+};
+
+// One editor window's outer rectangle, physical pixels.
+struct WindowBounds {
+  std::string label;
+  int32_t x = 0;
+  int32_t y = 0;
+  uint32_t width = 0;
+  uint32_t height = 0;
+  double scale_factor = 1.0;
+};
+void to_json(Json& j, const WindowBounds& b);
+
+// "editor-" followed by a random version-4 UUID.
+std::string new_editor_window_label();
+
+// Builds an editor window whose outer top-left corner is at (x, y) physical
+// pixels, keeps `seed` for its page, and replies the new label. Runs on a
+// worker. Fails with Unknown when the window cannot be built (the seed is then
+// dropped again).
+Result<std::string> open_editor_window(fw::App& app, TabSeedPayload seed, double x, double y);
+
+// The seed kept for the calling window, removed; none when there is none.
+std::optional<TabSeedPayload> take_pending_seed_tab(PendingSeedTabs& pending, const std::string& label);
+
+// Sends "tab-incoming" with the seed to the editor window target_label alone
+// and focuses it. NotFound when there is no such editor window; Unknown when
+// the event cannot be sent.
+Status move_tab_to_window(fw::App& app, const std::string& target_label, const TabSeedPayload& seed);
+
+// Every other editor window's bounds; a window whose geometry cannot be read
+// is left out.
+std::vector<WindowBounds> list_editor_windows_bounds(fw::App& app, const std::string& caller_label);
+
+// Window-event handler: drops the window's seed when it is destroyed.
+void watch_pending_seed(fw::App& app, fw::Window& window);
+
+}  // namespace lq::shell
