@@ -6,6 +6,8 @@
 #include "shell/drag_ghost.h"
 #include "shell/editor_windows.h"
 #include "shell/open_request.h"
+#include "spelling/speller.h"
+#include "spelling/user_dictionary.h"
 
 namespace lq::shell {
 
@@ -14,6 +16,8 @@ void manage_states(fw::App& app) {
   s.manage(std::make_shared<PendingOpenPaths>());
   s.manage(std::make_shared<PendingSeedTabs>());
   s.manage(std::make_shared<PendingGhostContent>());
+  s.manage(std::make_shared<spelling::SpellState>());
+  s.manage(std::make_shared<spelling::UserDictionaryLock>());
 }
 
 }  // namespace lq::shell

@@ -37,6 +37,7 @@ struct DictionaryInfo {
   bool bundled = false;
 };
 Json dictionary_info_json(const DictionaryInfo& info);
+inline void to_json(Json& j, const DictionaryInfo& info) { j = dictionary_info_json(info); }
 
 // The built-in English first, then the stem of every "<stem>.aff" in the
 // folder with a regular file "<stem>.dic" beside it, sorted bytewise. A folder
