@@ -1,3 +1,15 @@
 import { createRoot } from 'react-dom/client';
+import '../foundation/theme.css';
+import { loadPreferences } from '../foundation/ipc';
+import { themeAttribute } from '../foundation/theme';
+
+// The ghost follows the theme once, at load; it never listens for changes.
+loadPreferences().then(
+  (preferences) => {
+    const value = themeAttribute(preferences.theme);
+    if (value !== null) document.documentElement.setAttribute('data-theme', value);
+  },
+  () => {},
+);
 
 createRoot(document.getElementById('root')!).render(<div className="lq-drag-ghost" />);

@@ -1,3 +1,19 @@
+import { StrictMode } from 'react';
 import { createRoot } from 'react-dom/client';
+import '../foundation/theme.css';
+import { useUiLanguage } from '../foundation/i18n';
+import { usePreferences } from '../foundation/preferences';
+import { useThemeAttribute } from '../foundation/theme';
 
-createRoot(document.getElementById('root')!).render(<div className="lq-settings" />);
+function SettingsWindow() {
+  const { preferences } = usePreferences();
+  useThemeAttribute(preferences?.theme);
+  useUiLanguage(preferences?.uiLanguage);
+  return <div className="lq-settings" />;
+}
+
+createRoot(document.getElementById('root')!).render(
+  <StrictMode>
+    <SettingsWindow />
+  </StrictMode>,
+);
