@@ -8,6 +8,7 @@
 #include "shell/open_request.h"
 #include "spelling/speller.h"
 #include "spelling/user_dictionary.h"
+#include "stores/store_locks.h"
 
 namespace lq::shell {
 
@@ -18,6 +19,7 @@ void manage_states(fw::App& app) {
   s.manage(std::make_shared<PendingGhostContent>());
   s.manage(std::make_shared<spelling::SpellState>());
   s.manage(std::make_shared<spelling::UserDictionaryLock>());
+  manage_store_locks(s);
 }
 
 }  // namespace lq::shell

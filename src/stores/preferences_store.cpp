@@ -4,6 +4,7 @@
 #include <mutex>
 #include <vector>
 
+#include "documents/log_line.h"
 #include "stores/json_store.h"
 #include "stores/preferences_menu_sync.h"
 #include "stores/recent_files.h"
@@ -82,17 +83,32 @@ Status merge_preferences(fw::App& app, const std::string& window_label, const Js
     if (current.uiLanguage == next->uiLanguage) {
       menu.sync_check_items(app, *next);
     } else {
-      const std::string code = menu.install_menu_for(app, next->uiLanguage);
+      const std::string code = menu.menu_language(app, next->uiLanguage);
+      (void)menu.install_menu(app, code);
       menu.sync_check_items(app, *next);
       auto recent_path = recent_files_path(app);
       if (!recent_path) return recent_path.error();
       std::vector<std::string> paths;
       for (const RecentEntry& e : load_store<RecentFilesStore>(*recent_path).entries) paths.push_back(e.path);
-      menu.rebuild_recent_submenu(app, code, paths);
+      (void)menu.rebuild_recent_submenu(app, code, paths);
     }
   }
 
   (void)app.emit_all(kPreferencesChangedEvent, preferences_to_json(*next));
+  return ok_status();
+}
+
+Status refresh_recent_menu(fw::App& app, const std::vector<std::string>& paths) {
+  auto path = preferences_path(app);
+  if (!path) return path.error();
+  const Preferences prefs = load_preferences_file(*path);
+  if (!app.states().has<PreferencesMenuSync>()) return ok_status();  // no menu to refresh
+  PreferencesMenuSync& menu = app.state<PreferencesMenuSync>();
+  const std::string code = menu.menu_language(app, prefs.uiLanguage);
+  if (auto error = menu.rebuild_recent_submenu(app, code, paths)) {
+    log_line("failed to refresh recent-files menu: " + *error);
+    return AppError::Unknown;
+  }
   return ok_status();
 }
 

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "documents/app_error.h"
 #include "framework/app.h"
@@ -50,6 +51,9 @@ Result<Preferences> load_preferences(fw::App& app);
 // "Unknown" and changes nothing), save, bring the menu in step, then send
 // "preferences-changed" with the new record to every window.
 Status merge_preferences(fw::App& app, const std::string& window_label, const Json& patch);
+// Rebuilds Open Recent from exactly `paths`, in the menu language the stored
+// preferences choose; never reads or writes the recent-files store.
+Status refresh_recent_menu(fw::App& app, const std::vector<std::string>& paths);
 // Every window's native theme; stops at the first failure with "Unknown".
 Status set_native_theme(fw::App& app, ThemeMode theme);
 

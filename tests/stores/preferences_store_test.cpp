@@ -25,17 +25,21 @@ lq::fw::WindowSpec spec(const std::string& label) {
 // Records what merging asks of the menu.
 struct RecordingMenu : lq::PreferencesMenuSync {
   std::vector<std::string> calls;
+  std::optional<std::string> rebuild_error;
+  std::string menu_language(lq::fw::App&, UiLanguage l) override { return "code-" + std::string(lq::ui_language_name(l)); }
+  std::optional<std::string> install_menu(lq::fw::App&, const std::string& code) override {
+    calls.push_back("install " + code);
+    return "install failures are ignored";
+  }
   void sync_check_items(lq::fw::App&, const Preferences& p) override {
     calls.push_back("sync theme=" + std::string(lq::theme_mode_name(p.theme)));
   }
-  std::string install_menu_for(lq::fw::App&, UiLanguage l) override {
-    calls.push_back("install " + std::string(lq::ui_language_name(l)));
-    return "code-" + std::string(lq::ui_language_name(l));
-  }
-  void rebuild_recent_submenu(lq::fw::App&, const std::string& code, const std::vector<std::string>& paths) override {
+  std::optional<std::string> rebuild_recent_submenu(lq::fw::App&, const std::string& code,
+                                                    const std::vector<std::string>& paths) override {
     std::string line = "recent " + code;
     for (auto& p : paths) line += " " + p;
     calls.push_back(line);
+    return rebuild_error;
   }
 };
 
@@ -159,7 +163,8 @@ TEST_F(PreferencesTest, MergeKeepsTheMenuInStep) {
   t.put("recent-files.json",
         "{\"entries\":[{\"path\":\"/b.md\",\"lastOpenedMs\":2},{\"path\":\"/a.md\",\"lastOpenedMs\":9}]}");
   ASSERT_TRUE(lq::merge_preferences(t.app, "main", Json::object({{"uiLanguage", "de"}})).ok());
-  EXPECT_EQ(menu->calls, (std::vector<std::string>{"install de", "sync theme=light", "recent code-de /b.md /a.md"}));
+  EXPECT_EQ(menu->calls,
+            (std::vector<std::string>{"install code-de", "sync theme=light", "recent code-de /b.md /a.md"}));
   EXPECT_EQ(events().size(), 2u);
 
   menu->calls.clear();
@@ -203,4 +208,21 @@ TEST_F(PreferencesTest, NativeThemes) {
   auto w = t.app.fake_window("main");
   lq::apply_stored_theme(t.app, *w);
   EXPECT_EQ(w->theme(), NativeTheme::Light);
+}
+
+TEST_F(PreferencesTest, RefreshRecentMenuShowsExactlyTheGivenPathsInTheStoredLanguage) {
+  EXPECT_TRUE(lq::refresh_recent_menu(t.app, {"/x.md"}).ok());  // no menu yet: nothing to do
+  auto menu = std::make_shared<RecordingMenu>();
+  t.app.states().manage<lq::PreferencesMenuSync>(menu);
+  t.put("preferences.json", "{\"uiLanguage\":\"fr\"}");
+  ASSERT_TRUE(lq::refresh_recent_menu(t.app, {"/nowhere/b.md", "/a.md"}).ok());
+  ASSERT_TRUE(lq::refresh_recent_menu(t.app, {}).ok());
+  EXPECT_EQ(menu->calls, (std::vector<std::string>{"recent code-fr /nowhere/b.md /a.md", "recent code-fr"}));
+  EXPECT_FALSE(t.exists("recent-files.json"));
+
+  menu->rebuild_error = "menu item failed";
+  std::string log = capture_stderr([&] { EXPECT_EQ(lq::refresh_recent_menu(t.app, {"/a.md"}).error(), lq::AppError::Unknown); });
+  EXPECT_EQ(log, "[lumenquill] failed to refresh recent-files menu: menu item failed\n");
+  t.app.set_app_data_dir(std::nullopt);
+  EXPECT_EQ(lq::refresh_recent_menu(t.app, {"/a.md"}).error(), lq::AppError::Unknown);
 }
