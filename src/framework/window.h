@@ -34,6 +34,9 @@ struct WindowSpec {
   bool shadow = true;
   bool visible = true;
   bool center = false;
+  // Outer top-left corner in logical pixels; none: the framework's default place.
+  std::optional<double> x;
+  std::optional<double> y;
 };
 
 enum class WindowEventKind {
@@ -86,6 +89,9 @@ class Window {
   virtual bool set_title(const std::string& title) = 0;
   virtual bool show() = 0;
   virtual bool hide() = 0;
+  // Takes the application menu bar off this window. A backend without
+  // per-window menus reports false.
+  virtual bool remove_menu() { return false; }
 
   // Ask the page to close: it receives a close request it may prevent.
   virtual bool close() = 0;

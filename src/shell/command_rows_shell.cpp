@@ -4,6 +4,7 @@
 #include "shell/editor_windows.h"
 #include "shell/open_request.h"
 #include "shell/os_locale.h"
+#include "shell/settings_window.h"
 
 namespace lq::shell {
 
@@ -13,7 +14,10 @@ std::vector<CommandRow> shell_command_rows() {
   rows.push_back(command("take_pending_open_file", CommandKind::Main, [](const CommandContext& ctx) {
     return take_pending_open_file(ctx.state<PendingOpenPaths>());
   }));
-  rows.push_back(unavailable_command("open_settings_window", CommandKind::Task));
+  rows.push_back(command(
+      "open_settings_window", CommandKind::Task,
+      [](const CommandContext& ctx, std::optional<std::string> section) { open_settings_window(ctx.app(), section); },
+      arg<std::optional<std::string>>("section")));
   rows.push_back(command(
       "open_editor_window", CommandKind::Task,
       [](const CommandContext& ctx, TabSeedPayload seed, double x, double y) {

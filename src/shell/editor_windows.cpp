@@ -3,6 +3,7 @@
 #include <glib.h>
 
 #include "shell/reply.h"
+#include "stores/preferences_store.h"
 #include "shell/window_open.h"
 #include "shell/window_placement.h"
 
@@ -67,6 +68,7 @@ Result<std::string> open_editor_window(fw::App& app, TabSeedPayload seed, double
   window.set_inner_size({to_size(1100 * s), to_size(760 * s)});
   watch_last_editor(app, window);
   watch_pending_seed(app, window);
+  apply_stored_theme(app, window);
   return label;
 }
 

@@ -17,6 +17,7 @@ void manage_states(fw::App& app) {
   s.manage(std::make_shared<PendingOpenPaths>());
   s.manage(std::make_shared<PendingSeedTabs>());
   s.manage(std::make_shared<PendingGhostContent>());
+  manage_store_locks(s);
   s.manage(std::make_shared<spelling::SpellState>());
   s.manage(std::make_shared<spelling::UserDictionaryLock>());
   manage_store_locks(s);

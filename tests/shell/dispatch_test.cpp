@@ -177,7 +177,8 @@ TEST_F(DispatchTest, AsyncCommandsAreHandledAtOnceAndAnsweredLater) {
   EXPECT_TRUE(d.handled);
   auto a = d.responder->wait();
   ASSERT_TRUE(a);
-  EXPECT_FALSE(a->ok);
+  EXPECT_EQ(a->value, "invalid args `section` for command `open_settings_window`: invalid type: integer `5`, "
+                      "expected a string");
   EXPECT_EQ(d.responder->answers(), 1);
 }
 

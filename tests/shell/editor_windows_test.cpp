@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 
 #include "framework/fake/fake_app.h"
 #include "shell/dispatch.h"
@@ -23,6 +24,7 @@ class WindowCommandsTest : public ::testing::Test {
  protected:
   void SetUp() override {
     manage_states(app);
+    app.set_app_data_dir(std::filesystem::temp_directory_path() / "lq-editor-windows-test-none");
     open("main");
   }
 

@@ -10,6 +10,8 @@ namespace lq::fw::fake {
 
 FakeWindow::FakeWindow(FakeApp& app, WindowSpec spec) : app_(app), spec_(std::move(spec)) {
   outer_ = {static_cast<uint32_t>(spec_.width), static_cast<uint32_t>(spec_.height)};
+  // The fake has no scale of its own at build time: logical = physical.
+  if (spec_.x && spec_.y) pos_ = {static_cast<int32_t>(*spec_.x), static_cast<int32_t>(*spec_.y)};
   focused_ = spec_.focus;
 }
 
@@ -136,6 +138,18 @@ bool FakeWindow::show() {
 bool FakeWindow::hide() {
   std::lock_guard lk(mu_);
   return alive();
+}
+
+bool FakeWindow::remove_menu() {
+  std::lock_guard lk(mu_);
+  if (!alive()) return false;
+  has_menu_ = false;
+  return true;
+}
+
+bool FakeWindow::has_menu() const {
+  std::lock_guard lk(mu_);
+  return has_menu_;
 }
 
 bool FakeWindow::close() {

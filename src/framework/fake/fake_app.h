@@ -50,6 +50,7 @@ class FakeWindow : public Window {
   bool set_title(const std::string& title) override;
   bool show() override;
   bool hide() override;
+  bool remove_menu() override;
   bool close() override;
   bool destroy() override;
   void on_event(WindowEventHandler handler) override;
@@ -64,6 +65,7 @@ class FakeWindow : public Window {
   bool focused() const;
   bool ignores_cursor() const;
   int close_requests() const;
+  bool has_menu() const;
   void fire(const WindowEvent& ev);
 
  private:
@@ -82,6 +84,7 @@ class FakeWindow : public Window {
   bool focused_ = false;
   bool ignore_cursor_ = false;
   int close_requests_ = 0;
+  bool has_menu_ = true;
   FakeFailures failures_;
   std::vector<WindowEventHandler> handlers_;
 };
