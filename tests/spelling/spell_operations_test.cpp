@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+
 #include "spelling_fixtures.h"
 
 namespace lq::spelling {
@@ -96,6 +98,28 @@ TEST(SpellAddWord, ADamagedListIsSetAsideAndReplacedByTheNewWord) {
   EXPECT_NE(GetCapturedStderr().find("corrupt store at"), std::string::npos);
   EXPECT_EQ(test::slurp(user_file(s)), "{\n  \"words\": [\n    \"qwzzy\"\n  ]\n}");
   EXPECT_EQ(s.dir.names("data/dictionaries").size(), 2u);
+}
+
+TEST(SpellCommands, OverlappingCallsKeepEveryWordAndAnswerConsistently) {
+  test::SpellingApp s;
+  std::vector<std::thread> threads;
+  std::atomic<int> wrong{0};
+  for (int t = 0; t < 4; ++t)
+    threads.emplace_back([&, t] {
+      for (int i = 0; i < 20; ++i) {
+        auto r = check_words(s.app, {"the", "recieve"});
+        if (!r.ok() || *r != Words{"recieve"}) ++wrong;
+        if (t == 0) add_user_word(s.app, "zq" + std::to_string(i));
+        if (t == 1) ignore_word(s.app, "xq" + std::to_string(i));
+        if (t == 2 && i % 10 == 0) set_spell_language(s.app, i ? "en_US" : "zz");
+        if (t == 3) suggest_words(s.app, "seperate");
+      }
+    });
+  for (auto& th : threads) th.join();
+  EXPECT_EQ(wrong.load(), 0);
+  EXPECT_EQ(load_user_dictionary(user_file(s)).words.size(), 20u);
+  ASSERT_TRUE(set_spell_language(s.app, "zz").ok());  // a fresh build knows every added word
+  EXPECT_EQ(*check_words(s.app, {"zq0", "zq19"}), Words{});
 }
 
 TEST(SpellCommands, FailWithUnknownWithoutADataFolder) {
