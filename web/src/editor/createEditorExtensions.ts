@@ -1,0 +1,87 @@
+import type { AnyExtension } from '@tiptap/core';
+import Placeholder from '@tiptap/extension-placeholder';
+import StarterKit from '@tiptap/starter-kit';
+import { createLowlight } from 'lowlight';
+import { codeLanguages } from './codeLanguages';
+import { CodeBlockNode } from './extensions/codeBlockNode';
+import {
+  FocusMode,
+  ListItemBackspace,
+  ListShortcuts,
+  PairedAutoInsertion,
+  Search,
+  Spellcheck,
+  SyntaxReveal,
+} from './extensions/editorBehaviours';
+import { TableCellNode, TableHeaderNode, TableNode, TableRowNode } from './extensions/tableNodes';
+import { TaskItemNode, TaskListNode, TightTaskList } from './extensions/taskListNodes';
+import { Frontmatter } from './frontmatter/frontmatter';
+import { ImageNode } from './image/imageNode';
+import { LinkMark } from './markdown/linkTargets';
+import { MarkdownExtension } from './markdown/markdownExtension';
+import { SoftBreak } from './markdown/softBreak';
+import { TextNode } from './markdown/textNode';
+import { FootnoteDefinition, FootnoteReference } from './nodes/footnotes';
+import { Wikilink } from './nodes/wikilink';
+import { RawHtmlBlock, RawHtmlInline } from './rawHtml/rawHtml';
+import { SyntaxMarker } from './syntaxMarkers/syntaxMarker';
+import { SyntaxMarkerClipboard } from './syntaxMarkers/syntaxMarkerClipboard';
+
+export interface EditorExtensionOptions {
+  placeholder?: string | null;
+  documentPath?: string | null;
+  /** Code highlighting; on unless exactly false. */
+  highlight?: boolean;
+}
+
+/** The placeholder shown in an empty editor unless another is given. */
+export const DEFAULT_PLACEHOLDER = 'Start writing…';
+
+/** The starter kit with our link mark in the library's place. */
+const EditorStarterKit = StarterKit.extend({
+  addExtensions() {
+    const members = this.parent?.() ?? [];
+    return members.map((member) => (member.name === 'link' ? LinkMark.configure(this.options.link || {}) : member));
+  },
+});
+
+/** The editor's extensions, in order. */
+export function createEditorExtensions(options: EditorExtensionOptions | null = {}): AnyExtension[] {
+  const { placeholder, documentPath, highlight } = options ?? {};
+  return [
+    EditorStarterKit.configure({
+      codeBlock: false,
+      text: false,
+      underline: false,
+      link: { openOnClick: false, autolink: true, linkOnPaste: true },
+    }),
+    Placeholder.configure({ placeholder: placeholder ?? DEFAULT_PLACEHOLDER }),
+    ImageNode.configure({ documentPath: documentPath ?? null }),
+    TaskListNode,
+    TaskItemNode,
+    TightTaskList,
+    TableNode,
+    TableRowNode,
+    TableHeaderNode,
+    TableCellNode,
+    CodeBlockNode.configure({ lowlight: highlight === false ? createLowlight() : codeLanguages }),
+    Search,
+    PairedAutoInsertion,
+    FootnoteReference,
+    FootnoteDefinition,
+    Wikilink,
+    Frontmatter,
+    TextNode,
+    RawHtmlBlock,
+    RawHtmlInline,
+    SoftBreak,
+    ListItemBackspace,
+    ListShortcuts,
+    SyntaxMarker,
+    SyntaxMarkerClipboard,
+    SyntaxReveal,
+    Spellcheck,
+    FocusMode,
+    MarkdownExtension,
+  ];
+}

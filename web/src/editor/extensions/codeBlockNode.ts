@@ -1,0 +1,29 @@
+import CodeBlockLowlight from '@tiptap/extension-code-block-lowlight';
+import type MarkdownIt from 'markdown-it';
+import { serializeCodeFence } from '../markdown/writerRules';
+
+/** The code block with highlighting; written as a backtick fence. */
+export const CodeBlockNode = CodeBlockLowlight.extend({
+  addStorage() {
+    return {
+      ...this.parent?.(),
+      markdown: {
+        serialize: serializeCodeFence,
+        parse: {
+          setup(md: MarkdownIt) {
+            md.set({ langPrefix: 'language-' });
+          },
+          // markdown-it ends every code block's text with a line break the block does not hold.
+          updateDOM(element: HTMLElement) {
+            for (const code of element.querySelectorAll('pre > code')) {
+              const last = code.lastChild;
+              if (last && last.nodeType === 3 && last.textContent!.endsWith('\n')) {
+                last.textContent = last.textContent!.slice(0, -1);
+              }
+            }
+          },
+        },
+      },
+    };
+  },
+});

@@ -1,0 +1,50 @@
+import { Extension } from '@tiptap/core';
+
+declare module '@tiptap/core' {
+  interface Commands<ReturnType> {
+    spellcheck: {
+      /** Turn spell-check marks on or off. */
+      setSpellCheckEnabled: (enabled: boolean) => ReturnType;
+    };
+  }
+}
+
+// The editor's behaviour extensions, in their places in the extension list.
+// Each registers its name (and priority, which orders its keys) here; the
+// behaviour itself is added by its own module as it is built.
+
+/** Find and replace. */
+export const Search = Extension.create({ name: 'search' });
+
+/** Paired insertion of brackets and delimiters. */
+export const PairedAutoInsertion = Extension.create({ name: 'pairedAutoInsertion' });
+
+/** Backspace at the start of a list item. */
+export const ListItemBackspace = Extension.create({ name: 'listItemBackspace', priority: 1000 });
+
+/** List keyboard shortcuts. */
+export const ListShortcuts = Extension.create({ name: 'listShortcuts', priority: 1000 });
+
+/** Showing and hiding the syntax markers around the caret. */
+export const SyntaxReveal = Extension.create({ name: 'syntaxReveal' });
+
+/** Spell-check marks; holds whether checking is on. */
+export const Spellcheck = Extension.create<Record<string, never>, { enabled: boolean }>({
+  name: 'spellcheck',
+  addStorage() {
+    return { enabled: false };
+  },
+  addCommands() {
+    return {
+      setSpellCheckEnabled:
+        (enabled: boolean) =>
+        () => {
+          this.storage.enabled = enabled;
+          return true;
+        },
+    };
+  },
+});
+
+/** Focus mode. */
+export const FocusMode = Extension.create({ name: 'focusMode' });

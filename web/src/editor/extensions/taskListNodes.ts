@@ -1,0 +1,44 @@
+import { Extension } from '@tiptap/core';
+import { TaskItem, TaskList } from '@tiptap/extension-list';
+import type MarkdownIt from 'markdown-it';
+import taskListPlugin from 'markdown-it-task-lists';
+import { onceFor } from '../markdown/markdownItOnce';
+import { nodeWriters } from '../markdown/writerRules';
+
+/** The task list; the markdown-it plugin is added to the reader once. */
+export const TaskListNode = TaskList.extend({
+  addStorage() {
+    return {
+      ...this.parent?.(),
+      markdown: {
+        serialize: nodeWriters.taskList,
+        parse: {
+          setup(md: MarkdownIt) {
+            onceFor(md, 'taskLists', () => md.use(taskListPlugin));
+          },
+          updateDOM(element: HTMLElement) {
+            for (const list of element.querySelectorAll('.contains-task-list')) list.setAttribute('data-type', 'taskList');
+          },
+        },
+      },
+    };
+  },
+});
+
+/** A task item that may hold nested lists. */
+export const TaskItemNode = TaskItem.configure({ nested: true });
+
+/** Task lists are always tight: the attribute reads true from any HTML and renders nothing. */
+export const TightTaskList = Extension.create({
+  name: 'tightTaskList',
+  addGlobalAttributes() {
+    return [
+      {
+        types: ['taskList'],
+        attributes: {
+          tight: { default: true, parseHTML: () => true, renderHTML: () => ({}) },
+        },
+      },
+    ];
+  },
+});

@@ -1,0 +1,95 @@
+import Image from '@tiptap/extension-image';
+import type MarkdownIt from 'markdown-it';
+import type Token from 'markdown-it/lib/token.mjs';
+import { onceFor } from '../markdown/markdownItOnce';
+import { parsePositiveInteger, serializeImage } from './imageMarkdown';
+
+declare module '@tiptap/core' {
+  interface Commands<ReturnType> {
+    imageDocumentPath: {
+      /** Use `path` to resolve relative image sources; every image view resolves again. */
+      setImageDocumentPath: (path: string | null) => ReturnType;
+    };
+  }
+}
+
+/** A view of an image node that can be asked to resolve its source again. */
+export interface RefreshableImageView {
+  refresh(): void;
+}
+
+export interface ImageStorage {
+  documentPath: string | null;
+  views: Set<RefreshableImageView>;
+  serializeImage: typeof serializeImage;
+}
+
+/**
+ * The alternative text of an image from its inline tokens. markdown-it's own
+ * version drops backslash-escaped characters ("a\\_b" would lose its "_").
+ */
+function altText(tokens: Token[]): string {
+  let result = '';
+  for (const t of tokens) {
+    if (t.type === 'text' || t.type === 'text_special' || t.type === 'code_inline') result += t.content;
+    else if (t.type === 'image' && t.children) result += altText(t.children);
+    else if (t.type === 'softbreak' || t.type === 'hardbreak') result += '\n';
+  }
+  return result;
+}
+
+/**
+ * The image node: inline, with a source, alternative text, title and an
+ * optional size. Images with "data:" sources are kept, so a document that
+ * embeds one keeps it through reading and writing.
+ */
+export const ImageNode = Image.extend<{ documentPath: string | null } & Record<string, unknown>, ImageStorage>({
+  addOptions() {
+    return { ...this.parent!(), inline: true, allowBase64: true, documentPath: null };
+  },
+  addAttributes() {
+    return {
+      src: { default: null },
+      alt: { default: null },
+      title: { default: null },
+      width: {
+        default: null,
+        parseHTML: (el) => parsePositiveInteger(el.getAttribute('width') ?? ''),
+      },
+      height: {
+        default: null,
+        parseHTML: (el) => parsePositiveInteger(el.getAttribute('height') ?? ''),
+      },
+    };
+  },
+  addStorage() {
+    return {
+      documentPath: this.options.documentPath ?? null,
+      views: new Set<RefreshableImageView>(),
+      serializeImage,
+      markdown: {
+        serialize: serializeImage,
+        parse: {
+          setup(md: MarkdownIt) {
+            onceFor(md, 'imageAlt', () => {
+              md.renderer.renderInlineAsText = altText;
+            });
+          },
+        },
+      },
+    } as ImageStorage;
+  },
+  addCommands() {
+    return {
+      ...this.parent?.(),
+      setImageDocumentPath:
+        (path: string | null) =>
+        () => {
+          if (this.storage.documentPath === path) return true;
+          this.storage.documentPath = path;
+          for (const view of this.storage.views) view.refresh();
+          return true;
+        },
+    };
+  },
+});

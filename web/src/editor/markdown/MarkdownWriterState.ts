@@ -1,0 +1,364 @@
+import { Mark, type Node as PMNode } from '@tiptap/pm/model';
+import { delimitersValid, fixDelimiters } from './delimiterRuns';
+import { escapeMarkdown } from './escapeMarkdown';
+import { WriterOutput } from './writerOutput';
+
+/** Writes one node into the state. */
+export type NodeWriter = (state: MarkdownWriterState, node: PMNode, parent: PMNode, index: number) => void;
+
+type MarkText = string | ((state: MarkdownWriterState, mark: Mark, parent: PMNode, index: number) => string);
+
+/** How a mark is written: its opening and closing text and how it nests. */
+export interface MarkWriter {
+  open: MarkText;
+  close: MarkText;
+  /** Its order relative to other mixable marks may change (`**a *b***`). */
+  mixable?: boolean;
+  /** Whitespace at the edges of the marked text goes outside the delimiters, which must stay valid. */
+  expelEnclosingWhitespace?: boolean;
+  /** False for marks whose text is written unescaped (code); such a mark is always innermost. */
+  escape?: boolean;
+}
+
+export interface WriterOptions {
+  /** Lists without a `tight` attribute are tight. */
+  tightLists: boolean;
+  /** Name of the hard-break node. */
+  hardBreakNodeName: string;
+}
+
+/** Output is committed once the editable tail is at least this long and no inline delimiters are open. */
+const COMMIT_THRESHOLD = 4096;
+
+interface DelimiterSpan {
+  delim: string;
+  start: number;
+  end: number;
+}
+
+/**
+ * The state of one Markdown write: the output, the block waiting to be
+ * closed, the line prefix of the enclosing blocks and the inline delimiter
+ * bookkeeping. Behaves like prosemirror-markdown's serializer state with
+ * tiptap-markdown's delimiter fixing, but every step costs time in
+ * proportion to what it writes, so a whole document is written in linear time.
+ */
+export class MarkdownWriterState {
+  /** Line prefix of the enclosing blocks ("> ", list indentation). */
+  delim = '';
+  /** The block written last, whose closing separator is still pending. */
+  closed: PMNode | null = null;
+  /** True while the text of a plain URL link is written. */
+  inAutolink: boolean | undefined = undefined;
+  /** True while the first text of a block is written (block-start escaping). */
+  atBlockStart = false;
+  inTightList = false;
+  /** True while a table is written. */
+  inTable = false;
+
+  output = new WriterOutput();
+  /** Delimiter spans of the textblock being written, fixed when it ends. */
+  private spans: DelimiterSpan[] = [];
+  private openSpans: DelimiterSpan[] = [];
+  private inlineDepth = 0;
+
+  constructor(
+    readonly nodes: Record<string, NodeWriter>,
+    readonly marks: Record<string, MarkWriter>,
+    readonly options: WriterOptions,
+  ) {}
+
+  /** The whole output written so far. */
+  get out(): string {
+    return this.output.toString();
+  }
+
+  flushClose(size = 2): void {
+    if (this.closed) {
+      // Nothing written yet (only empty blocks so far): no separator either.
+      if (this.output.isEmpty) {
+        this.closed = null;
+        return;
+      }
+      if (!this.atBlank()) this.output.append('\n');
+      if (size > 1) {
+        let delimMin = this.delim;
+        const trim = /\s+$/.exec(delimMin);
+        if (trim) delimMin = delimMin.slice(0, delimMin.length - trim[0].length);
+        for (let i = 1; i < size; i++) this.output.append(delimMin + '\n');
+      }
+      this.closed = null;
+    }
+  }
+
+  getMark(name: string): MarkWriter {
+    const info = this.marks[name];
+    if (!info) throw new Error(`No Markdown writer for the mark "${name}"`);
+    return info;
+  }
+
+  /** Render a block with every line prefixed by `delim`, the first by `firstDelim`. */
+  wrapBlock(delim: string, firstDelim: string | null, node: PMNode, f: () => void): void {
+    const old = this.delim;
+    this.write(firstDelim != null ? firstDelim : delim);
+    this.delim += delim;
+    f();
+    this.delim = old;
+    this.closeBlock(node);
+  }
+
+  atBlank(): boolean {
+    return this.output.isEmpty || this.output.lastChar === '\n';
+  }
+
+  ensureNewLine(): void {
+    if (!this.atBlank()) this.output.append('\n');
+  }
+
+  /** Close the pending block, write the line prefix when at a line start, then `content` unescaped. */
+  write(content?: string): void {
+    this.flushClose();
+    if (this.delim && this.atBlank()) this.output.append(this.delim);
+    if (content) this.output.append(content);
+  }
+
+  closeBlock(node: PMNode): void {
+    this.closed = node;
+  }
+
+  /** Write text line by line, escaped unless `escape` is false. */
+  text(text: string, escape = true): void {
+    const lines = text.split('\n');
+    for (let i = 0; i < lines.length; i++) {
+      this.write();
+      // An exclamation mark right before a link's bracket would make it an image.
+      if (!escape && lines[i][0] === '[' && /(^|[^\\])!$/.test(this.output.lastTwo)) {
+        this.output.dropLast();
+        this.output.append('\\!');
+      }
+      this.output.append(escape ? this.esc(lines[i], this.atBlockStart) : lines[i]);
+      if (i !== lines.length - 1) this.output.append('\n');
+    }
+  }
+
+  render(node: PMNode, parent: PMNode, index: number): void {
+    if (node.isBlock && this.inlineDepth === 0 && !this.inTable && this.output.tail.length >= COMMIT_THRESHOLD) {
+      this.output.commit();
+    }
+    const writer = this.nodes[node.type.name];
+    if (!writer) throw new Error(`No Markdown writer for the node "${node.type.name}"`);
+    writer(this, node, parent, index);
+  }
+
+  renderContent(parent: PMNode): void {
+    parent.forEach((node, _, i) => this.render(node, parent, i));
+  }
+
+  /** Render the inline content of `parent`, opening and closing marks as they change. */
+  renderInline(parent: PMNode, fromBlockStart = true): void {
+    this.inlineDepth++;
+    const outerSpans = this.spans;
+    const outerOpen = this.openSpans;
+    this.spans = [];
+    this.openSpans = [];
+    this.atBlockStart = fromBlockStart;
+    let active: Mark[] = [];
+    let trailing = '';
+    const progress = (node: PMNode | null, _offset: number, index: number) => {
+      let marks: readonly Mark[] = node ? node.marks : [];
+
+      // Marks of a hard break that ends the marked run are dropped, so that
+      // no delimiter follows a line break.
+      if (node && node.type.name === this.options.hardBreakNodeName) {
+        marks = marks.filter((m) => {
+          if (index + 1 === parent.childCount) return false;
+          const next = parent.child(index + 1);
+          return m.isInSet(next.marks) && (!next.isText || /\S/.test(next.text!));
+        });
+      }
+
+      const inner = marks.length ? marks[marks.length - 1] : null;
+      const noEsc = inner && this.getMark(inner.type.name).escape === false;
+      const len = marks.length - (noEsc ? 1 : 0);
+
+      // Reorder mixable marks so that the ones already open stay first.
+      outer: for (let i = 0; i < len; i++) {
+        const mark = marks[i];
+        if (!this.getMark(mark.type.name).mixable) break;
+        for (let j = 0; j < active.length; j++) {
+          const other = active[j];
+          if (!this.getMark(other.type.name).mixable) break;
+          if (mark.eq(other)) {
+            if (i > j) marks = marks.slice(0, j).concat(mark).concat(marks.slice(j, i)).concat(marks.slice(i + 1, len));
+            else if (j > i) marks = marks.slice(0, i).concat(marks.slice(i + 1, j)).concat(mark).concat(marks.slice(j, len));
+            continue outer;
+          }
+        }
+      }
+
+      let keep = 0;
+      while (keep < Math.min(active.length, len) && marks[keep].eq(active[keep])) ++keep;
+
+      let leading = trailing;
+      trailing = '';
+      if (
+        node &&
+        node.isText &&
+        marks.some((mark) => {
+          const info = this.getMark(mark.type.name);
+          return info.expelEnclosingWhitespace && !active.some((m, i) => i < keep && m.eq(mark));
+        })
+      ) {
+        const [, lead, rest] = /^(\s*)(.*)$/m.exec(node.text!)!;
+        if (lead) {
+          leading += lead;
+          node = rest ? (node as PMNode & { withText(t: string): PMNode }).withText(rest) : null;
+          if (!node) marks = active;
+        }
+      }
+      if (
+        node &&
+        node.isText &&
+        marks.some((mark, i) => {
+          const info = this.getMark(mark.type.name);
+          return info.expelEnclosingWhitespace && !this.isMarkAhead(parent, index + 1, marks.slice(0, i + 1));
+        })
+      ) {
+        const [, rest, trail] = /^(.*?)(\s*)$/m.exec(node.text!)!;
+        if (trail) {
+          trailing = trail;
+          node = rest ? (node as PMNode & { withText(t: string): PMNode }).withText(rest) : null;
+          if (!node) marks = active;
+        }
+      }
+
+      if (node || index === parent.childCount) {
+        while (keep < active.length) this.closeMark(active.pop()!, parent, index);
+      }
+
+      if (leading) this.text(leading);
+
+      if (node) {
+        while (active.length < len) {
+          const add = marks[active.length];
+          active.push(add);
+          this.openMark(add, parent, index);
+          this.atBlockStart = false;
+        }
+        if (noEsc && node.isText) {
+          this.text(
+            this.markString(inner!, true, parent, index) + node.text + this.markString(inner!, false, parent, index + 1),
+            false,
+          );
+        } else {
+          this.render(node, parent, index);
+        }
+        this.atBlockStart = false;
+      }
+    };
+    parent.forEach(progress);
+    progress(null, 0, parent.childCount);
+    this.atBlockStart = false;
+    this.fixSpans();
+    this.spans = outerSpans;
+    this.openSpans = outerOpen;
+    this.inlineDepth--;
+  }
+
+  private openMark(mark: Mark, parent: PMNode, index: number): void {
+    const info = this.getMark(mark.type.name);
+    const text = this.markString(mark, true, parent, index);
+    if (info.expelEnclosingWhitespace && typeof info.open === 'string') {
+      this.write();
+      const span = { delim: info.open, start: this.output.length, end: -1 };
+      this.openSpans.push(span);
+      this.spans.push(span);
+    }
+    this.text(text, false);
+  }
+
+  private closeMark(mark: Mark, parent: PMNode, index: number): void {
+    const info = this.getMark(mark.type.name);
+    const text = this.markString(mark, false, parent, index);
+    if (info.expelEnclosingWhitespace && typeof info.open === 'string') {
+      this.write();
+      const span = this.openSpans.pop();
+      if (span) span.end = this.output.length;
+    }
+    this.text(text, false);
+  }
+
+  /**
+   * Make every emphasis-like delimiter pair of the textblock just written
+   * valid, now that the text on both sides of each delimiter is known.
+   * Spans are fixed from the last-starting one back, so fixing one never
+   * moves a span still to be fixed except by shortening an enclosing one.
+   */
+  private fixSpans(): void {
+    const spans = this.spans.filter((s) => s.end >= 0);
+    if (!spans.length) return;
+    const base = this.output.tailStart;
+    let tail = this.output.tail;
+    let changed = false;
+    spans.sort((a, b) => b.start - a.start);
+    for (let k = 0; k < spans.length; k++) {
+      const s = spans[k];
+      const from = s.start - base;
+      const to = s.end - base;
+      if (from < 0) continue;
+      if (delimitersValid(tail, s.delim, from, to)) continue;
+      const fixed = fixDelimiters(tail, s.delim, from, to);
+      const delta = fixed.length - tail.length;
+      tail = fixed;
+      changed = true;
+      if (delta) {
+        for (let m = k + 1; m < spans.length; m++) if (spans[m].end > s.start) spans[m].end += delta;
+      }
+    }
+    if (changed) this.output.setTail(tail);
+  }
+
+  /** Render a list: `delim` indents continuation lines, `firstDelim(i)` starts item i. */
+  renderList(node: PMNode, delim: string, firstDelim: (index: number) => string): void {
+    if (this.closed && this.closed.type === node.type) this.flushClose(3);
+    else if (this.inTightList) this.flushClose(1);
+
+    const isTight = typeof node.attrs.tight !== 'undefined' ? node.attrs.tight : this.options.tightLists;
+    const prevTight = this.inTightList;
+    this.inTightList = isTight;
+    node.forEach((child, _, i) => {
+      if (i && isTight) this.flushClose(1);
+      this.wrapBlock(delim, firstDelim(i), node, () => this.render(child, node, i));
+    });
+    this.inTightList = prevTight;
+  }
+
+  /** Escape text for Markdown; `startOfLine` adds the block-start escapes. */
+  esc(str: string, startOfLine = false): string {
+    return escapeMarkdown(str, startOfLine);
+  }
+
+  repeat(str: string, n: number): string {
+    let out = '';
+    for (let i = 0; i < n; i++) out += str;
+    return out;
+  }
+
+  markString(mark: Mark, open: boolean, parent: PMNode, index: number): string {
+    const info = this.getMark(mark.type.name);
+    const value = open ? info.open : info.close;
+    return typeof value === 'string' ? value : value(this, mark, parent, index);
+  }
+
+  /** Whether the marks `marks` continue at `index` (hard breaks skipped). */
+  isMarkAhead(parent: PMNode, index: number, marks: readonly Mark[]): boolean {
+    for (; ; index++) {
+      if (index >= parent.childCount) return false;
+      const next = parent.child(index);
+      if (next.type.name !== this.options.hardBreakNodeName) {
+        return next.marks.length >= marks.length && Mark.sameSet(next.marks.slice(0, marks.length), marks);
+      }
+      index++;
+    }
+  }
+}

@@ -1,0 +1,173 @@
+import { describe, expect, test } from 'vitest';
+import { normalizeMarkdown } from './normalizeMarkdown';
+
+// Each case: Markdown read, then the Markdown written back. A case with one
+// text must come back unchanged.
+type Case = [name: string, input: string, output?: string];
+
+function table(cases: Case[]) {
+  test.each(cases)('%s', (_name, input, output) => {
+    expect(normalizeMarkdown(input)).toBe(output ?? input);
+  });
+}
+
+describe('blocks', () => {
+  table([
+    ['empty document', '', ''],
+    ['paragraphs one blank line apart', 'a\n\n\n\nb', 'a\n\nb'],
+    ['wrapped paragraph joins with a space', 'one\ntwo\nthree', 'one two three'],
+    ['soft break after emphasis keeps the space', '*a*\nb', '*a* b'],
+    ['soft break after code keeps the space', '`a`\nb', '`a` b'],
+    ['ATX headings', '# one\n\n###### six'],
+    ['setext heading becomes ATX', 'Title\n=====\n\nSub\n---', '# Title\n\n## Sub'],
+    ['heading text is not block-escaped', '# - x'],
+    ['blockquote', '> a\n>\n> b'],
+    ['lazy blockquote line joins', '> a\nb', '> a b'],
+    ['nested blockquote', '> > a'],
+    ['thematic breaks', '***\n\n___', '---\n\n---'],
+    ['hard break with two spaces', 'a  \nb', 'a\\\nb'],
+    ['hard break with backslash', 'a\\\nb'],
+  ]);
+});
+
+describe('lists', () => {
+  table([
+    ['bullet markers become hyphens', '* a\n* b', '- a\n- b'],
+    ['adjacent bullet lists stay two blank lines apart', '* a\n+ b', '- a\n\n\n- b'],
+    ['tight bullet list', '- a\n- b'],
+    ['loose bullet list stays loose', '- a\n\n- b'],
+    ['continuation lines indented two', '- a\n\n  b'],
+    ['nested list', '- a\n  - b'],
+    ['ordered list from its start', '3. a\n4. b'],
+    ['ordered numbers right-aligned', '9. a\n10. b', ' 9. a\n10. b'],
+    ['paren delimiter read, dot written', '1) a\n2) b', '1. a\n2. b'],
+    ['adjacent ordered lists alternate delimiters', '1. a\n\n\n1) b'],
+    ['task list', '- [ ] open\n- [x] done'],
+    ['upper-case X is checked', '- [X] done', '- [x] done'],
+    ['loose task list written tight', '- [ ] a\n\n- [ ] b', '- [ ] a\n- [ ] b'],
+    ['task item with nested list', '- [ ] a\n  - b'],
+  ]);
+});
+
+describe('inline', () => {
+  table([
+    ['emphasis and strong', '*a* **b** ~~c~~'],
+    ['underscores become asterisks', '_a_ __b__', '*a* **b**'],
+    ['nested marks', '***a***', '***a***'],
+    ['intraword underscore stays', 'snake_case_name'],
+    ['specials escaped', '\\*a\\* \\_b\\_ \\`c\\` \\[d\\] \\~e\\~ \\\\'],
+    ['inline code', '`a*b_c`'],
+    ['code holding a backtick', '`` a`b ``'],
+    ['code holding a double backtick run', '``` a``b ```'],
+    ['link', '[text](http://e.com)'],
+    ['link with title', '[text](http://e.com "T \\"x\\"")'],
+    ['link with parentheses', '[a](http://e.com/a\\(b\\))'],
+    ['autolink kept in angle brackets', '<https://e.com/~a_b*c>'],
+    ['reference link written inline', '[a][r]\n\n[r]: http://e.com', '[a](http://e.com)'],
+    ['link with a scheme outside the default list keeps its target', '[a](obsidian://open?x=1)'],
+    ['script link stays text', '[a](javascript:alert(1))', '\\[a\\](javascript:alert(1))'],
+    ['less-than and ampersand written as typed', 'a < b & c > d'],
+    ['entity read as its character', '&copy; &#65;', '© A'],
+    ['escaped entity stays text', '\\&amp; and \\&#65;'],
+    ['tag-like text becomes inline HTML, written as typed', '\\<b\\>', '<b>'],
+    ['block-start hyphen escaped', '\\- a'],
+    ['block-start number escaped', '1\\. a'],
+    ['block-start number with paren escaped', '1\\) a'],
+    ['block-start hash escaped', '\\# a'],
+    ['block-start plus escaped', '\\+ a'],
+    ['block-start quote escaped', '\\> a'],
+    ['strong that cannot close stays text', '**a:**b', '\\*\\*a:\\*\\*b'],
+  ]);
+});
+
+describe('code blocks', () => {
+  table([
+    ['fence with language', '```js\nlet a = 1;\n```'],
+    ['tilde fence becomes backticks', '~~~\nx\n~~~', '```\nx\n```'],
+    ['indented code becomes a fence', '    x\n    y', '```\nx\ny\n```'],
+    ['info string keeps the language only', '```ts title="a"\nx\n```', '```ts\nx\n```'],
+    ['three backticks inside get a four-backtick fence', '````\n```\n````'],
+    ['longest run decides the fence', '``````\n`````\n``\n``````'],
+    ['empty code block', '```\n```'],
+    ['code text is not escaped', '```\n*a* _b_ <c>\n```'],
+    ['code block in a list', '- a\n\n  ```\n  x\n  ```'],
+  ]);
+});
+
+describe('tables', () => {
+  table([
+    ['simple table', '| a | b |\n| --- | --- |\n| 1 | 2 |', '| a | b |\n| --- | --- |\n| 1 | 2 |'],
+    ['alignment row', '| a | b | c |\n|---|:-:|--:|\n| 1 | 2 | 3 |', '| a | b | c |\n| --- | :---: | ---: |\n| 1 | 2 | 3 |'],
+    ['left alignment', '| a |\n|:--|', '| a |\n| :--- |'],
+    ['empty cell', '| a | b |\n|---|---|\n|  | x |', '| a | b |\n| --- | --- |\n|  | x |'],
+    ['escaped bar in a cell', '| a \\| b |\n|---|', '| a \\| b |\n| --- |'],
+    ['bar in code inside a cell', '| `a\\|b` |\n|---|', '| `a\\|b` |\n| --- |'],
+    ['cell starting with a hyphen', '| \\- a |\n|---|', '| \\- a |\n| --- |'],
+    ['marks inside cells', '| **a** | [b](http://e.com) |\n|---|---|', '| **a** | [b](http://e.com) |\n| --- | --- |'],
+    ['table in a blockquote', '> | a |\n> |---|\n> | b |', '> | a |\n> | --- |\n> | b |'],
+    ['wikilink with alias in a cell', '| [[a\\|b]] |\n|---|', '| [[a\\|b]] |\n| --- |'],
+    ['hard break in a cell becomes an HTML break', '| a<br>b |\n|---|', '| a<br>b |\n| --- |'],
+  ]);
+});
+
+describe('images', () => {
+  table([
+    ['image with alt and title', '![alt *x*](a.png "T")', '![alt x](a.png "T")'],
+    ['image alt keeps escaped characters', '![a\\_b\\*](a.png)', '![a_b\\*](a.png)'],
+    ['source with spaces percent-encoded', '![a](<my pic.png>)', '![a](my%20pic.png)'],
+    ['source with escapes kept', '![a](my%20pic.png)'],
+    ['non-ASCII source', '![a](bild-ä.png)', '![a](bild-%C3%A4.png)'],
+    ['sized img tag becomes an image', '<img src="a.png" width="300">'],
+    ['sized img tag with alt and title', '<img src="a.png" alt="A" title="say &quot;hi&quot;" height="20">'],
+    ['img tag without size stays inline HTML', 'x <img src="a.png"> y'],
+    ['img tag with width 0 stays inline HTML', '<img src="a.png" width="0">'],
+    ['img tag with another attribute stays inline HTML', '<img src="a.png" width="3" onerror="x">'],
+    ['data image kept', '![a](data:image/png;base64,iVBORw0KGgo=)'],
+  ]);
+});
+
+describe('footnotes', () => {
+  table([
+    ['reference and definition', 'See[^1].\n\n[^1]: The note.'],
+    ['definition moves to the end', '[^a]: first\n\nText[^a].', 'Text[^a].\n\n[^a]: first'],
+    ['definitions in order of first reference', 'x[^b] y[^a]\n\n[^a]: A\n\n[^b]: B', 'x[^b] y[^a]\n\n[^b]: B\n\n[^a]: A'],
+    ['unreferenced definition kept after referenced ones', '[^u]: unused\n\nx[^r]\n\n[^r]: used', 'x[^r]\n\n[^r]: used\n\n[^u]: unused'],
+    ['reference without definition stays text', 'x[^none]', 'x\\[^none\\]'],
+    ['two references to one label', 'a[^1] b[^1]\n\n[^1]: n'],
+    ['second paragraph of a definition follows it', 'x[^1]\n\n[^1]: one\n\n    two', 'x[^1]\n\n[^1]: one\n\ntwo'],
+    ['inline footnote stays text', 'x^[note]', 'x^\\[note\\]'],
+  ]);
+});
+
+describe('wikilinks', () => {
+  table([
+    ['target only', '[[Page]]'],
+    ['target and alias', '[[Page|Shown]]'],
+    ['two bars: alias is the rest', '[[a|b|c]]'],
+    ['empty alias kept', '[[a|]]'],
+    ['escaped bar separates', '[[a\\|b]]', '[[a|b]]'],
+    ['empty brackets are not a wikilink', '[[]]', '\\[\\[\\]\\]'],
+    ['line break inside is not a wikilink', '[[a\nb]]', '\\[\\[a b\\]\\]'],
+  ]);
+});
+
+describe('frontmatter', () => {
+  table([
+    ['frontmatter block', '---\ntitle: x\ntags: [a, b]\n---\n\n# H'],
+    ['empty frontmatter', '---\n---\n\ntext'],
+    ['indentation kept', '---\na:\n  - b\n---'],
+    ['no closing line: a rule', '---\ntext', '---\n\ntext'],
+    ['not at line 0: not frontmatter', 'x\n\n---\na\n---', 'x\n\n---\n\n## a'],
+  ]);
+});
+
+describe('raw HTML', () => {
+  table([
+    ['comment block', '<!-- note -->\n\ntext'],
+    ['multi-line HTML block', '<div>\n<p>x</p>\n</div>'],
+    ['HTML block interrupts a paragraph', 'a\n<div>\nb\n</div>', 'a\n\n<div>\nb\n</div>'],
+    ['inline tags around text', 'a <b>bold</b> c'],
+    ['inline comment', 'a <!-- c --> b'],
+    ['script is only text', '<script>alert(1)</script>'],
+  ]);
+});

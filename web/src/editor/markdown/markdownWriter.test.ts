@@ -1,0 +1,97 @@
+import type { Node as PMNode } from '@tiptap/pm/model';
+import { describe, expect, test } from 'vitest';
+import {
+  block,
+  blockquote,
+  br,
+  code,
+  doc,
+  em,
+  h,
+  leaf,
+  li,
+  link,
+  marker,
+  ol,
+  p,
+  pre,
+  schema,
+  strong,
+  table,
+  td,
+  th,
+  tr,
+  ul,
+} from '../test/builder';
+import { markerFreeDocument } from '../syntaxMarkers/stripSyntaxMarkers';
+import { writeMarkdown } from './markdownWriter';
+
+// Documents that reading never produces but editing can: the writer must
+// still give Markdown that reads back as the same document.
+const cases: [string, PMNode, string][] = [
+  ['empty paragraphs write nothing', doc(p(), p('a'), p(), p(), p('b'), p()), 'a\n\nb'],
+  ['only empty paragraphs', doc(p(), p()), ''],
+  ['hard break at the end of a block is dropped', doc(p('a', br(), br())), 'a'],
+  ['hard break inside a paragraph', doc(p('a', br(), 'b')), 'a\\\nb'],
+  ['whitespace moves outside emphasis', doc(p('a', strong(' b '), 'c')), 'a **b** c'],
+  ['emphasis around whitespace only is dropped', doc(p('a', em('  '), 'b')), 'a  b'],
+  ['punctuation at the end of strong text moves out', doc(p(strong('a:'), 'b')), '**a**:b'],
+  ['nested marks', doc(p(strong('a ', em('b')), em(' c'))), '**a *b*** *c*'],
+  ['link with spaces in its target', doc(p(link('my file.md')('x'))), '[x](<my file.md>)'],
+  ['link with angle brackets in its target', doc(p(link('a b<c>')('x'))), '[x](<a b\\<c\\>>)'],
+  ['link with quotes and parentheses', doc(p(link('a(b)"c"', 'T "q"')('x'))), '[x](a\\(b\\)\\"c\\" "T \\"q\\"")'],
+  ['autolink when the text is the URL', doc(p(link('https://e.com/a_b')('https://e.com/a_b'))), '<https://e.com/a_b>'],
+  ['no autolink for a URL with a space', doc(p(link('http://a b')('http://a b'))), '[http://a b](<http://a b>)'],
+  ['code with edge spaces is padded', doc(p(code(' a '))), '`  a  `'],
+  ['code made of backticks', doc(p(code('``'))), '``` `` ```'],
+  ['code block fence outgrows inner runs', doc(pre('md')('a ````` b')), '``````md\na ````` b\n``````'],
+  ['code block with a trailing newline', doc(pre()('x\n')), '```\nx\n```'],
+  ['heading keeps leading hyphen', doc(h(2)('- a')), '## - a'],
+  ['blockquote with two paragraphs', doc(blockquote(p('a'), p('b'))), '> a\n>\n> b'],
+  ['ordered list start', doc(ol({ start: 7 })(li(p('a')), li(p('b')))), '7. a\n8. b'],
+  ['loose list', doc(block('bulletList', { tight: false })(li(p('a')), li(p('b')))), '- a\n\n- b'],
+  [
+    'table with a hard break in a cell stays on one line',
+    doc(table(tr(th()(p('a'))), tr(td()(p('b', br(), 'c'))))),
+    '| a |\n| --- |\n| b<br>c |',
+  ],
+  [
+    'table without header cells is still a pipe table',
+    doc(table(tr(td()(p('a')), td()(p('b'))), tr(td()(p('c')), td()(p())))),
+    '| a | b |\n| --- | --- |\n| c |  |',
+  ],
+  [
+    'alignment row from the first row',
+    doc(table(tr(th({ align: null })(p('a')), th({ align: 'center' })(p('b')), th({ align: 'right' })(p('c'))))),
+    '| a | b | c |\n| --- | :---: | ---: |',
+  ],
+  ['bar in a cell is escaped', doc(table(tr(th()(p('a|b')))), p('x')), '| a\\|b |\n| --- |\n\nx'],
+  ['image with a size is an img tag', doc(p(leaf('image', { src: 'a b.png', alt: 'A "q"', width: 300 }))), '<img src="a%20b.png" alt="A &quot;q&quot;" width="300">'],
+  ['image without size', doc(p(leaf('image', { src: 'a(1).png', alt: 'x_', title: 'say "hi"' }))), '![x\\_](a%281%29.png "say \\"hi\\"")'],
+  ['frontmatter no longer first', doc(p('a'), leaf('frontmatter')), 'a\n\n---\n---'],
+  ['empty raw HTML block disappears', doc(p('a'), leaf('rawHtmlBlock'), p('b')), 'a\n\nb'],
+  ['wikilink with empty alias', doc(p(leaf('wikilink', { target: 'a', alias: '' }))), '[[a|]]'],
+  ['inline raw HTML written as is', doc(p(leaf('rawHtmlInline', { html: '<kbd>' }), 'x')), '<kbd>x'],
+  ['footnote definition is not block-escaped', doc(p('a', leaf('footnoteReference', { label: '1' })), schema.nodes.footnoteDefinition.create({ label: '1' }, p('- b'))), 'a[^1]\n\n[^1]: - b'],
+  ['entity-like text keeps its ampersand', doc(p('&amp; &#1; & a')), '\\&amp; \\&#1; & a'],
+];
+
+describe('writeMarkdown', () => {
+  test.each(cases)('%s', (_name, document, expected) => {
+    expect(writeMarkdown(document)).toBe(expected);
+  });
+
+  test('syntax markers never reach the Markdown', () => {
+    const withMarkers = doc(p(marker('bold')('**'), strong('a'), marker('bold')('**'), ' b'));
+    expect(writeMarkdown(markerFreeDocument(withMarkers))).toBe('**a** b');
+  });
+
+  test('output does not depend on how blocks are committed', () => {
+    // Long documents are committed in chunks; the text must equal a join of single blocks.
+    const blocks: PMNode[] = [];
+    for (let i = 0; i < 3000; i++) blocks.push(i % 3 ? p('line ', strong(String(i)), ' _x_') : ul(li(p('item ' + i))));
+    const whole = writeMarkdown(doc(...blocks));
+    const parts = blocks.map((b) => writeMarkdown(doc(b)));
+    expect(whole).toBe(parts.join('\n\n'));
+  });
+});

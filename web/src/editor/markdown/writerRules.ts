@@ -1,0 +1,238 @@
+import type { Mark, Node as PMNode } from '@tiptap/pm/model';
+import { serializeImage } from '../image/imageMarkdown';
+import type { MarkWriter, MarkdownWriterState, NodeWriter } from './MarkdownWriterState';
+import { WriterOutput } from './writerOutput';
+
+/** The longest run of backticks in `text`. */
+function longestBacktickRun(text: string): number {
+  let longest = 0;
+  const ticks = /`+/g;
+  let m: RegExpExecArray | null;
+  while ((m = ticks.exec(text))) longest = Math.max(longest, m[0].length);
+  return longest;
+}
+
+/**
+ * Fenced code block: a backtick fence longer than any backtick run inside
+ * (at least three), the language, the text unescaped, the closing fence.
+ */
+export function serializeCodeFence(state: MarkdownWriterState, node: PMNode): void {
+  const text = node.textContent;
+  const fence = '`'.repeat(Math.max(3, longestBacktickRun(text) + 1));
+  const language = typeof node.attrs.language === 'string' ? node.attrs.language : '';
+  state.write(fence + language + '\n');
+  state.text(text, false);
+  state.ensureNewLine();
+  state.write(fence);
+  state.closeBlock(node);
+}
+
+function alignmentEntry(align: unknown): string {
+  switch (align) {
+    case 'left':
+      return ':---';
+    case 'center':
+      return ':---:';
+    case 'right':
+      return '---:';
+    default:
+      return '---';
+  }
+}
+
+/** Write one cell's paragraph on the row's line, with its bars escaped. */
+function writeCell(state: MarkdownWriterState, cell: PMNode): void {
+  const paragraph = cell.firstChild;
+  if (!paragraph || paragraph.content.size === 0) return;
+  const saved = state.output;
+  const savedClosed = state.closed;
+  // A placeholder keeps the writer from adding line prefixes or blank lines inside the cell.
+  state.output = new WriterOutput();
+  state.output.append(' ');
+  state.closed = null;
+  if (paragraph.type.name === 'paragraph') state.nodes.paragraph(state, paragraph, cell, 0);
+  else state.renderContent(cell);
+  const text = state.output.toString().slice(1).replace(/\n/g, ' ').replace(/\|/g, '\\|');
+  state.output = saved;
+  state.closed = savedClosed;
+  state.output.append(text);
+}
+
+/** Pipe table: every row on one line, the alignment row after the first. */
+export function serializeTable(state: MarkdownWriterState, node: PMNode): void {
+  state.inTable = true;
+  node.forEach((row, _, i) => {
+    if (i) state.ensureNewLine();
+    state.write('| ');
+    row.forEach((cell, __, j) => {
+      if (j) state.write(' | ');
+      writeCell(state, cell);
+    });
+    state.write(' |');
+    if (i === 0) {
+      state.ensureNewLine();
+      const entries: string[] = [];
+      row.forEach((cell) => entries.push(alignmentEntry(cell.attrs.align)));
+      state.write('| ' + entries.join(' | ') + ' |');
+    }
+  });
+  state.closeBlock(node);
+  state.inTable = false;
+}
+
+function hardBreak(state: MarkdownWriterState, node: PMNode, parent: PMNode, index: number): void {
+  for (let i = index + 1; i < parent.childCount; i++) {
+    if (parent.child(i).type !== node.type) {
+      // A table row is one line: the break becomes an HTML line break there.
+      state.write(state.inTable ? '<br>' : '\\\n');
+      return;
+    }
+  }
+}
+
+/** Whether the link is written as an autolink: a scheme, no title, its text exactly the href. */
+function isPlainUrl(link: Mark, parent: PMNode, index: number): boolean {
+  const href: unknown = link.attrs.href;
+  if (link.attrs.title || typeof href !== 'string' || !/^\w+:/.test(href) || /[\s<>]/.test(href)) return false;
+  const content = parent.child(index);
+  if (!content.isText || content.text !== href || content.marks[content.marks.length - 1] !== link) return false;
+  return index === parent.childCount - 1 || !link.isInSet(parent.child(index + 1).marks);
+}
+
+/** A link destination that reads back as the same address. */
+export function linkDestination(href: string): string {
+  if (/[\s<>]/.test(href) || /[\u0000-\u001f]/.test(href)) {
+    return '<' + href.replace(/[\\<>]/g, '\\$&').replace(/[\r\n]/g, ' ') + '>';
+  }
+  return href.replace(/[()"]/g, '\\$&');
+}
+
+function codeDelimiter(node: PMNode, side: number): string {
+  const text = node.isText ? node.text! : '';
+  const len = longestBacktickRun(text);
+  // A space pads the inside when the code holds backticks, or when it starts
+  // and ends with a space (which the reader would otherwise strip).
+  const pad = len > 0 || (text.length > 1 && text[0] === ' ' && text[text.length - 1] === ' ' && /[^ ]/.test(text));
+  let result = pad && side > 0 ? ' `' : '`';
+  for (let i = 0; i < len; i++) result += '`';
+  if (pad && side < 0) result += ' ';
+  return result;
+}
+
+/** Writers of the document's nodes. */
+export const nodeWriters: Record<string, NodeWriter> = {
+  doc(state, node) {
+    state.renderContent(node);
+  },
+  paragraph(state, node) {
+    state.renderInline(node);
+    state.closeBlock(node);
+  },
+  text(state, node) {
+    state.text(node.text!, !state.inAutolink);
+  },
+  heading(state, node) {
+    state.write(state.repeat('#', node.attrs.level) + ' ');
+    state.renderInline(node, false);
+    state.closeBlock(node);
+  },
+  blockquote(state, node) {
+    state.wrapBlock('> ', null, node, () => state.renderContent(node));
+  },
+  horizontalRule(state, node) {
+    state.write('---');
+    state.closeBlock(node);
+  },
+  bulletList(state, node) {
+    state.renderList(node, '  ', () => '- ');
+  },
+  taskList(state, node) {
+    state.renderList(node, '  ', () => '- ');
+  },
+  orderedList(state, node, parent, index) {
+    const start: number = node.attrs.start || 1;
+    const maxW = String(start + node.childCount - 1).length;
+    const space = state.repeat(' ', maxW + 2);
+    let adjacent = 0;
+    for (; index - adjacent > 0; adjacent++) {
+      if (parent.child(index - adjacent - 1).type.name !== node.type.name) break;
+    }
+    const separator = adjacent % 2 ? ') ' : '. ';
+    state.renderList(node, space, (i) => {
+      const nStr = String(start + i);
+      return state.repeat(' ', maxW - nStr.length) + nStr + separator;
+    });
+  },
+  listItem(state, node) {
+    state.renderContent(node);
+  },
+  taskItem(state, node) {
+    state.write(node.attrs.checked ? '[x] ' : '[ ] ');
+    state.renderContent(node);
+  },
+  codeBlock: serializeCodeFence,
+  table: serializeTable,
+  hardBreak,
+  image: serializeImage,
+  footnoteReference(state, node) {
+    state.write('[^' + (node.attrs.label ?? '') + ']');
+  },
+  footnoteDefinition(state, node) {
+    state.write('[^' + (node.attrs.label ?? '') + ']: ');
+    const paragraph = node.firstChild;
+    if (paragraph) state.renderInline(paragraph, false);
+    state.closeBlock(node);
+  },
+  wikilink(state, node) {
+    const target = node.attrs.target ?? '';
+    state.write(node.attrs.alias == null ? `[[${target}]]` : `[[${target}|${node.attrs.alias}]]`);
+  },
+  frontmatter(state, node) {
+    const text = node.textContent;
+    state.write('---\n');
+    if (text) {
+      state.text(text, false);
+      state.ensureNewLine();
+    }
+    state.write('---');
+    state.closeBlock(node);
+  },
+  rawHtmlBlock(state, node) {
+    const text = node.textContent;
+    if (!text) return;
+    state.text(text, false);
+    state.closeBlock(node);
+  },
+  rawHtmlInline(state, node) {
+    state.write(node.attrs.html ?? '');
+  },
+};
+
+/** Writers of the document's marks. */
+export const markWriters: Record<string, MarkWriter> = {
+  italic: { open: '*', close: '*', mixable: true, expelEnclosingWhitespace: true },
+  bold: { open: '**', close: '**', mixable: true, expelEnclosingWhitespace: true },
+  strike: { open: '~~', close: '~~', mixable: true, expelEnclosingWhitespace: true },
+  link: {
+    open(state, mark, parent, index) {
+      state.inAutolink = isPlainUrl(mark, parent, index);
+      return state.inAutolink ? '<' : '[';
+    },
+    close(state, mark) {
+      const inAutolink = state.inAutolink;
+      state.inAutolink = undefined;
+      if (inAutolink) return '>';
+      const href = typeof mark.attrs.href === 'string' ? mark.attrs.href : '';
+      const title = mark.attrs.title ? ` "${String(mark.attrs.title).replace(/"/g, '\\"')}"` : '';
+      return '](' + linkDestination(href) + title + ')';
+    },
+    mixable: true,
+  },
+  code: {
+    open: (_state, _mark, parent, index) => codeDelimiter(parent.child(index), -1),
+    close: (_state, _mark, parent, index) => codeDelimiter(parent.child(index - 1), 1),
+    escape: false,
+  },
+  // Marker text is removed before writing; should any remain, it carries no syntax of its own.
+  syntaxMarker: { open: '', close: '', mixable: true },
+};

@@ -1,0 +1,72 @@
+import type MarkdownIt from 'markdown-it';
+import footnotePlugin from 'markdown-it-footnote';
+import type StateCore from 'markdown-it/lib/rules_core/state_core.mjs';
+import type Token from 'markdown-it/lib/token.mjs';
+import { escapeHtml } from '../escapeHtml';
+import { onceFor } from '../markdown/markdownItOnce';
+
+interface FootnoteEnv {
+  footnotes?: { refs?: Record<string, number>; list?: { label?: string; count: number }[] };
+}
+
+/**
+ * Gather footnote definitions at the end of the document: first the
+ * referenced ones in the order of first reference, then those nothing
+ * references, in source order (kept rather than dropped). Linear in the
+ * number of tokens.
+ */
+function footnoteTail(state: StateCore): void {
+  const env = state.env as FootnoteEnv;
+  if (!env.footnotes) return;
+  const refTokens = new Map<string, Token[]>();
+  const body: Token[] = [];
+  let current: Token[] | null = null;
+  let currentLabel = '';
+  for (const tok of state.tokens) {
+    if (tok.type === 'footnote_reference_open') {
+      current = [];
+      currentLabel = tok.meta.label;
+    } else if (tok.type === 'footnote_reference_close') {
+      if (!refTokens.has(currentLabel)) refTokens.set(currentLabel, current!);
+      current = null;
+    } else if (current) current.push(tok);
+    else body.push(tok);
+  }
+  const labels: string[] = [];
+  for (const entry of env.footnotes.list ?? []) if (entry.label !== undefined) labels.push(entry.label);
+  const referenced = new Set(labels);
+  for (const label of refTokens.keys()) if (!referenced.has(label)) labels.push(label);
+  if (!labels.length) {
+    state.tokens = body;
+    return;
+  }
+  body.push(new state.Token('footnote_block_open', '', 1));
+  for (const label of labels) {
+    const open = new state.Token('footnote_open', '', 1);
+    open.meta = { label };
+    body.push(open);
+    for (const t of refTokens.get(label) ?? []) body.push(t);
+    body.push(new state.Token('footnote_close', '', -1));
+  }
+  body.push(new state.Token('footnote_block_close', '', -1));
+  state.tokens = body;
+}
+
+/** Adjust markdown-it for footnotes: the plugin, our HTML forms, inline footnotes left as text. */
+export function setupFootnotes(md: MarkdownIt): void {
+  onceFor(md, 'footnotes', () => {
+    md.use(footnotePlugin);
+    // "^[…]" has no label to write back with; it stays literal text.
+    md.inline.ruler.disable('footnote_inline');
+    md.core.ruler.at('footnote_tail', footnoteTail);
+    const rules = md.renderer.rules;
+    rules.footnote_ref = (tokens, idx) =>
+      `<sup data-footnote-ref="" data-footnote-label="${escapeHtml(tokens[idx].meta.label ?? '')}"></sup>`;
+    rules.footnote_block_open = () => '<div data-footnote-definitions="">';
+    rules.footnote_block_close = () => '</div>';
+    rules.footnote_open = (tokens, idx) =>
+      `<div data-footnote-definition="" data-footnote-label="${escapeHtml(tokens[idx].meta.label ?? '')}">`;
+    rules.footnote_close = () => '</div>';
+    rules.footnote_anchor = () => '';
+  });
+}
