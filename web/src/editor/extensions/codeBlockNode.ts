@@ -15,7 +15,7 @@ export const CodeBlockNode = CodeBlockLowlight.extend({
           },
           // markdown-it ends every code block's text with a line break the block does not hold.
           updateDOM(element: HTMLElement) {
-            for (const code of element.querySelectorAll('pre > code')) {
+            for (const code of element.querySelectorAll('pre:not([data-frontmatter]):not([data-raw-html]) > code')) {
               const last = code.lastChild;
               if (last && last.nodeType === 3 && last.textContent!.endsWith('\n')) {
                 last.textContent = last.textContent!.slice(0, -1);

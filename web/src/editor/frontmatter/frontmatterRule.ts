@@ -36,6 +36,6 @@ function frontmatterRule(state: StateBlock, startLine: number, endLine: number, 
 export function setupFrontmatter(md: MarkdownIt): void {
   onceFor(md, 'frontmatter', () => {
     md.block.ruler.before('table', 'frontmatter', frontmatterRule);
-    md.renderer.rules.frontmatter = (tokens, idx) => `<pre data-frontmatter="">${escapeHtml(tokens[idx].content)}</pre>`;
+    md.renderer.rules.frontmatter = (tokens, idx) => `<pre data-frontmatter=""><code>${escapeHtml(tokens[idx].content)}</code></pre>`;
   });
 }

@@ -30,6 +30,9 @@ export interface WriterOptions {
 /** Output is committed once the editable tail is at least this long and no inline delimiters are open. */
 const COMMIT_THRESHOLD = 4096;
 
+/** List types written with the same bullet. */
+const BULLETS = new Set(['bulletList', 'taskList']);
+
 interface DelimiterSpan {
   delim: string;
   start: number;
@@ -320,7 +323,7 @@ export class MarkdownWriterState {
 
   /** Render a list: `delim` indents continuation lines, `firstDelim(i)` starts item i. */
   renderList(node: PMNode, delim: string, firstDelim: (index: number) => string): void {
-    if (this.closed && this.closed.type === node.type) this.flushClose(3);
+    if (this.closed && (this.closed.type === node.type || (BULLETS.has(this.closed.type.name) && BULLETS.has(node.type.name)))) this.flushClose(3);
     else if (this.inTightList) this.flushClose(1);
 
     const isTight = typeof node.attrs.tight !== 'undefined' ? node.attrs.tight : this.options.tightLists;

@@ -3,6 +3,9 @@ const WORD = /\w/;
 /** An ampersand that would be read back as a character reference. */
 const ENTITY_LIKE = /&(?=[A-Za-z][A-Za-z0-9]{0,31};|#[0-9]{1,7};|#[xX][0-9A-Fa-f]{1,6};)/g;
 
+/** A "<" that would be read back as the start of an autolink. */
+const AUTOLINK_LIKE = /<(?=[A-Za-z][A-Za-z0-9+.-]{1,31}:[^\s<>]*>|[A-Za-z0-9.!#$%&'*+/=?^_`{|}~-]+@[A-Za-z0-9][^\s<>]*>)/g;
+
 /**
  * Escape a run of plain text for Markdown.
  *
@@ -10,14 +13,16 @@ const ENTITY_LIKE = /&(?=[A-Za-z][A-Za-z0-9]{0,31};|#[0-9]{1,7};|#[xX][0-9A-Fa-f
  * get a backslash (an underscore between two word characters of the run
  * does not). With `startOfLine`, text that would start a list item, a
  * quotation or a heading is escaped too (an item number before "." or ")"). "<", ">" and "&" stay as typed,
- * except an "&" that would be read back as a character reference ("&amp;"),
- * which gets a backslash so the text survives being read again.
+ * except an "&" that would be read back as a character reference ("&amp;")
+ * and a "<" that would start an autolink, which get a backslash so the text
+ * survives being read again.
  */
 export function escapeMarkdown(str: string, startOfLine = false): string {
   str = str.replace(INLINE_SPECIAL, (m, i: number) =>
     m === '_' && i > 0 && i + 1 < str.length && WORD.test(str[i - 1]) && WORD.test(str[i + 1]) ? m : '\\' + m,
   );
   if (str.indexOf('&') >= 0) str = str.replace(ENTITY_LIKE, '\\&');
+  if (str.indexOf('<') >= 0) str = str.replace(AUTOLINK_LIKE, '\\<');
   if (startOfLine) {
     str = str
       .replace(/^(\+[ ]|[-*>])/, '\\$&')

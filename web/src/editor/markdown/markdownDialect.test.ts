@@ -24,7 +24,10 @@ describe('blocks', () => {
     ['blockquote', '> a\n>\n> b'],
     ['lazy blockquote line joins', '> a\nb', '> a b'],
     ['nested blockquote', '> > a'],
-    ['thematic breaks', '***\n\n___', '---\n\n---'],
+    ['thematic breaks', 'a\n\n***\n\n___', 'a\n\n---\n\n---'],
+    ['rule at the top is not written as a frontmatter fence', '___\n\na\n\n---', '***\n\na\n\n---'],
+    ['frontmatter keeps a leading blank line', '---\n\na\n---'],
+    ['closing hashes in heading text stay text', '# a \\#\\#', '# a \\##'],
     ['hard break with two spaces', 'a  \nb', 'a\\\nb'],
     ['hard break with backslash', 'a\\\nb'],
   ]);
@@ -33,7 +36,7 @@ describe('blocks', () => {
 describe('lists', () => {
   table([
     ['bullet markers become hyphens', '* a\n* b', '- a\n- b'],
-    ['adjacent bullet lists stay two blank lines apart', '* a\n+ b', '- a\n\n\n- b'],
+    ['adjacent bullet lists stay apart', '* a\n+ b', '- a\n\n\n* b'],
     ['tight bullet list', '- a\n- b'],
     ['loose bullet list stays loose', '- a\n\n- b'],
     ['continuation lines indented two', '- a\n\n  b'],
@@ -70,6 +73,7 @@ describe('inline', () => {
     ['entity read as its character', '&copy; &#65;', '© A'],
     ['escaped entity stays text', '\\&amp; and \\&#65;'],
     ['tag-like text becomes inline HTML, written as typed', '\\<b\\>', '<b>'],
+    ['autolink-like text stays text', '\\<http://e.com> \\<a@b.c>'],
     ['block-start hyphen escaped', '\\- a'],
     ['block-start number escaped', '1\\. a'],
     ['block-start number with paren escaped', '1\\) a'],
@@ -89,6 +93,7 @@ describe('code blocks', () => {
     ['three backticks inside get a four-backtick fence', '````\n```\n````'],
     ['longest run decides the fence', '``````\n`````\n``\n``````'],
     ['empty code block', '```\n```'],
+    ['final blank line of a code block kept', '```\na\n\n```'],
     ['code text is not escaped', '```\n*a* _b_ <c>\n```'],
     ['code block in a list', '- a\n\n  ```\n  x\n  ```'],
   ]);
@@ -156,7 +161,7 @@ describe('frontmatter', () => {
     ['frontmatter block', '---\ntitle: x\ntags: [a, b]\n---\n\n# H'],
     ['empty frontmatter', '---\n---\n\ntext'],
     ['indentation kept', '---\na:\n  - b\n---'],
-    ['no closing line: a rule', '---\ntext', '---\n\ntext'],
+    ['no closing line: a rule', '---\ntext', '***\n\ntext'],
     ['not at line 0: not frontmatter', 'x\n\n---\na\n---', 'x\n\n---\n\n## a'],
   ]);
 });

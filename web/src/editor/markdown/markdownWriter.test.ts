@@ -45,7 +45,7 @@ const cases: [string, PMNode, string][] = [
   ['code with edge spaces is padded', doc(p(code(' a '))), '`  a  `'],
   ['code made of backticks', doc(p(code('``'))), '``` `` ```'],
   ['code block fence outgrows inner runs', doc(pre('md')('a ````` b')), '``````md\na ````` b\n``````'],
-  ['code block with a trailing newline', doc(pre()('x\n')), '```\nx\n```'],
+  ['code block keeps its final line break', doc(pre()('x\n')), '```\nx\n\n```'],
   ['heading keeps leading hyphen', doc(h(2)('- a')), '## - a'],
   ['blockquote with two paragraphs', doc(blockquote(p('a'), p('b'))), '> a\n>\n> b'],
   ['ordered list start', doc(ol({ start: 7 })(li(p('a')), li(p('b')))), '7. a\n8. b'],

@@ -14,7 +14,8 @@ function longestBacktickRun(text: string): number {
 
 /**
  * Fenced code block: a backtick fence longer than any backtick run inside
- * (at least three), the language, the text unescaped, the closing fence.
+ * (at least three), the language, the text unescaped, the closing fence on
+ * a line of its own (a final line break of the text is kept).
  */
 export function serializeCodeFence(state: MarkdownWriterState, node: PMNode): void {
   const text = node.textContent;
@@ -22,7 +23,8 @@ export function serializeCodeFence(state: MarkdownWriterState, node: PMNode): vo
   const language = typeof node.attrs.language === 'string' ? node.attrs.language : '';
   state.write(fence + language + '\n');
   state.text(text, false);
-  state.ensureNewLine();
+  // The reader drops one final line break, so text that ends with one needs another.
+  if (text.endsWith('\n') || !state.atBlank()) state.output.append('\n');
   state.write(fence);
   state.closeBlock(node);
 }
@@ -119,6 +121,19 @@ function codeDelimiter(node: PMNode, side: number): string {
   return result;
 }
 
+const BULLET_LISTS = new Set(['bulletList', 'taskList']);
+
+/**
+ * Bullet items start with a hyphen; a bullet list that directly follows an
+ * odd number of bullet lists uses an asterisk, or the reader would join them.
+ */
+function bulletListWriter(state: MarkdownWriterState, node: PMNode, parent: PMNode, index: number): void {
+  let adjacent = 0;
+  while (index - adjacent > 0 && BULLET_LISTS.has(parent.child(index - adjacent - 1).type.name)) adjacent++;
+  const bullet = adjacent % 2 ? '* ' : '- ';
+  state.renderList(node, '  ', () => bullet);
+}
+
 /** Writers of the document's nodes. */
 export const nodeWriters: Record<string, NodeWriter> = {
   doc(state, node) {
@@ -134,21 +149,22 @@ export const nodeWriters: Record<string, NodeWriter> = {
   heading(state, node) {
     state.write(state.repeat('#', node.attrs.level) + ' ');
     state.renderInline(node, false);
+    // Hashes at the end of the text would be read as a closing sequence.
+    const tail = state.output.tail;
+    const closing = /(^|[ \t])(#+)$/.exec(tail);
+    if (closing) state.output.setTail(tail.slice(0, tail.length - closing[2].length) + '\\' + closing[2]);
     state.closeBlock(node);
   },
   blockquote(state, node) {
     state.wrapBlock('> ', null, node, () => state.renderContent(node));
   },
-  horizontalRule(state, node) {
-    state.write('---');
+  horizontalRule(state, node, parent, index) {
+    // At the top of the file "---" would open frontmatter that a later "---" closes.
+    state.write(index === 0 && parent.type.name === 'doc' ? '***' : '---');
     state.closeBlock(node);
   },
-  bulletList(state, node) {
-    state.renderList(node, '  ', () => '- ');
-  },
-  taskList(state, node) {
-    state.renderList(node, '  ', () => '- ');
-  },
+  bulletList: bulletListWriter,
+  taskList: bulletListWriter,
   orderedList(state, node, parent, index) {
     const start: number = node.attrs.start || 1;
     const maxW = String(start + node.childCount - 1).length;

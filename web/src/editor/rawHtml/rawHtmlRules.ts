@@ -43,7 +43,7 @@ export function setupRawHtml(md: MarkdownIt): void {
       return true;
     });
     md.renderer.rules.rawHtmlBlock = (tokens, idx) =>
-      `<pre data-raw-html="">${escapeHtml(tokens[idx].content.replace(/\n+$/, ''))}</pre>`;
+      `<pre data-raw-html=""><code>${escapeHtml(tokens[idx].content.replace(/\n+$/, ''))}</code></pre>`;
     md.renderer.rules.rawHtmlInline = (tokens, idx) => `<span data-raw-html="">${escapeHtml(tokens[idx].content)}</span>`;
   });
 }
