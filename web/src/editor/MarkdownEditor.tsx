@@ -1,0 +1,157 @@
+import type { Editor } from '@tiptap/core';
+import { EditorContent, useEditor } from '@tiptap/react';
+import './editorSurface.css';
+import { useEffect, useRef } from 'react';
+import { editorToMarkdown } from './conversions';
+import { createEditorExtensions } from './createEditorExtensions';
+import { markerFreePosition } from './syntaxMarkers/stripSyntaxMarkers';
+
+/** Quiet time after the last selection change or scroll before the view state is reported. */
+export const viewStateReportDelayMs = 500;
+
+/** Meta of the transactions that only keep syntax markers in step. */
+export const SYNTAX_REVEAL_SYNC_META = 'lqSyntaxRevealSync';
+
+export interface ViewState {
+  /** Selection start, as a position in the marker-free document. */
+  cursorPos: number;
+  /** Scroll offset of the scroll region in pixels. */
+  scrollTop: number;
+}
+
+export interface MarkdownEditorProps {
+  initialMarkdown: string;
+  initialCursorPos?: number;
+  initialScrollTop?: number;
+  onReady?: (editor: Editor) => void;
+  onDestroy?: (editor: Editor) => void;
+  onChangeMarkdown?: (markdown: string) => void;
+  onViewStateChange?: (viewState: ViewState) => void;
+  placeholder?: string | null;
+  editable?: boolean;
+  hidden?: boolean;
+  focusMode?: boolean;
+  typewriterMode?: boolean;
+  strikethroughCompletedTasks?: boolean;
+  spellCheck?: boolean;
+  spellCheckUnderline?: boolean;
+  documentPath?: string | null;
+  onPasteImageFiles?: (files: { file: File; extension: string }[]) => void;
+  /** Finds pasted image files (the image module supplies it). */
+  imageFilesFromClipboard?: (data: DataTransfer | null) => { file: File; extension: string }[];
+  /** Centres the caret in typewriter mode (the typewriter module supplies it). */
+  centerCaretInView?: (editor: Editor) => void;
+}
+
+/** The formatted editing surface of one document tab. */
+export function MarkdownEditor(props: MarkdownEditorProps) {
+  const latest = useRef(props);
+  latest.current = props;
+  const scrollRef = useRef<HTMLDivElement>(null);
+
+  const editor = useEditor(
+    {
+      extensions: createEditorExtensions({ placeholder: props.placeholder, documentPath: props.documentPath ?? null }),
+      content: props.initialMarkdown,
+      editable: props.editable ?? true,
+      immediatelyRender: true,
+      shouldRerenderOnTransaction: false,
+      editorProps: {
+        handleScrollToSelection: (view) => {
+          const { typewriterMode, centerCaretInView } = latest.current;
+          if (!typewriterMode || !centerCaretInView) return false;
+          const ed = (view.dom as HTMLElement & { editor?: Editor }).editor;
+          if (ed) centerCaretInView(ed);
+          return true;
+        },
+        handlePaste: (_view, event) => {
+          const { onPasteImageFiles, imageFilesFromClipboard } = latest.current;
+          if (!onPasteImageFiles || !imageFilesFromClipboard) return false;
+          const files = imageFilesFromClipboard(event.clipboardData);
+          if (!files.length) return false;
+          onPasteImageFiles(files);
+          return true;
+        },
+      },
+      onUpdate: ({ editor: ed, transaction, appendedTransactions }) => {
+        const onChange = latest.current.onChangeMarkdown;
+        if (!onChange) return;
+        // Changes made only to keep syntax markers in step are not the user's.
+        const changedByUser = [transaction, ...appendedTransactions].some(
+          (tr) => tr.docChanged && !tr.getMeta(SYNTAX_REVEAL_SYNC_META),
+        );
+        if (changedByUser) onChange(editorToMarkdown(ed));
+      },
+    },
+    [],
+  );
+
+  // Once the editor exists: hand it out, restore caret and scroll once.
+  useEffect(() => {
+    if (!editor) return;
+    latest.current.onReady?.(editor);
+    const { initialCursorPos, initialScrollTop } = latest.current;
+    if (typeof initialCursorPos === 'number') {
+      const pos = Math.max(0, Math.min(initialCursorPos, editor.state.doc.content.size));
+      editor.commands.setTextSelection(pos);
+    }
+    if (typeof initialScrollTop === 'number' && scrollRef.current) scrollRef.current.scrollTop = initialScrollTop;
+    return () => latest.current.onDestroy?.(editor);
+  }, [editor]);
+
+  // The debounced view-state report.
+  const onViewStateChange = props.onViewStateChange;
+  useEffect(() => {
+    if (!editor || !onViewStateChange) return;
+    let timer: ReturnType<typeof setTimeout> | null = null;
+    const report = () => {
+      const cursorPos = markerFreePosition(editor.state.doc, editor.state.selection.from);
+      onViewStateChange({ cursorPos, scrollTop: scrollRef.current?.scrollTop ?? 0 });
+    };
+    const restart = () => {
+      if (timer) clearTimeout(timer);
+      timer = setTimeout(report, viewStateReportDelayMs);
+    };
+    const region = scrollRef.current;
+    editor.on('selectionUpdate', restart);
+    region?.addEventListener('scroll', restart);
+    return () => {
+      if (timer) clearTimeout(timer);
+      editor.off('selectionUpdate', restart);
+      region?.removeEventListener('scroll', restart);
+    };
+  }, [editor, onViewStateChange]);
+
+  const spellCheck = props.spellCheck ?? false;
+  useEffect(() => {
+    editor?.commands.setSpellCheckEnabled(spellCheck);
+  }, [editor, spellCheck]);
+
+  const documentPath = props.documentPath ?? null;
+  useEffect(() => {
+    editor?.commands.setImageDocumentPath(documentPath);
+  }, [editor, documentPath]);
+
+  const typewriterMode = props.typewriterMode ?? false;
+  useEffect(() => {
+    if (!editor || !typewriterMode) return;
+    const center = () => latest.current.centerCaretInView?.(editor);
+    center();
+    editor.on('selectionUpdate', center);
+    return () => {
+      editor.off('selectionUpdate', center);
+    };
+  }, [editor, typewriterMode]);
+
+  let contentClass = 'editor-content';
+  if (props.focusMode) contentClass += ' focus-mode';
+  if (typewriterMode) contentClass += ' typewriter-mode';
+  if (props.strikethroughCompletedTasks) contentClass += ' strikethrough-tasks';
+  if (props.spellCheckUnderline === false) contentClass += ' hide-spelling-marks';
+
+  return (
+    <div ref={scrollRef} className={props.hidden ? 'editor-scroll-region editor-scroll-region--hidden' : 'editor-scroll-region'}>
+      <EditorContent editor={editor} className={contentClass} />
+    </div>
+  );
+}

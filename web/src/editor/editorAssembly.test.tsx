@@ -1,0 +1,146 @@
+import { Editor } from '@tiptap/core';
+import { act, render } from '@testing-library/react';
+import { describe, expect, test, vi } from 'vitest';
+import { codeLanguageNames, codeLanguages } from './codeLanguages';
+import { editorToHtml, editorToMarkdown, editorToPlainText } from './conversions';
+import { createEditorExtensions } from './createEditorExtensions';
+import { MarkdownEditor } from './MarkdownEditor';
+import { setEditorMarkdown } from './setEditorMarkdown';
+import { SourceView } from './SourceView';
+
+describe('createEditorExtensions', () => {
+  test('the extensions in order', () => {
+    expect(createEditorExtensions().map((e) => e.name)).toEqual([
+      'starterKit', 'placeholder', 'image', 'taskList', 'taskItem', 'tightTaskList', 'table', 'tableRow',
+      'tableHeader', 'tableCell', 'codeBlock', 'search', 'pairedAutoInsertion', 'footnoteReference',
+      'footnoteDefinition', 'wikilink', 'frontmatter', 'text', 'rawHtmlBlock', 'rawHtmlInline', 'softBreak',
+      'listItemBackspace', 'listShortcuts', 'syntaxMarker', 'syntaxMarkerClipboard', 'syntaxReveal', 'spellcheck',
+      'focusMode', 'markdown',
+    ]);
+  });
+
+  test('no underline, no separate code block from the starter kit', () => {
+    const editor = new Editor({ extensions: createEditorExtensions() });
+    expect(editor.schema.marks.underline).toBeUndefined();
+    expect(editor.extensionManager.extensions.filter((e) => e.name === 'codeBlock')).toHaveLength(1);
+    editor.destroy();
+  });
+
+  test.each([
+    [undefined, 'Start writing…'],
+    [null, 'Start writing…'],
+    ['', ''],
+    ['Write here', 'Write here'],
+  ])('placeholder %j shows %j', (placeholder, shown) => {
+    const ext = createEditorExtensions({ placeholder }).find((e) => e.name === 'placeholder')!;
+    expect(ext.options.placeholder).toBe(shown);
+  });
+});
+
+describe('code languages', () => {
+  test('15 grammars under 25 names, without the library aliases', () => {
+    expect(codeLanguages.listLanguages()).toHaveLength(15);
+    const names = codeLanguageNames.flatMap(([, , n]) => n);
+    expect(names).toHaveLength(25);
+    for (const name of names) expect(codeLanguages.registered(name)).toBe(true);
+    for (const alias of ['sh', 'zsh', 'h', 'hpp', 'cc', 'golang', 'mjs', 'cjs', 'jsonc', 'mkdown', 'gyp', 'svg', 'mysql']) {
+      expect(codeLanguages.registered(alias)).toBe(false);
+    }
+  });
+
+  test('tsx is highlighted as TypeScript', () => {
+    const code = 'interface A { b: number }';
+    expect(codeLanguages.highlight('tsx', code).children).toEqual(codeLanguages.highlight('typescript', code).children);
+  });
+});
+
+describe('whole-document conversions', () => {
+  const editor = () => new Editor({ extensions: createEditorExtensions({ highlight: false }), content: '# T\n\na [[p|q]] <kbd> b  \nc ![i](x.png)[^1]\n\n[^1]: n' });
+
+  test('Markdown', () => expect(editorToMarkdown(editor())).toBe('# T\n\na [[p|q]] <kbd> b\\\nc ![i](x.png)[^1]\n\n[^1]: n'));
+  test('plain text with atoms as their text forms', () => expect(editorToPlainText(editor())).toBe('T\n\na q <kbd> b\nc \n\n\n\nn'));
+  test('HTML in the schema forms', () => {
+    const html = editorToHtml(editor());
+    expect(html).toContain('<a class="lq-wikilink" data-wikilink="" data-target="p" data-alias="q">q</a>');
+    expect(html).toContain('<span class="lq-raw-html-inline" data-raw-html="">&lt;kbd&gt;</span>');
+    expect(html).toContain('<sup class="lq-footnote-ref" data-footnote-ref="" data-footnote-label="1">[1]</sup>');
+  });
+});
+
+describe('setEditorMarkdown', () => {
+  test('replaces the content as an undoable edit', () => {
+    const ed = new Editor({ extensions: createEditorExtensions({ highlight: false }), content: 'a' });
+    setEditorMarkdown(ed, '**b**');
+    expect(editorToMarkdown(ed)).toBe('**b**');
+    ed.commands.undo();
+    expect(editorToMarkdown(ed)).toBe('a');
+  });
+
+  test('leaves a read-only editor alone', () => {
+    const ed = new Editor({ extensions: createEditorExtensions({ highlight: false }), content: 'a', editable: false });
+    setEditorMarkdown(ed, 'b');
+    expect(editorToMarkdown(ed)).toBe('a');
+  });
+});
+
+describe('MarkdownEditor', () => {
+  test('renders the scroll region and content classes', () => {
+    const { container } = render(
+      <MarkdownEditor initialMarkdown="a" hidden focusMode typewriterMode strikethroughCompletedTasks spellCheckUnderline={false} />,
+    );
+    const region = container.querySelector('.editor-scroll-region')!;
+    expect(region.className).toBe('editor-scroll-region editor-scroll-region--hidden');
+    expect(region.querySelector('.editor-content')!.className).toBe(
+      'editor-content focus-mode typewriter-mode strikethrough-tasks hide-spelling-marks',
+    );
+    expect(region.querySelector('.editor-content .ProseMirror')).not.toBeNull();
+  });
+
+  test.each([
+    [99, 'end'],
+    [-5, 'start'],
+  ])('initial caret %i goes to the %s', (pos, where) => {
+    let editor: Editor | null = null;
+    render(<MarkdownEditor initialMarkdown="abc" initialCursorPos={pos} onReady={(e) => (editor = e)} />);
+    const { from } = editor!.state.selection;
+    expect(from).toBe(where === 'end' ? 4 : 1);
+  });
+
+  test('reports Markdown after a change, and only then', () => {
+    const onChange = vi.fn();
+    let editor: Editor | null = null;
+    render(<MarkdownEditor initialMarkdown="**a**" onChangeMarkdown={onChange} onReady={(e) => (editor = e)} />);
+    act(() => {
+      editor!.commands.setTextSelection(2);
+    });
+    expect(onChange).not.toHaveBeenCalled();
+    act(() => {
+      editor!.commands.insertContent('b');
+    });
+    expect(onChange).toHaveBeenCalledTimes(1);
+    expect(onChange).toHaveBeenLastCalledWith('**ab**');
+  });
+
+  test('a pending view-state report is dropped on unmount', () => {
+    vi.useFakeTimers();
+    const onView = vi.fn();
+    let editor: Editor | null = null;
+    const { unmount } = render(<MarkdownEditor initialMarkdown="abc" onViewStateChange={onView} onReady={(e) => (editor = e)} />);
+    act(() => {
+      editor!.commands.setTextSelection(2);
+    });
+    unmount();
+    vi.advanceTimersByTime(1000);
+    expect(onView).not.toHaveBeenCalled();
+    vi.useRealTimers();
+  });
+});
+
+test('SourceView', () => {
+  const onChange = vi.fn();
+  const { container } = render(<SourceView value="# a" onChange={onChange} />);
+  const area = container.querySelector('textarea.source-view')!;
+  expect(area.getAttribute('aria-label')).toBe('Markdown source');
+  expect(area.getAttribute('spellcheck')).toBe('false');
+  expect((area as HTMLTextAreaElement).value).toBe('# a');
+});
