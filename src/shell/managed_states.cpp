@@ -20,7 +20,6 @@ void manage_states(fw::App& app) {
   manage_store_locks(s);
   s.manage(std::make_shared<spelling::SpellState>());
   s.manage(std::make_shared<spelling::UserDictionaryLock>());
-  manage_store_locks(s);
 }
 
 }  // namespace lq::shell
