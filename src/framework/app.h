@@ -10,7 +10,9 @@
 #include <variant>
 #include <vector>
 
+#include "framework/desktop.h"
 #include "framework/geometry.h"
+#include "framework/image_scope.h"
 #include "framework/invoke.h"
 #include "framework/json.h"
 #include "framework/state_registry.h"
@@ -64,8 +66,28 @@ class App {
   // no home can be found.
   virtual std::optional<std::filesystem::path> app_data_dir() const = 0;
 
+  // The local files pages may load through the image scheme.
+  ImageScope& image_scope() { return image_scope_; }
+
+  // The desktop (desktop.h); any thread. Return the empty text or what went
+  // wrong. The defaults go through GIO and D-Bus.
+  virtual std::string open_path(const std::string& path) { return open_with_default_program(path); }
+  virtual std::string file_manager_show(const std::string& path, bool select_item) {
+    return show_in_file_manager(path, select_item);
+  }
+  // Shows a native open dialog owned by the window `window_label` (without an
+  // owner when that window is gone) and returns at once; `done` runs once when
+  // it closes. Several dialogs may be open at the same time. Without a dialog
+  // service every request is answered as cancelled.
+  virtual void show_file_dialog(const std::string& window_label, FileDialogRequest request, FileDialogDone done) {
+    (void)window_label;
+    (void)request;
+    done(std::nullopt);
+  }
+
  protected:
   StateRegistry states_;
+  ImageScope image_scope_;
 };
 
 // The application identifier: names the application data folder.

@@ -108,6 +108,9 @@ class FakeApp : public App {
   void post_to_main(std::function<void()> fn) override;
   bool on_main_thread() const override;
   std::optional<std::filesystem::path> app_data_dir() const override;
+  std::string open_path(const std::string& path) override;
+  std::string file_manager_show(const std::string& path, bool select_item) override;
+  void show_file_dialog(const std::string& window_label, FileDialogRequest request, FileDialogDone done) override;
 
   // Test controls.
   void set_monitors(std::optional<std::vector<Monitor>> monitors);
@@ -115,6 +118,24 @@ class FakeApp : public App {
   void set_build_failure(std::optional<std::string> error);
   void set_event_sink(std::function<void(const RecordedEvent&)> sink);
   std::vector<RecordedEvent> events() const;
+
+  // Desktop: every open_path ("open") and file_manager_show ("show" /
+  // "select") in order; the given texts make the next calls fail.
+  struct DesktopCall {
+    std::string what;
+    std::string path;
+  };
+  std::vector<DesktopCall> desktop_calls() const;
+  void set_open_failure(std::string error);
+  void set_file_manager_failure(std::string error);
+  // Dialogs stay open until the test answers them, in the order shown.
+  struct ShownDialog {
+    std::string window_label;
+    FileDialogRequest request;
+  };
+  std::vector<ShownDialog> open_dialogs() const;
+  // Closes the open dialog at `index` with `path` (nullopt: cancelled).
+  bool answer_dialog(size_t index, std::optional<std::string> path);
   std::shared_ptr<FakeWindow> fake_window(const std::string& label);
   // Run everything posted to the main loop so far (and what that posts).
   // Only from the thread that created the app.
@@ -137,6 +158,10 @@ class FakeApp : public App {
   std::function<void(const RecordedEvent&)> sink_;
   std::vector<RecordedEvent> events_;
   std::deque<std::function<void()>> queue_;
+  std::vector<DesktopCall> desktop_calls_;
+  std::string open_failure_;
+  std::string file_manager_failure_;
+  std::vector<std::pair<ShownDialog, FileDialogDone>> dialogs_;
 };
 
 }  // namespace lq::fw::fake

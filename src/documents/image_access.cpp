@@ -1,0 +1,30 @@
+#include "documents/image_access.h"
+
+#include <cerrno>
+#include <cstdlib>
+
+#include "documents/log_line.h"
+
+namespace lq {
+
+Result<std::string> canonical_image_path(const std::string& path) {
+  if (path.empty()) return map_read_error(std::make_error_code(std::errc::no_such_file_or_directory));
+  char* real = ::realpath(path.c_str(), nullptr);
+  if (!real) return map_read_error(last_errno());
+  std::string out(real);
+  std::free(real);
+  return out;
+}
+
+Result<std::string> allow_image_file_task(fw::App& app, const std::string& path) {
+  Result<std::string> canonical = canonical_image_path(path);
+  if (!canonical) return canonical.error();
+  std::string refusal = app.image_scope().allow(*canonical);
+  if (!refusal.empty()) {
+    log_line("could not allow image path: " + refusal);
+    return AppError::InvalidPath;
+  }
+  return canonical;
+}
+
+}  // namespace lq

@@ -1,0 +1,150 @@
+#include "framework/image_scope.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+
+#include "config/mime_types.h"
+
+namespace lq::fw {
+namespace {
+
+// realpath(3) of path, or nullopt.
+std::optional<std::string> resolved(const std::string& path) {
+  char* r = ::realpath(path.c_str(), nullptr);
+  if (!r) return std::nullopt;
+  std::string out(r);
+  std::free(r);
+  return out;
+}
+
+int hex_value(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+bool unreserved(unsigned char c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '.' ||
+         c == '_' || c == '~' || c == '/';
+}
+
+}  // namespace
+
+std::string ImageScope::allow(const std::string& canonical_path) {
+  if (canonical_path.empty() || canonical_path.front() != '/') return "not an absolute path: " + canonical_path;
+  auto real = resolved(canonical_path);
+  if (!real) return std::strerror(errno);
+  if (*real != canonical_path) return "not a canonical path: " + canonical_path;
+  struct stat st {};
+  if (::stat(canonical_path.c_str(), &st) != 0) return std::strerror(errno);
+  if (!S_ISREG(st.st_mode)) return "not a regular file: " + canonical_path;
+  std::lock_guard lk(mu_);
+  allowed_.insert(canonical_path);
+  return {};
+}
+
+bool ImageScope::is_allowed(const std::string& path) const {
+  std::lock_guard lk(mu_);
+  return allowed_.count(path) != 0;
+}
+
+ImageResponse ImageScope::serve(const std::string& path, std::string_view method) const {
+  ImageResponse out;
+  out.mime = "text/plain";
+  if (method != "GET" && method != "HEAD") {
+    out.status = 405;
+    return out;
+  }
+  if (!is_allowed(path)) {
+    out.status = 403;
+    return out;
+  }
+  // The path was canonical when it was allowed; a link put anywhere along it
+  // since then makes it resolve elsewhere, and the request is refused.
+  auto real = resolved(path);
+  if (!real) {
+    out.status = errno == ENOENT || errno == ENOTDIR ? 404 : 403;
+    return out;
+  }
+  if (*real != path) {
+    out.status = 403;
+    return out;
+  }
+  int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+  if (fd < 0) {
+    out.status = errno == ENOENT ? 404 : 403;
+    return out;
+  }
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    out.status = 403;
+    return out;
+  }
+  std::vector<uint8_t> bytes;
+  bytes.reserve(size_t(st.st_size));
+  uint8_t buf[65536];
+  for (;;) {
+    ssize_t n = ::read(fd, buf, sizeof buf);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      ::close(fd);
+      out.status = 500;
+      return out;
+    }
+    if (n == 0) break;
+    bytes.insert(bytes.end(), buf, buf + n);
+  }
+  ::close(fd);
+  std::string_view mime = config::mime_type_for(path, bytes);
+  // Only images are served as what they are; anything else is plain bytes,
+  // so an allowed file can never be shown as a page.
+  out.mime = mime.starts_with("image/") ? std::string(mime) : "application/octet-stream";
+  out.status = 200;
+  if (method == "GET") out.bytes = std::move(bytes);
+  return out;
+}
+
+std::optional<std::string> image_path_from_url_path(std::string_view url_path) {
+  std::string out;
+  out.reserve(url_path.size());
+  for (size_t i = 0; i < url_path.size(); ++i) {
+    char c = url_path[i];
+    if (c == '%') {
+      if (i + 2 >= url_path.size()) return std::nullopt;
+      int hi = hex_value(url_path[i + 1]), lo = hex_value(url_path[i + 2]);
+      if (hi < 0 || lo < 0) return std::nullopt;
+      c = char(hi * 16 + lo);
+      i += 2;
+    }
+    if (c == '\0') return std::nullopt;
+    out += c;
+  }
+  if (out.empty() || out.front() != '/') return std::nullopt;
+  return out;
+}
+
+std::string image_url_for_path(std::string_view path) {
+  static const char* hex = "0123456789ABCDEF";
+  std::string out = std::string(kImageScheme) + "://localhost";
+  if (path.empty() || path.front() != '/') out += '/';
+  for (unsigned char c : path) {
+    if (unreserved(c)) {
+      out += char(c);
+    } else {
+      out += '%';
+      out += hex[c >> 4];
+      out += hex[c & 15];
+    }
+  }
+  return out;
+}
+
+}  // namespace lq::fw

@@ -1,0 +1,83 @@
+// The export, reveal, image access and font commands through the dispatch.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "documents/temp_dir.h"
+#include "framework/fake/fake_app.h"
+#include "shell/dispatch.h"
+#include "shell/managed_states.h"
+#include "support/recording_responder.h"
+
+namespace lq {
+namespace {
+
+using testing::RecordingResponder;
+
+class DesktopCommands : public ::testing::Test {
+ protected:
+  void SetUp() override { shell::manage_states(app); }
+
+  RecordingResponder::Answer call(const std::string& cmd, const Json& args) {
+    auto r = std::make_shared<RecordingResponder>();
+    EXPECT_TRUE(shell::dispatch_invoke(app, fw::InvokeRequest{cmd, args.dump(), "main", r}));
+    auto a = r->wait();
+    EXPECT_TRUE(a) << cmd;
+    return a.value_or(RecordingResponder::Answer{});
+  }
+
+  fw::fake::FakeApp app;
+};
+
+TEST_F(DesktopCommands, WritePdfExportRepliesThePathItOpened) {
+  test::TempDir runtime;
+  const char* old = std::getenv("XDG_RUNTIME_DIR");
+  std::string saved = old ? old : "";
+  ::setenv("XDG_RUNTIME_DIR", runtime.path().c_str(), 1);
+  auto a = call("write_pdf_export", {{"html", "<html>é</html>"}, {"fileName", "Notes: 1.html"}});
+  if (old) ::setenv("XDG_RUNTIME_DIR", saved.c_str(), 1); else ::unsetenv("XDG_RUNTIME_DIR");
+  ASSERT_TRUE(a.ok) << a.value;
+  EXPECT_EQ(a.value, runtime / "lumenquill/Notes_ 1.html");
+  EXPECT_EQ(test::slurp(a.value.get<std::string>()), "<html>é</html>");
+  ASSERT_EQ(app.desktop_calls().size(), 1u);
+  EXPECT_EQ(app.desktop_calls()[0].path, a.value.get<std::string>());
+
+  auto missing = call("write_pdf_export", {{"html", "<html>"}});
+  EXPECT_FALSE(missing.ok);
+  EXPECT_TRUE(missing.value.is_string()) << "an argument rejection, not a kind";
+}
+
+TEST_F(DesktopCommands, AllowImageFileAndReveal) {
+  test::TempDir dir;
+  std::string file = dir.put("cat.png", "GIF89a");
+  std::string canonical = std::filesystem::canonical(file).string();
+  auto a = call("allow_image_file", {{"path", file}});
+  ASSERT_TRUE(a.ok);
+  EXPECT_EQ(a.value, canonical);
+  EXPECT_EQ(app.image_scope().serve(canonical).status, 200);
+
+  ::testing::internal::CaptureStderr();
+  auto folder = call("allow_image_file", {{"path", dir.path()}});
+  ::testing::internal::GetCapturedStderr();
+  EXPECT_FALSE(folder.ok);
+  EXPECT_EQ(folder.value, Json::parse(R"({"kind":"InvalidPath"})"));
+
+  auto shown = call("reveal_in_file_manager", {{"path", file}});
+  EXPECT_TRUE(shown.ok);
+  EXPECT_EQ(shown.value, nullptr);
+  app.set_file_manager_failure("none");
+  app.set_open_failure("none");
+  auto failed = call("reveal_in_file_manager", {{"path", file}});
+  EXPECT_EQ(failed.value, Json::parse(R"({"kind":"Unknown"})"));
+}
+
+TEST_F(DesktopCommands, ListSystemFontsRepliesAListOfNames) {
+  auto a = call("list_system_fonts", Json::object());
+  ASSERT_TRUE(a.ok);
+  ASSERT_TRUE(a.value.is_array());
+  for (const auto& name : a.value) EXPECT_TRUE(name.is_string());
+}
+
+}  // namespace
+}  // namespace lq
