@@ -39,7 +39,29 @@ Json app_error_json(AppError e) {
 }
 
 std::string describe_io_error(const std::error_code& ec) {
+  if (ec.category() != std::system_category() && ec.category() != std::generic_category()) return ec.message();
   return ec.message() + " (os error " + std::to_string(ec.value()) + ")";
+}
+
+namespace {
+class HostIoCategory : public std::error_category {
+ public:
+  const char* name() const noexcept override { return "lumenquill-io"; }
+  std::string message(int code) const override {
+    switch (static_cast<HostIoError>(code)) {
+      case HostIoError::NotARegularFile:
+        return "not a regular file";
+      case HostIoError::WriteZero:
+        return "failed to write whole buffer";
+    }
+    return "i/o error";
+  }
+};
+}  // namespace
+
+std::error_code make_error_code(HostIoError e) {
+  static const HostIoCategory category;
+  return {static_cast<int>(e), category};
 }
 
 namespace {

@@ -48,6 +48,11 @@ AppError map_read_error(const std::error_code& ec);
 // or WriteFailed.
 AppError map_write_error(const std::error_code& ec);
 
+// Failures the host detects itself; both fall in the "other" category of
+// the maps.
+enum class HostIoError { NotARegularFile = 1, WriteZero = 2 };
+std::error_code make_error_code(HostIoError e);
+
 // The error code of the last failed system call on this thread.
 inline std::error_code last_errno() { return {errno, std::system_category()}; }
 

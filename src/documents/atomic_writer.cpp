@@ -69,7 +69,7 @@ std::error_code write_all(int fd, std::string_view bytes) {
       if (errno == EINTR) continue;
       return last_errno();
     }
-    if (n == 0) return std::make_error_code(std::errc::io_error);
+    if (n == 0) return make_error_code(HostIoError::WriteZero);
     p += n;
     left -= static_cast<size_t>(n);
   }
