@@ -29,3 +29,11 @@ std::string path_key(std::string_view path);
 inline bool same_path(std::string_view a, std::string_view b) { return path_key(a) == path_key(b); }
 
 }  // namespace lq
+
+namespace lq {
+
+// A file name or path from the file system as text: every byte sequence that
+// is not valid UTF-8 becomes U+FFFD.
+std::string to_text_lossy(std::string_view bytes);
+
+}  // namespace lq
