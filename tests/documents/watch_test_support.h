@@ -1,0 +1,62 @@
+#pragma once
+// A fake application with the watch tables, whose sent events can be awaited.
+#include <chrono>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+#include "documents/folder_watcher.h"
+#include "documents/watcher.h"
+#include "framework/fake/fake_app.h"
+
+namespace lq::test {
+
+class WatchApp {
+ public:
+  // Leaked on purpose: a watch thread may still be finishing a report when a
+  // test ends, and must find the application alive.
+  WatchApp() : app_(*new fw::fake::FakeApp()) {
+    app_.states().manage(std::make_shared<WatcherState>());
+    app_.states().manage(std::make_shared<FolderWatcherState>());
+    app_.set_event_sink([this](const fw::fake::RecordedEvent& e) {
+      std::lock_guard lock(mu_);
+      events_.push_back(e);
+      cv_.notify_all();
+    });
+  }
+  ~WatchApp() {
+    app_.set_event_sink(nullptr);
+    std::lock_guard lock(state().mu);
+    state().entries.clear();
+    std::lock_guard lock2(folders().mu);
+    folders().entries.clear();
+  }
+
+  fw::App& app() { return app_; }
+  WatcherState& state() { return app_.state<WatcherState>(); }
+  FolderWatcherState& folders() { return app_.state<FolderWatcherState>(); }
+
+  // Waits until at least n events were sent, or the timeout passed.
+  std::vector<fw::fake::RecordedEvent> wait_for(size_t n, std::chrono::milliseconds timeout = std::chrono::seconds(5)) {
+    std::unique_lock lock(mu_);
+    cv_.wait_for(lock, timeout, [&] { return events_.size() >= n; });
+    return events_;
+  }
+  std::vector<fw::fake::RecordedEvent> events() {
+    std::lock_guard lock(mu_);
+    return events_;
+  }
+  void clear() {
+    std::lock_guard lock(mu_);
+    events_.clear();
+  }
+
+ private:
+  fw::fake::FakeApp& app_;
+  std::mutex mu_;
+  std::condition_variable cv_;
+  std::vector<fw::fake::RecordedEvent> events_;
+};
+
+}  // namespace lq::test

@@ -1,0 +1,241 @@
+#include "documents/watcher.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <thread>
+
+#include "documents/path_text.h"
+#include "documents/temp_dir.h"
+#include "documents/watch_test_support.h"
+#include "documents/write_document.h"
+
+using namespace std::chrono_literals;
+using lq::test::TempDir;
+using lq::test::WatchApp;
+using lq::watch::EventKind;
+using lq::watch::ModifyKind;
+using lq::watch::WatchReport;
+
+namespace {
+
+void set_mtime_ms(const std::string& p, uint64_t ms) {
+  struct timespec t[2] = {{static_cast<time_t>(ms / 1000), static_cast<long>(ms % 1000) * 1000000},
+                          {static_cast<time_t>(ms / 1000), static_cast<long>(ms % 1000) * 1000000}};
+  utimensat(AT_FDCWD, p.c_str(), t, 0);
+}
+
+WatchReport event(EventKind kind, std::vector<std::string> paths, ModifyKind m = ModifyKind::Any) {
+  WatchReport r;
+  r.event.kind = kind;
+  r.event.modify = m;
+  r.event.paths = std::move(paths);
+  return r;
+}
+
+// The handler's algorithm, driven with made-up reports and a clock the test
+// moves; the entry has no live watch.
+class DocumentEvents : public testing::Test {
+ protected:
+  void SetUp() override {
+    doc_ = dir_.put("doc.md", "x");
+    set_mtime_ms(doc_, 1000000);
+    w_.state().now = [this] { return now_; };
+    lq::WatchEntry e;
+    e.kept_path = doc_;
+    e.ref_count = 1;
+    e.last_modified_ms = 1000000;
+    w_.state().entries.emplace(lq::path_key(doc_), std::move(e));
+  }
+  void touch(uint64_t ms) { set_mtime_ms(doc_, ms); }
+  void fire(EventKind k = EventKind::Modify) { lq::on_watched_file_event(w_.app(), doc_, event(k, {doc_})); }
+  // "removed/modifiedMs" of each event sent so far.
+  std::vector<std::string> sent() {
+    std::vector<std::string> out;
+    for (auto& e : w_.events()) {
+      EXPECT_EQ(e.event, "file-external-change");
+      EXPECT_EQ(e.to, "*");
+      EXPECT_EQ(e.payload["path"], doc_);
+      out.push_back(std::string(e.payload["removed"].get<bool>() ? "removed/" : "changed/") +
+                    std::to_string(e.payload["modifiedMs"].get<uint64_t>()));
+    }
+    return out;
+  }
+  lq::WatchEntry& entry() { return w_.state().entries.begin()->second; }
+
+  TempDir dir_;
+  WatchApp w_;
+  std::string doc_;
+  lq::MonoClock::time_point now_ = lq::MonoClock::time_point(100s);
+};
+
+}  // namespace
+
+TEST_F(DocumentEvents, ChangesAreReportedOnceAndDebounced) {
+  fire();  // the time already known
+  EXPECT_EQ(sent(), std::vector<std::string>{});
+  touch(2000000);
+  fire();
+  EXPECT_EQ(sent(), std::vector<std::string>{"changed/2000000"});
+  EXPECT_EQ(w_.events()[0].payload.dump(), R"({"path":")" + doc_ + R"(","removed":false,"modifiedMs":2000000})");
+  now_ += 299ms;
+  touch(3000000);
+  fire();  // held back, and not stored
+  EXPECT_EQ(entry().last_modified_ms, 2000000u);
+  now_ += 1ms;
+  fire();  // at exactly 300 ms the window is over
+  EXPECT_EQ(sent(), (std::vector<std::string>{"changed/2000000", "changed/3000000"}));
+}
+
+TEST_F(DocumentEvents, RemovalAndRecreation) {
+  std::remove(doc_.c_str());
+  fire(EventKind::Remove);
+  now_ += 10ms;
+  fire(EventKind::Remove);
+  dir_.put("doc.md", "again");
+  set_mtime_ms(doc_, 5000000);
+  now_ += 10ms;
+  fire(EventKind::Create);  // a different "removed" value is not held back
+  EXPECT_EQ(sent(), (std::vector<std::string>{"removed/0", "changed/5000000"}));
+}
+
+TEST_F(DocumentEvents, OwnSaveIsQuiet) {
+  lq::suppress_change_events(w_.state(), doc_);
+  touch(2000000);
+  fire();  // inside the save window: stored only
+  EXPECT_EQ(entry().last_modified_ms, 2000000u);
+  lq::record_saved_mtime(w_.state(), doc_, 2000000);
+  EXPECT_FALSE(entry().suppress_changes_until);
+  now_ += 2s;
+  fire();  // later report of the recorded time
+  EXPECT_EQ(sent(), std::vector<std::string>{});
+}
+
+TEST_F(DocumentEvents, SaveWindowEndsStrictlyAndDoesNotHideRemovals) {
+  lq::suppress_change_events(w_.state(), doc_);  // a save refused by its conflict test: no record
+  now_ += 499ms;
+  touch(2000000);
+  fire();
+  EXPECT_EQ(sent(), std::vector<std::string>{});
+  now_ += 1ms;
+  touch(3000000);
+  fire();
+  EXPECT_EQ(sent(), std::vector<std::string>{"changed/3000000"});
+
+  w_.clear();
+  now_ += 1s;
+  lq::suppress_change_events(w_.state(), doc_);
+  std::remove(doc_.c_str());
+  fire(EventKind::Remove);
+  EXPECT_EQ(sent(), std::vector<std::string>{"removed/0"});
+}
+
+TEST_F(DocumentEvents, RenameByTheHostSilencesEverything) {
+  lq::suppress_all_events(w_.state(), doc_);
+  std::remove(doc_.c_str());
+  fire(EventKind::Remove);
+  EXPECT_EQ(entry().last_modified_ms, 0u);
+  now_ += 500ms;
+  fire(EventKind::Remove);
+  EXPECT_EQ(sent(), std::vector<std::string>{"removed/0"});
+}
+
+TEST_F(DocumentEvents, OnlyTheDocumentsOwnEventsCount) {
+  touch(2000000);
+  std::string upper = dir_ / "DOC.md";
+  lq::on_watched_file_event(w_.app(), doc_, event(EventKind::Modify, {dir_ / "other.md"}));
+  lq::on_watched_file_event(w_.app(), doc_, event(EventKind::Modify, {upper}));
+  lq::on_watched_file_event(w_.app(), doc_, event(EventKind::Modify, {}));
+  lq::on_watched_file_event(w_.app(), doc_, event(EventKind::Access, {doc_}));
+  lq::on_watched_file_event(w_.app(), doc_, event(EventKind::Any, {doc_}));
+  lq::on_watched_file_event(w_.app(), doc_, event(EventKind::Other, {doc_}));
+  WatchReport error;
+  error.error = "boom";
+  lq::on_watched_file_event(w_.app(), doc_, error);
+  EXPECT_EQ(sent(), std::vector<std::string>{});
+  // A rename names old and new separately; the new name matches.
+  lq::on_watched_file_event(w_.app(), doc_, event(EventKind::Modify, {dir_ / ".doc.md.1.tmp", doc_}, ModifyKind::Name));
+  EXPECT_EQ(sent(), std::vector<std::string>{"changed/2000000"});
+  // After an overflow the service names no file: the document is checked anyway.
+  w_.clear();
+  now_ += 1s;
+  touch(3000000);
+  WatchReport rescan = event(EventKind::Other, {});
+  rescan.event.rescan = true;
+  lq::on_watched_file_event(w_.app(), doc_, rescan);
+  EXPECT_EQ(sent(), std::vector<std::string>{});  // kind other is dropped first
+  rescan.event.kind = EventKind::Modify;
+  lq::on_watched_file_event(w_.app(), doc_, rescan);
+  EXPECT_EQ(sent(), std::vector<std::string>{"changed/3000000"});
+}
+
+TEST_F(DocumentEvents, ReportsAfterTheLastUnwatchAreDropped) {
+  lq::unwatch_path(w_.state(), doc_);
+  touch(2000000);
+  fire();
+  EXPECT_EQ(sent(), std::vector<std::string>{});
+}
+
+TEST(DocumentWatch, ReferenceCountsAndKeptPath) {
+  TempDir dir;
+  WatchApp w;
+  std::string doc = dir.put("a.md", "x");
+  std::string other_spelling = dir.path() + "//./a.md";
+  std::string error;
+  ASSERT_TRUE(lq::watch_path(w.app(), doc, error));
+  ASSERT_TRUE(lq::watch_path(w.app(), other_spelling, error));
+  ASSERT_EQ(w.state().entries.size(), 1u);
+  EXPECT_EQ(w.state().entries.begin()->second.ref_count, 2u);
+  EXPECT_EQ(w.state().entries.begin()->second.kept_path, doc);
+  lq::release_document_watch(w.app(), other_spelling);
+  EXPECT_EQ(w.state().entries.size(), 1u);
+  lq::release_document_watch(w.app(), doc);
+  EXPECT_TRUE(w.state().entries.empty());
+  lq::release_document_watch(w.app(), doc);  // nothing left: nothing happens
+  EXPECT_TRUE(w.state().entries.empty());
+}
+
+TEST(DocumentWatch, MissingFolderIsLoggedAndRefused) {
+  TempDir dir;
+  WatchApp w;
+  testing::internal::CaptureStderr();
+  bool ok = lq::watch_document(w.app(), dir / "missing/a.md");
+  std::string log = testing::internal::GetCapturedStderr();
+  EXPECT_FALSE(ok);
+  EXPECT_EQ(log.rfind("[lumenquill] failed to watch file: ", 0), 0u) << log;
+  EXPECT_TRUE(w.state().entries.empty());
+}
+
+// The whole path with real inotify events; timings are generous.
+TEST(DocumentWatch, OutsideChangesReachEveryWindowAndOwnSavesDoNot) {
+  TempDir dir;
+  WatchApp w;
+  std::string doc = dir / "later.md";  // does not exist yet
+  ASSERT_TRUE(lq::watch_document(w.app(), doc));
+  EXPECT_EQ(w.state().entries.begin()->second.last_modified_ms, 0u);
+
+  dir.put("later.md", "created by someone else");
+  auto events = w.wait_for(1);
+  ASSERT_GE(events.size(), 1u);
+  EXPECT_EQ(events[0].event, "file-external-change");
+  EXPECT_EQ(events[0].payload["path"], doc);
+  EXPECT_FALSE(events[0].payload["removed"].get<bool>());
+
+  // The host's own save: suppress, write, record. Nothing reaches the pages.
+  std::this_thread::sleep_for(400ms);
+  w.clear();
+  lq::suppress_change_events(w.state(), doc);
+  auto saved = lq::write_document_file(doc, "saved by us", std::nullopt, std::nullopt, lq::Encoding::Utf8);
+  ASSERT_TRUE(saved.ok());
+  lq::record_saved_mtime(w.state(), doc, saved->modified_ms);
+  std::this_thread::sleep_for(800ms);
+  EXPECT_TRUE(w.events().empty());
+
+  std::remove(doc.c_str());
+  events = w.wait_for(1);
+  ASSERT_EQ(events.size(), 1u);
+  EXPECT_TRUE(events[0].payload["removed"].get<bool>());
+  EXPECT_EQ(events[0].payload["modifiedMs"], 0);
+  lq::release_document_watch(w.app(), doc);
+}
