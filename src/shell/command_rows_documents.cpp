@@ -1,6 +1,7 @@
 // Commands of documents and the file system. How to add a row: command_table.cpp.
 #include "shell/command_table.h"
 
+#include "documents/document_commands.h"
 #include "documents/export_handoff.h"
 #include "documents/font_families.h"
 #include "documents/image_access.h"
@@ -10,27 +11,35 @@ namespace lq::shell {
 
 std::vector<CommandRow> documents_command_rows() {
   std::vector<CommandRow> rows;
-  rows.push_back(unavailable_command("read_document", CommandKind::Gated));
-  rows.push_back(unavailable_command("write_document", CommandKind::Gated));
+  rows.push_back(command("read_document", CommandKind::Gated, documents::read_document_command, arg<std::string>("path")));
+  rows.push_back(command("write_document", CommandKind::Gated, documents::write_document_command,
+                         arg<std::string>("path"), arg<std::string>("content"), arg<Encoding>("encoding"),
+                         arg<std::optional<uint64_t>>("expectedModifiedMs"),
+                         arg<std::optional<uint64_t>>("expectedSize")));
   rows.push_back(command(
       "write_pdf_export", CommandKind::Gated,
       [](const CommandContext& ctx, std::string html, std::string file_name) {
         return write_pdf_export_task(ctx.app(), html, file_name);
       },
       arg<std::string>("html"), arg<std::string>("fileName")));
-  rows.push_back(unavailable_command("watch_document", CommandKind::Gated));
-  rows.push_back(unavailable_command("unwatch_document", CommandKind::Main));
-  rows.push_back(unavailable_command("watch_folder", CommandKind::Gated));
-  rows.push_back(unavailable_command("unwatch_folder", CommandKind::Main));
+  rows.push_back(command("watch_document", CommandKind::Gated, documents::watch_document_command, arg<std::string>("path")));
+  rows.push_back(command("unwatch_document", CommandKind::Main, documents::unwatch_document_command,
+                         arg<std::string>("path")));
+  rows.push_back(command("watch_folder", CommandKind::Gated, documents::watch_folder_command, arg<std::string>("path")));
+  rows.push_back(command("unwatch_folder", CommandKind::Main, documents::unwatch_folder_command, arg<std::string>("path")));
   rows.push_back(unavailable_command("open_markdown_file_dialog", CommandKind::Task));
   rows.push_back(unavailable_command("open_folder_dialog", CommandKind::Task));
   rows.push_back(unavailable_command("open_image_file_dialog", CommandKind::Task));
-  rows.push_back(unavailable_command("is_directory", CommandKind::Gated));
-  rows.push_back(unavailable_command("list_markdown_folder", CommandKind::Gated));
-  rows.push_back(unavailable_command("create_markdown_file", CommandKind::Gated));
-  rows.push_back(unavailable_command("create_folder", CommandKind::Gated));
-  rows.push_back(unavailable_command("rename_entry", CommandKind::Gated));
-  rows.push_back(unavailable_command("move_to_trash", CommandKind::Gated));
+  rows.push_back(command("is_directory", CommandKind::Gated, documents::is_directory_command, arg<std::string>("path")));
+  rows.push_back(command("list_markdown_folder", CommandKind::Gated, documents::list_markdown_folder_command,
+                         arg<std::string>("path")));
+  rows.push_back(command("create_markdown_file", CommandKind::Gated, documents::create_markdown_file_command,
+                         arg<std::string>("dir"), arg<std::string>("name")));
+  rows.push_back(command("create_folder", CommandKind::Gated, documents::create_folder_command, arg<std::string>("dir"),
+                         arg<std::string>("name")));
+  rows.push_back(command("rename_entry", CommandKind::Gated, documents::rename_entry_command, arg<std::string>("path"),
+                         arg<std::string>("newName")));
+  rows.push_back(command("move_to_trash", CommandKind::Gated, documents::move_to_trash_command, arg<std::string>("path")));
   rows.push_back(unavailable_command("insert_image_from_file", CommandKind::Gated));
   rows.push_back(unavailable_command("insert_image_from_bytes", CommandKind::Gated));
   rows.push_back(command(

@@ -2,6 +2,8 @@
 
 #include <memory>
 
+#include "documents/folder_watcher.h"
+#include "documents/watcher.h"
 #include "framework/app.h"
 #include "shell/drag_ghost.h"
 #include "shell/editor_windows.h"
@@ -20,6 +22,8 @@ void manage_states(fw::App& app) {
   manage_store_locks(s);
   s.manage(std::make_shared<spelling::SpellState>());
   s.manage(std::make_shared<spelling::UserDictionaryLock>());
+  s.manage(std::make_shared<WatcherState>());
+  s.manage(std::make_shared<FolderWatcherState>());
 }
 
 }  // namespace lq::shell
