@@ -2,6 +2,7 @@ import { act, renderHook } from '@testing-library/react';
 import { afterEach, beforeEach, describe, expect, it } from 'vitest';
 import { setTransport } from '../framework/bridge';
 import {
+  languageDisplayName,
   resolveUiLanguage,
   supportedLanguages,
   translate,
@@ -142,6 +143,14 @@ describe('resolveUiLanguage', () => {
     ['klingon', 'de-DE', 'en'],
   ])('%s with locale %j gives %s', (pref, locale, expected) => {
     expect(resolveUiLanguage(pref, locale)).toBe(expected);
+  });
+});
+
+describe('languageDisplayName', () => {
+  it('names a dictionary tag in the page locale, or gives the tag back', () => {
+    expect(languageDisplayName('en_US')).toBe(new Intl.DisplayNames(undefined, { type: 'language' }).of('en-US'));
+    expect(languageDisplayName('en_US')).not.toBe('en_US');
+    expect(languageDisplayName('not a tag!')).toBe('not a tag!');
   });
 });
 
