@@ -3,7 +3,7 @@ BUILD      ?= build
 ASAN_BUILD ?= build-asan
 JOBS       ?= $(shell nproc)
 
-.PHONY: all deps web build asan run test test-host test-asan test-web test-e2e bench clean
+.PHONY: all deps web build asan run test test-host test-asan test-web test-e2e test-fuzz bench clean
 
 all: build
 
@@ -41,7 +41,11 @@ test-web: deps
 test-e2e: build
 	scripts/run-e2e
 
-test: test-host test-asan test-web test-e2e
+# The document decoder under libFuzzer (clang) for a bounded time.
+test-fuzz: deps
+	FUZZ_SECONDS=$${FUZZ_SECONDS:-30} scripts/run-fuzz
+
+test: test-host test-asan test-web test-e2e test-fuzz
 
 bench: build
 	@for b in bench/*; do [ -x "$$b" ] && [ ! -d "$$b" ] && echo "== $$b" && "$$b"; done; true

@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "documents/temp_dir.h"
+#include "documents/watch_test_support.h"
 #include "documents/watcher.h"
 #include "framework/fake/fake_app.h"
 #include "shell/dispatch.h"
@@ -20,7 +21,6 @@ namespace {
 
 class DocumentCommands : public ::testing::Test {
  protected:
-  // Leaked like in the watch tests: watch threads may outlive a test by a report.
   void SetUp() override { lq::shell::manage_states(app_); }
   void TearDown() override {
     std::lock_guard lock(app_.state<lq::WatcherState>().mu);
@@ -36,7 +36,7 @@ class DocumentCommands : public ::testing::Test {
     return (answer->ok ? "ok " : "err ") + answer->value.dump();
   }
 
-  lq::fw::fake::FakeApp& app_ = *new lq::fw::fake::FakeApp();
+  lq::fw::fake::FakeApp& app_ = lq::test::lasting_fake_app();
   TempDir dir_;
 };
 

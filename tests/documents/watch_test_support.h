@@ -12,11 +12,20 @@
 
 namespace lq::test {
 
+// A fake application that lives until the process ends: a watch thread may
+// still be finishing a report when a test is over, and must find it alive.
+// Kept reachable from a global, so leak checkers do not count it.
+inline fw::fake::FakeApp& lasting_fake_app() {
+  static auto* apps = new std::vector<fw::fake::FakeApp*>();
+  static std::mutex mu;
+  std::lock_guard lock(mu);
+  apps->push_back(new fw::fake::FakeApp());
+  return *apps->back();
+}
+
 class WatchApp {
  public:
-  // Leaked on purpose: a watch thread may still be finishing a report when a
-  // test ends, and must find the application alive.
-  WatchApp() : app_(*new fw::fake::FakeApp()) {
+  WatchApp() : app_(lasting_fake_app()) {
     app_.states().manage(std::make_shared<WatcherState>());
     app_.states().manage(std::make_shared<FolderWatcherState>());
     app_.set_event_sink([this](const fw::fake::RecordedEvent& e) {
