@@ -3,6 +3,7 @@
 
 #include "documents/document_commands.h"
 #include "documents/export_handoff.h"
+#include "documents/file_dialogs.h"
 #include "documents/font_families.h"
 #include "documents/image_access.h"
 #include "documents/reveal_item.h"
@@ -27,9 +28,18 @@ std::vector<CommandRow> documents_command_rows() {
                          arg<std::string>("path")));
   rows.push_back(command("watch_folder", CommandKind::Gated, documents::watch_folder_command, arg<std::string>("path")));
   rows.push_back(command("unwatch_folder", CommandKind::Main, documents::unwatch_folder_command, arg<std::string>("path")));
-  rows.push_back(unavailable_command("open_markdown_file_dialog", CommandKind::Task));
-  rows.push_back(unavailable_command("open_folder_dialog", CommandKind::Task));
-  rows.push_back(unavailable_command("open_image_file_dialog", CommandKind::Task));
+  rows.push_back(async_command<std::optional<std::string>>(
+      "open_markdown_file_dialog", [](const CommandContext& ctx, Reply<std::optional<std::string>> reply) {
+        lq::open_markdown_file_dialog(ctx.app(), ctx.window_label(), [reply](std::optional<std::string> path) { reply(std::move(path)); });
+      }));
+  rows.push_back(async_command<std::optional<std::string>>(
+      "open_folder_dialog", [](const CommandContext& ctx, Reply<std::optional<std::string>> reply) {
+        lq::open_folder_dialog(ctx.app(), ctx.window_label(), [reply](std::optional<std::string> path) { reply(std::move(path)); });
+      }));
+  rows.push_back(async_command<std::optional<std::string>>(
+      "open_image_file_dialog", [](const CommandContext& ctx, Reply<std::optional<std::string>> reply) {
+        lq::open_image_file_dialog(ctx.app(), ctx.window_label(), [reply](std::optional<std::string> path) { reply(std::move(path)); });
+      }));
   rows.push_back(command("is_directory", CommandKind::Gated, documents::is_directory_command, arg<std::string>("path")));
   rows.push_back(command("list_markdown_folder", CommandKind::Gated, documents::list_markdown_folder_command,
                          arg<std::string>("path")));
