@@ -1,11 +1,13 @@
 // Commands of documents and the file system. How to add a row: command_table.cpp.
 #include "shell/command_table.h"
+#include "shell/image_options_arg.h"
 
 #include "documents/document_commands.h"
 #include "documents/export_handoff.h"
 #include "documents/file_dialogs.h"
 #include "documents/font_families.h"
 #include "documents/image_access.h"
+#include "documents/image_insertion.h"
 #include "documents/reveal_item.h"
 
 namespace lq::shell {
@@ -50,8 +52,22 @@ std::vector<CommandRow> documents_command_rows() {
   rows.push_back(command("rename_entry", CommandKind::Gated, documents::rename_entry_command, arg<std::string>("path"),
                          arg<std::string>("newName")));
   rows.push_back(command("move_to_trash", CommandKind::Gated, documents::move_to_trash_command, arg<std::string>("path")));
-  rows.push_back(unavailable_command("insert_image_from_file", CommandKind::Gated));
-  rows.push_back(unavailable_command("insert_image_from_bytes", CommandKind::Gated));
+  rows.push_back(command(
+      "insert_image_from_file", CommandKind::Gated,
+      [](const CommandContext&, std::string markdown_path, std::string source_path, ImageInsertOptions options) {
+        return insert_image_file(markdown_path, source_path, options);
+      },
+      arg<std::string>("markdownPath"), arg<std::string>("sourcePath"),
+      arg<ImageInsertOptions>("options", decode_image_insert_options_arg)));
+  rows.push_back(command(
+      "insert_image_from_bytes", CommandKind::Gated,
+      [](const CommandContext&, std::string markdown_path, std::vector<uint8_t> bytes, std::string extension,
+         ImageInsertOptions options) {
+        std::string_view data(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+        return insert_image_bytes(markdown_path, data, extension, options);
+      },
+      arg<std::string>("markdownPath"), arg<std::vector<uint8_t>>("bytes"), arg<std::string>("extension"),
+      arg<ImageInsertOptions>("options", decode_image_insert_options_arg)));
   rows.push_back(command(
       "allow_image_file", CommandKind::Gated,
       [](const CommandContext& ctx, std::string path) { return allow_image_file_task(ctx.app(), path); },

@@ -72,6 +72,41 @@ TEST_F(DesktopCommands, AllowImageFileAndReveal) {
   EXPECT_EQ(failed.value, Json::parse(R"({"kind":"Unknown"})"));
 }
 
+TEST_F(DesktopCommands, ImageInsertionRepliesLinkText) {
+  test::TempDir dir;
+  std::string doc = dir.put("Notes/todo.md");
+  std::string source = dir.put("Pics/cat.png", "cat");
+  auto copied = call("insert_image_from_file",
+                     {{"markdownPath", doc}, {"sourcePath", source}, {"options", Json::object()}});
+  EXPECT_EQ(copied.value, "todo.assets/cat.png");
+  auto linked = call("insert_image_from_file", {{"markdownPath", doc},
+                                                {"sourcePath", source},
+                                                {"options", Json::array({"linkInPlace"})}});
+  EXPECT_EQ(linked.value, "../Pics/cat.png");
+  auto pasted = call("insert_image_from_bytes", {{"markdownPath", doc},
+                                                 {"bytes", {137, 80, 78, 71, 0, 255}},
+                                                 {"extension", "png"},
+                                                 {"options", {{"assetsFolderName", "img"}}}});
+  ASSERT_TRUE(pasted.ok) << pasted.value;
+  EXPECT_EQ(test::slurp(dir / ("Notes/" + pasted.value.get<std::string>())), std::string("\x89PNG\0\xFF", 6));
+  auto unsaved = call("insert_image_from_bytes",
+                      {{"markdownPath", " "}, {"bytes", Json::array()}, {"extension", "png"}, {"options", Json::object()}});
+  EXPECT_EQ(unsaved.value, Json::parse(R"({"kind":"DocumentNotSaved"})"));
+
+  // The options are required and strict: a rejection text, and nothing is created.
+  for (Json options : {Json(nullptr), Json("copyToAssets"), Json::parse(R"({"behavior":"LinkInPlace"})")}) {
+    auto r = call("insert_image_from_file", {{"markdownPath", doc}, {"sourcePath", source}, {"options", options}});
+    EXPECT_FALSE(r.ok);
+    EXPECT_TRUE(r.value.is_string()) << r.value;
+  }
+  auto missing = call("insert_image_from_file", {{"markdownPath", doc}, {"sourcePath", source}});
+  EXPECT_TRUE(missing.value.is_string());
+  auto bad_byte = call("insert_image_from_bytes",
+                       {{"markdownPath", doc}, {"bytes", {1, 256}}, {"extension", "png"}, {"options", Json::object()}});
+  EXPECT_TRUE(bad_byte.value.is_string());
+  EXPECT_EQ(dir.names("Notes/todo.assets"), (std::set<std::string>{"cat.png"}));
+}
+
 TEST_F(DesktopCommands, ListSystemFontsRepliesAListOfNames) {
   auto a = call("list_system_fonts", Json::object());
   ASSERT_TRUE(a.ok);
