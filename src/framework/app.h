@@ -85,9 +85,13 @@ class App {
     done(std::nullopt);
   }
 
+  // The command line after the program name, without the framework's own flags.
+  const std::vector<std::string>& args() const { return args_; }
+
  protected:
   StateRegistry states_;
   ImageScope image_scope_;
+  std::vector<std::string> args_;
 };
 
 // The application identifier: names the application data folder.

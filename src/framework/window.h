@@ -87,6 +87,9 @@ class Window {
   virtual std::optional<bool> is_fullscreen() = 0;
   virtual bool set_ignore_cursor_events(bool ignore) = 0;
   virtual bool set_title(const std::string& title) = 0;
+  virtual std::optional<std::string> title() = 0;
+  // Begin moving the window with the pointer (the pointer button is held).
+  virtual bool start_dragging() = 0;
   virtual bool show() = 0;
   virtual bool hide() = 0;
   // Takes the application menu bar off this window. A backend without

@@ -14,16 +14,20 @@
 
 namespace lq::shell {
 
-void manage_states(fw::App& app) {
-  auto& s = app.states();
+void manage_states(fw::StateRegistry& s) {
+  s.manage(std::make_shared<WatcherState>());
+  s.manage(std::make_shared<FolderWatcherState>());
+  s.manage(std::make_shared<MenuState>());
+  s.manage(std::make_shared<PreferencesLock>());
+  s.manage(std::make_shared<spelling::SpellState>());
+  s.manage(std::make_shared<spelling::UserDictionaryLock>());
+  s.manage(std::make_shared<RecentStoreLock>());
+  s.manage(std::make_shared<SessionStateLock>());
   s.manage(std::make_shared<PendingOpenPaths>());
   s.manage(std::make_shared<PendingSeedTabs>());
   s.manage(std::make_shared<PendingGhostContent>());
-  manage_store_locks(s);
-  s.manage(std::make_shared<spelling::SpellState>());
-  s.manage(std::make_shared<spelling::UserDictionaryLock>());
-  s.manage(std::make_shared<WatcherState>());
-  s.manage(std::make_shared<FolderWatcherState>());
 }
+
+void manage_states(fw::App& app) { manage_states(app.states()); }
 
 }  // namespace lq::shell

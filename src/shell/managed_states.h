@@ -1,13 +1,27 @@
 #pragma once
-// The process-wide managed states, created once before any window exists.
+// The eleven process-wide managed states, created once before any window
+// exists, in this order:
+//
+//   WatcherState, FolderWatcherState, MenuState, PreferencesLock, SpellState,
+//   UserDictionaryLock, RecentStoreLock, SessionStateLock, PendingOpenPaths,
+//   PendingSeedTabs, PendingGhostContent.
+//
+// Each subsystem owns its state type. Until a subsystem provides its own, the
+// type is a plain placeholder here: to take one over, define it in the
+// subsystem's header and replace the placeholder with an include and a
+// using-declaration.
+#include "framework/state_registry.h"
+
 namespace lq::fw {
 class App;
 }
 
 namespace lq::shell {
 
-// Registers one instance of every managed state with the application. Each
-// subsystem adds its state types here (app.states().manage(std::make_shared<T>())).
+struct MenuState {};  // menu: installed menu handles, full-screen check
+
+// Registers one instance of every managed state, in the order above.
+void manage_states(fw::StateRegistry& states);
 void manage_states(fw::App& app);
 
 }  // namespace lq::shell

@@ -130,6 +130,17 @@ bool FakeWindow::set_title(const std::string& title) {
   return true;
 }
 
+std::optional<std::string> FakeWindow::title() {
+  std::lock_guard lk(mu_);
+  if (!alive()) return std::nullopt;
+  return spec_.title;
+}
+
+bool FakeWindow::start_dragging() {
+  std::lock_guard lk(mu_);
+  return alive();
+}
+
 bool FakeWindow::show() {
   std::lock_guard lk(mu_);
   return alive();

@@ -48,6 +48,8 @@ class FakeWindow : public Window {
   std::optional<bool> is_fullscreen() override;
   bool set_ignore_cursor_events(bool ignore) override;
   bool set_title(const std::string& title) override;
+  std::optional<std::string> title() override;
+  bool start_dragging() override;
   bool show() override;
   bool hide() override;
   bool remove_menu() override;
@@ -116,6 +118,7 @@ class FakeApp : public App {
   void set_monitors(std::optional<std::vector<Monitor>> monitors);
   void set_app_data_dir(std::optional<std::filesystem::path> dir);
   void set_build_failure(std::optional<std::string> error);
+  void set_args(std::vector<std::string> args) { args_ = std::move(args); }
   void set_event_sink(std::function<void(const RecordedEvent&)> sink);
   std::vector<RecordedEvent> events() const;
 

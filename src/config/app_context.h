@@ -1,0 +1,17 @@
+#pragma once
+// The application's fixed configuration: identity, the first window and the
+// built-in pages it serves.
+#include "framework/builder.h"
+
+namespace lq::config {
+
+inline constexpr const char* kProductName = "LumenQuill";
+inline constexpr const char* kVersion = "0.9.8";
+
+// The window the program opens at start.
+lq::fw::WindowSpec main_window_spec();
+
+// The whole configuration, serving pages through `assets`.
+lq::fw::AppContext build_app_context(lq::fw::AssetServer assets);
+
+}  // namespace lq::config

@@ -1,0 +1,378 @@
+#include "framework/gtk/gtk_app.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "framework/gtk/gtk_services.h"
+#include "framework/gtk/gtk_window.h"
+#include "framework/gtk/main_thread.h"
+#include "framework/gtk/monitors.h"
+#include "framework/log.h"
+
+namespace lq::fw::gtk {
+namespace {
+
+constexpr const char* kScheme = "lq";
+
+// The path of an address of our scheme exactly as spelled (percent encoding
+// kept), without query or fragment.
+std::string request_path(const char* uri) {
+  std::string u = uri ? uri : "";
+  auto start = u.find("://");
+  if (start == std::string::npos) return "/";
+  auto slash = u.find('/', start + 3);
+  if (slash == std::string::npos) return "/";
+  auto end = u.find_first_of("?#", slash);
+  return u.substr(slash, end == std::string::npos ? std::string::npos : end - slash);
+}
+
+}  // namespace
+
+GtkApp::GtkApp(AppBuilder&& builder, AppContext&& context, std::vector<std::string> argv, bool automation)
+    : context_(std::move(context)),
+      handler_(builder.handler()),
+      setup_(builder.setup_step()),
+      services_(builder.services()),
+      window_state_(builder.window_state_settings()),
+      argv_(std::move(argv)),
+      automation_(automation),
+      router_(*this) {
+  states_ = std::move(builder.states());
+
+  context_web_ = webkit_web_context_new();
+  webkit_web_context_register_uri_scheme(context_web_, kScheme, on_scheme_request, this, nullptr);
+  WebKitSecurityManager* security = webkit_web_context_get_security_manager(context_web_);
+  webkit_security_manager_register_uri_scheme_as_secure(security, kScheme);
+  webkit_security_manager_register_uri_scheme_as_cors_enabled(security, kScheme);
+  if (automation_) {
+    webkit_web_context_set_automation_allowed(context_web_, TRUE);
+    g_signal_connect(context_web_, "automation-started", G_CALLBACK(on_automation_started), this);
+  }
+
+  add_core_plugin_operations(router_);
+  add_backend_operations();
+}
+
+GtkApp::~GtkApp() {
+  if (context_web_) g_object_unref(context_web_);
+}
+
+void GtkApp::add_backend_operations() {
+  auto listen = [this](bool on) {
+    return [this, on](PluginCall& c) {
+      auto it = c.args.find("event");
+      if (it == c.args.end() || !it->is_string() || it->get_ref<const std::string&>().empty()) {
+        c.responder->reject("invalid args `event` for command listen: expected a non-empty string");
+        return;
+      }
+      if (auto w = gtk_window(c.window_label)) w->page_listens(it->get<std::string>(), on);
+      c.responder->resolve(nullptr);
+    };
+  };
+  router_.add("plugin:event|listen", listen(true));
+  router_.add("plugin:event|unlisten", listen(false));
+
+  for (Service s : services_) {
+    if (s == Service::Dialog) add_dialog_operations(router_, *this);
+    if (s == Service::Process) add_process_operations(router_, *this);
+    // The opener's operations are part of the shared set; the updater comes later.
+  }
+}
+
+// ---- App ----
+
+std::vector<WindowPtr> GtkApp::windows() {
+  std::lock_guard lk(mu_);
+  return {windows_.begin(), windows_.end()};
+}
+
+WindowPtr GtkApp::window(const std::string& label) { return gtk_window(label); }
+
+std::shared_ptr<GtkWindowImpl> GtkApp::gtk_window(const std::string& label) {
+  std::lock_guard lk(mu_);
+  for (auto& w : windows_)
+    if (w->label() == label) return w;
+  return nullptr;
+}
+
+BuildResult GtkApp::build_window(const WindowSpec& spec) {
+  return MainThread::call(
+      [this, spec]() -> BuildResult {
+        if (MainThread::is_shut_down()) return {nullptr, "the event loop has ended"};
+        if (spec.label.empty()) return {nullptr, "a window label must not be empty"};
+        if (gtk_window(spec.label)) return {nullptr, "a window with label `" + spec.label + "` already exists"};
+        auto w = std::make_shared<GtkWindowImpl>(*this, spec);
+        {
+          std::lock_guard lk(mu_);
+          windows_.push_back(w);
+        }
+        w->build();
+        if (window_state_.keeps(spec.label) && std::find(services_.begin(), services_.end(), Service::WindowState) !=
+                                                     services_.end())
+          restore_window_state(*w);
+        if (spec.visible) gtk_widget_show(GTK_WIDGET(w->gtk_window()));
+        return {w, {}};
+      },
+      BuildResult{nullptr, "the event loop has ended"});
+}
+
+std::optional<std::vector<Monitor>> GtkApp::available_monitors() {
+  return MainThread::call(
+      []() -> std::optional<std::vector<Monitor>> {
+        GdkDisplay* display = gdk_display_get_default();
+        if (!display) return std::nullopt;
+        return all_monitors(display);
+      },
+      std::optional<std::vector<Monitor>>());
+}
+
+bool GtkApp::emit_all(const std::string& event, const Json& payload) {
+  if (MainThread::is_shut_down()) return false;
+  MainThread::post([this, event, payload] {
+    for (auto& w : windows()) std::static_pointer_cast<GtkWindowImpl>(w)->deliver_event(event, payload, false);
+  });
+  return true;
+}
+
+bool GtkApp::emit_to(const std::string& label, const std::string& event, const Json& payload) {
+  if (MainThread::is_shut_down() || !gtk_window(label)) return false;
+  MainThread::post([this, label, event, payload] {
+    if (auto w = gtk_window(label)) w->deliver_event(event, payload, true);
+  });
+  return true;
+}
+
+void GtkApp::post_to_main(std::function<void()> fn) { MainThread::post(std::move(fn)); }
+
+bool GtkApp::on_main_thread() const { return MainThread::is_current(); }
+
+std::optional<std::filesystem::path> GtkApp::app_data_dir() const {
+  if (const char* xdg = std::getenv("XDG_CONFIG_HOME"); xdg && *xdg && g_path_is_absolute(xdg))
+    return std::filesystem::path(xdg) / context_.identifier;
+  if (const char* home = std::getenv("HOME"); home && *home) return std::filesystem::path(home) / ".config" / context_.identifier;
+  const char* home = g_get_home_dir();
+  if (home && *home) return std::filesystem::path(home) / ".config" / context_.identifier;
+  return std::nullopt;
+}
+
+// ---- page calls ----
+
+void GtkApp::handle_page_call(GtkWindowImpl&, InvokeRequest&& req) {
+  if (req.cmd.rfind("plugin:", 0) == 0) {
+    router_.route(std::move(req));
+    return;
+  }
+  std::string cmd = req.cmd;
+  ResponderPtr responder = req.responder;
+  bool known = false;
+  try {
+    known = handler_ && handler_(*this, std::move(req));
+  } catch (const std::exception& e) {
+    log_line("command " + cmd + " failed: " + e.what());
+    responder->reject(Json{{"kind", "Unknown"}});
+    return;
+  }
+  if (!known) responder->reject("Command " + cmd + " not found");
+}
+
+void GtkApp::window_destroyed(GtkWindowImpl& window) {
+  {
+    std::lock_guard lk(mu_);
+    windows_.erase(std::remove_if(windows_.begin(), windows_.end(), [&](auto& w) { return w.get() == &window; }),
+                   windows_.end());
+  }
+  bool last;
+  {
+    std::lock_guard lk(mu_);
+    last = windows_.empty();
+  }
+  if (last) {
+    save_window_state_now();
+    gtk_main_quit();
+  }
+}
+
+// ---- the app scheme ----
+
+void GtkApp::on_scheme_request(WebKitURISchemeRequest* request, gpointer self) { static_cast<GtkApp*>(self)->serve(request); }
+
+void GtkApp::serve(WebKitURISchemeRequest* request) {
+  std::string path = request_path(webkit_uri_scheme_request_get_uri(request));
+  AssetResponse res;
+  if (context_.assets) {
+    try {
+      res = context_.assets(path);
+    } catch (const std::exception& e) {
+      log_line("serving " + path + " failed: " + e.what());
+      res = {500, "text/plain", "internal error"};
+    }
+  } else {
+    res = {404, "text/plain", "not found"};
+  }
+  auto* owned = new std::string(std::move(res.bytes));
+  GBytes* bytes = g_bytes_new_with_free_func(owned->data(), owned->size(),
+                                             [](gpointer p) { delete static_cast<std::string*>(p); }, owned);
+  GInputStream* stream = g_memory_input_stream_new_from_bytes(bytes);
+  WebKitURISchemeResponse* response = webkit_uri_scheme_response_new(stream, gint64(g_bytes_get_size(bytes)));
+  std::string mime = res.mime.empty() ? "application/octet-stream" : res.mime;
+  webkit_uri_scheme_response_set_content_type(response, mime.c_str());
+  webkit_uri_scheme_response_set_status(response, guint(res.status), nullptr);
+  SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
+  soup_message_headers_replace(headers, "Content-Type", mime.c_str());
+  webkit_uri_scheme_response_set_http_headers(response, headers);  // takes ownership
+  webkit_uri_scheme_request_finish_with_response(request, response);
+  g_object_unref(response);
+  g_object_unref(stream);
+  g_bytes_unref(bytes);
+}
+
+// ---- automation (only when the driver started us) ----
+
+void GtkApp::on_automation_started(WebKitWebContext*, WebKitAutomationSession* session, gpointer data) {
+  auto* self = static_cast<GtkApp*>(data);
+  WebKitApplicationInfo* info = webkit_application_info_new();
+  webkit_application_info_set_name(info, self->context_.product_name.c_str());
+  webkit_application_info_set_version(info, 0, 9, 8);
+  webkit_automation_session_set_application_info(session, info);
+  webkit_application_info_unref(info);
+  g_signal_connect(session, "create-web-view", G_CALLBACK(on_automation_create_view), self);
+}
+
+WebKitWebView* GtkApp::on_automation_create_view(WebKitAutomationSession*, gpointer data) {
+  auto* self = static_cast<GtkApp*>(data);
+  // The driver gets the window the program already shows.
+  auto w = self->gtk_window("main");
+  if (!w) {
+    auto all = self->windows();
+    if (all.empty()) return nullptr;
+    w = std::static_pointer_cast<GtkWindowImpl>(all.front());
+  }
+  return w->web_view();
+}
+
+// ---- window state ----
+
+void GtkApp::restore_window_state(GtkWindowImpl& window) {
+  auto dir = app_data_dir();
+  if (!dir) return;
+  if (!window_states_loaded_) {
+    window_states_ = read_window_state(*dir / window_state_.file_name);
+    window_states_loaded_ = true;
+  }
+  auto it = window_states_.find(window.label());
+  if (it == window_states_.end()) return;
+  const WindowStateRecord& r = it->second;
+  GtkWindow* w = window.gtk_window();
+  int scale = std::max(1, gtk_widget_get_scale_factor(GTK_WIDGET(w)));
+  gtk_window_set_decorated(w, r.decorated);
+  if (r.width > 0 && r.height > 0) gtk_window_set_default_size(w, int(r.width / scale), int(r.height / scale));
+  gtk_window_move(w, r.x / scale, r.y / scale);
+  if (r.maximized) gtk_window_maximize(w);
+  // Full screen is never restored.
+}
+
+void GtkApp::window_geometry_changed(GtkWindowImpl& window) {
+  if (std::find(services_.begin(), services_.end(), Service::WindowState) == services_.end()) return;
+  if (!window.alive() || !window_state_.keeps(window.label())) return;
+  save_window_state(window);
+}
+
+void GtkApp::save_window_state(GtkWindowImpl& window) {
+  auto g = window.geometry_now();
+  if (!g) return;
+  WindowStateRecord r;
+  auto old = window_states_.find(window.label());
+  if (g->maximized || g->fullscreen) {
+    // Keep the normal size and place for when the window comes back.
+    if (old != window_states_.end()) r = old->second;
+    r.maximized = g->maximized;
+    r.fullscreen = g->fullscreen;
+    r.prev_x = window.position_before_maximize().x;
+    r.prev_y = window.position_before_maximize().y;
+  } else {
+    r.width = g->inner.width;
+    r.height = g->inner.height;
+    r.x = g->position.x;
+    r.y = g->position.y;
+    r.prev_x = g->position.x;
+    r.prev_y = g->position.y;
+    r.maximized = false;
+    r.fullscreen = false;
+  }
+  r.visible = g->visible;
+  r.decorated = g->decorated;
+  if (r.width == 0 || r.height == 0) return;
+  window_states_[window.label()] = r;
+  window_states_loaded_ = true;
+  // Write at most twice a second while the user drags the window about.
+  if (!window_state_timer_) {
+    window_state_timer_ = g_timeout_add(
+        500,
+        [](gpointer self) -> gboolean {
+          auto* app = static_cast<GtkApp*>(self);
+          app->window_state_timer_ = 0;
+          app->save_window_state_now();
+          return G_SOURCE_REMOVE;
+        },
+        this);
+  }
+}
+
+void GtkApp::save_window_state_now() {
+  if (window_state_timer_) {
+    g_source_remove(window_state_timer_);
+    window_state_timer_ = 0;
+  }
+  if (window_states_.empty()) return;
+  auto dir = app_data_dir();
+  if (!dir) return;
+  std::string err = write_window_state(*dir / window_state_.file_name, window_states_);
+  if (!err.empty()) log_line("could not write the window state: " + err);
+}
+
+// ---- the loop ----
+
+int GtkApp::run(RunCallback callback) {
+  callback_ = std::move(callback);
+  MainThread::post([this] {
+    for (const auto& spec : context_.windows) {
+      auto built = build_window(spec);
+      if (!built) {
+        log_line("failed to build window " + spec.label + ": " + built.error);
+        exit_status_ = 101;
+        gtk_main_quit();
+        return;
+      }
+    }
+    if (setup_) {
+      std::string err;
+      try {
+        err = setup_(*this);
+      } catch (const std::exception& e) {
+        err = e.what();
+      }
+      if (!err.empty()) {
+        log_line("error while running the set-up step: " + err);
+        std::fflush(stderr);
+        std::_Exit(101);
+      }
+    }
+    if (callback_) callback_(*this, RunEvent::Ready);
+  });
+  gtk_main();
+  MainThread::shut_down();
+  save_window_state_now();
+  if (callback_) callback_(*this, RunEvent::Exit);
+  if (restart_) restart_process(argv_);
+  return exit_status_;
+}
+
+void GtkApp::exit_all(bool restart) {
+  restart_ = restart_ || restart;
+  save_window_state_now();
+  for (auto& w : windows()) w->destroy();
+  std::lock_guard lk(mu_);
+  if (windows_.empty()) gtk_main_quit();
+}
+
+}  // namespace lq::fw::gtk

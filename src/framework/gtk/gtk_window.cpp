@@ -1,0 +1,766 @@
+#include "framework/gtk/gtk_window.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "framework/gtk/gtk_app.h"
+#include "framework/gtk/jsc_convert.h"
+#include "framework/gtk/main_thread.h"
+#include "framework/gtk/monitors.h"
+#include "framework/gtk/page_script.h"
+#include "framework/log.h"
+
+namespace lq::fw::gtk {
+namespace {
+
+// Page events the framework itself sends to a window's page.
+constexpr const char* kCloseRequestedEvent = "lq://close-requested";
+constexpr const char* kResizedEvent = "lq://resized";
+constexpr const char* kMovedEvent = "lq://moved";
+constexpr const char* kDragDropEvent = "lq://drag-drop";
+
+// Keeps a page's pending call until it is answered. The answer may come from
+// any thread; it is handed to the page on the main thread, or dropped when
+// the window is gone by then.
+class GtkResponder : public Responder {
+ public:
+  GtkResponder(std::weak_ptr<GtkWindowImpl> window, WebKitScriptMessageReply* reply, JSCContext* ctx)
+      : window_(std::move(window)),
+        reply_(webkit_script_message_reply_ref(reply)),
+        ctx_(JSC_CONTEXT(g_object_ref(ctx))) {}
+
+  ~GtkResponder() override {
+    if (!reply_) return;
+    auto* reply = reply_;
+    auto* ctx = ctx_;
+    auto release = [reply, ctx] {
+      webkit_script_message_reply_unref(reply);
+      g_object_unref(ctx);
+    };
+    if (MainThread::is_current())
+      release();
+    else
+      MainThread::post(release);
+  }
+
+  void resolve(Json value) override { answer(true, std::move(value)); }
+  void reject(Json error) override { answer(false, std::move(error)); }
+
+ private:
+  void answer(bool ok, Json value) {
+    if (answered_.exchange(true)) return;
+    auto* reply = reply_;
+    auto* ctx = ctx_;
+    reply_ = nullptr;
+    ctx_ = nullptr;
+    auto deliver = [window = window_, reply, ctx, ok, value = std::move(value)] {
+      auto w = window.lock();
+      if (w && w->alive()) {
+        JSCValue* envelope = jsc_value_new_object(ctx, nullptr, nullptr);
+        JSCValue* flag = jsc_value_new_boolean(ctx, ok);
+        JSCValue* payload = json_to_jsc(ctx, value);
+        jsc_value_object_set_property(envelope, "ok", flag);
+        jsc_value_object_set_property(envelope, ok ? "value" : "error", payload);
+        webkit_script_message_reply_return_value(reply, envelope);
+        g_object_unref(payload);
+        g_object_unref(flag);
+        g_object_unref(envelope);
+      }
+      webkit_script_message_reply_unref(reply);
+      g_object_unref(ctx);
+    };
+    if (MainThread::is_current())
+      deliver();
+    else
+      MainThread::post(std::move(deliver));
+  }
+
+  std::weak_ptr<GtkWindowImpl> window_;
+  WebKitScriptMessageReply* reply_;
+  JSCContext* ctx_;
+  std::atomic<bool> answered_{false};
+};
+
+std::optional<std::string> string_property(JSCValue* obj, const char* name) {
+  JSCValue* v = jsc_value_object_get_property(obj, name);
+  std::optional<std::string> out;
+  if (v && jsc_value_is_string(v)) {
+    char* s = jsc_value_to_string(v);
+    if (s) {
+      out.emplace(s);
+      g_free(s);
+    }
+  }
+  if (v) g_object_unref(v);
+  return out;
+}
+
+bool is_undefined_property(JSCValue* obj, const char* name) {
+  JSCValue* v = jsc_value_object_get_property(obj, name);
+  bool undef = !v || jsc_value_is_undefined(v);
+  if (v) g_object_unref(v);
+  return undef;
+}
+
+}  // namespace
+
+GtkWindowImpl::GtkWindowImpl(GtkApp& app, WindowSpec spec) : app_(app), spec_(std::move(spec)) {}
+
+GtkWindowImpl::~GtkWindowImpl() = default;
+
+int GtkWindowImpl::scale() const { return window_ ? std::max(1, gtk_widget_get_scale_factor(GTK_WIDGET(window_))) : 1; }
+
+PhysicalPosition GtkWindowImpl::to_physical(int x, int y) const { return {x * scale(), y * scale()}; }
+
+void GtkWindowImpl::build() {
+  window_ = GTK_WINDOW(gtk_window_new(GTK_WINDOW_TOPLEVEL));
+  gtk_window_set_title(window_, spec_.title.c_str());
+  gtk_window_set_default_size(window_, std::max(1, int(std::lround(spec_.width))),
+                              std::max(1, int(std::lround(spec_.height))));
+  if (spec_.min_width || spec_.min_height) {
+    GdkGeometry hints{};
+    hints.min_width = int(std::lround(spec_.min_width.value_or(0)));
+    hints.min_height = int(std::lround(spec_.min_height.value_or(0)));
+    gtk_window_set_geometry_hints(window_, nullptr, &hints, GDK_HINT_MIN_SIZE);
+  }
+  gtk_window_set_resizable(window_, spec_.resizable);
+  gtk_window_set_decorated(window_, spec_.decorations);
+  gtk_window_set_keep_above(window_, spec_.always_on_top);
+  gtk_window_set_skip_taskbar_hint(window_, spec_.skip_taskbar);
+  gtk_window_set_focus_on_map(window_, spec_.focus);
+  if (spec_.center) gtk_window_set_position(window_, GTK_WIN_POS_CENTER);
+
+  box_ = GTK_BOX(gtk_box_new(GTK_ORIENTATION_VERTICAL, 0));
+  gtk_container_add(GTK_CONTAINER(window_), GTK_WIDGET(box_));
+
+  ucm_ = webkit_user_content_manager_new();
+  WebKitUserScript* script =
+      webkit_user_script_new(page_start_script(spec_.label, app_.name(), app_.version()).c_str(),
+                             WEBKIT_USER_CONTENT_INJECT_TOP_FRAME, WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START,
+                             nullptr, nullptr);
+  webkit_user_content_manager_add_script(ucm_, script);
+  webkit_user_script_unref(script);
+  g_signal_connect(ucm_, "script-message-with-reply-received::lq", G_CALLBACK(on_script_message), this);
+  webkit_user_content_manager_register_script_message_handler_with_reply(ucm_, "lq", nullptr);
+
+  view_ = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", app_.web_context(), "user-content-manager",
+                                       ucm_, "is-controlled-by-automation", app_.automation(), nullptr));
+  WebKitSettings* settings = webkit_web_view_get_settings(view_);
+  webkit_settings_set_enable_developer_extras(settings, app_.automation());
+  webkit_settings_set_javascript_can_access_clipboard(settings, TRUE);
+  gtk_box_pack_end(box_, GTK_WIDGET(view_), TRUE, TRUE, 0);
+
+  g_signal_connect(window_, "delete-event", G_CALLBACK(on_delete), this);
+  g_signal_connect(window_, "destroy", G_CALLBACK(on_destroy), this);
+  g_signal_connect(window_, "configure-event", G_CALLBACK(on_configure), this);
+  g_signal_connect(window_, "window-state-event", G_CALLBACK(on_window_state), this);
+  g_signal_connect(window_, "key-press-event", G_CALLBACK(on_key_press), this);
+  g_signal_connect(window_, "key-release-event", G_CALLBACK(on_key_press), this);
+  g_signal_connect(window_, "focus-in-event", G_CALLBACK(on_focus_change), this);
+  g_signal_connect(window_, "focus-out-event", G_CALLBACK(on_focus_change), this);
+  g_signal_connect(view_, "decide-policy", G_CALLBACK(on_decide_policy), this);
+  g_signal_connect(view_, "load-changed", G_CALLBACK(on_load_changed), this);
+  g_signal_connect(view_, "web-process-terminated", G_CALLBACK(on_web_process_terminated), this);
+  g_signal_connect(view_, "close", G_CALLBACK(on_view_close), this);
+  g_signal_connect(view_, "drag-motion", G_CALLBACK(on_drag_motion), this);
+  g_signal_connect(view_, "drag-leave", G_CALLBACK(on_drag_leave), this);
+  g_signal_connect(view_, "drag-drop", G_CALLBACK(on_drag_drop), this);
+  g_signal_connect(view_, "drag-data-received", G_CALLBACK(on_drag_data_received), this);
+  // Files from other programs may land anywhere on the page.
+  gtk_drag_dest_add_uri_targets(GTK_WIDGET(view_));
+
+  alive_ = true;
+  std::string url = "lq://localhost/" + (spec_.url.empty() ? std::string("index.html") : spec_.url);
+  webkit_web_view_load_uri(view_, url.c_str());
+  gtk_widget_show(GTK_WIDGET(view_));
+  gtk_widget_show(GTK_WIDGET(box_));
+  gtk_widget_grab_focus(GTK_WIDGET(view_));
+}
+
+// ---- queries and commands (any thread) ----
+
+std::optional<GtkWindowImpl::Geometry> GtkWindowImpl::geometry_now() {
+  if (!alive_) return std::nullopt;
+  Geometry g;
+  int w = 0, h = 0, x = 0, y = 0;
+  gtk_window_get_size(window_, &w, &h);
+  gtk_window_get_position(window_, &x, &y);
+  g.inner = {uint32_t(std::max(0, w * scale())), uint32_t(std::max(0, h * scale()))};
+  g.position = to_physical(x, y);
+  g.maximized = maximized_;
+  g.fullscreen = fullscreen_;
+  g.visible = gtk_widget_get_visible(GTK_WIDGET(window_));
+  g.decorated = gtk_window_get_decorated(window_);
+  return g;
+}
+
+std::optional<PhysicalPosition> GtkWindowImpl::outer_position() {
+  return MainThread::call(
+      [this]() -> std::optional<PhysicalPosition> {
+        if (!alive_) return std::nullopt;
+        GdkWindow* gw = gtk_widget_get_window(GTK_WIDGET(window_));
+        if (gw) {
+          GdkRectangle r;
+          gdk_window_get_frame_extents(gw, &r);
+          return to_physical(r.x, r.y);
+        }
+        int x = 0, y = 0;
+        gtk_window_get_position(window_, &x, &y);
+        return to_physical(x, y);
+      },
+      std::optional<PhysicalPosition>());
+}
+
+std::optional<PhysicalSize> GtkWindowImpl::outer_size() {
+  return MainThread::call(
+      [this]() -> std::optional<PhysicalSize> {
+        if (!alive_) return std::nullopt;
+        GdkWindow* gw = gtk_widget_get_window(GTK_WIDGET(window_));
+        int w = 0, h = 0;
+        if (gw) {
+          GdkRectangle r;
+          gdk_window_get_frame_extents(gw, &r);
+          w = r.width, h = r.height;
+        } else {
+          gtk_window_get_size(window_, &w, &h);
+        }
+        return PhysicalSize{uint32_t(std::max(0, w * scale())), uint32_t(std::max(0, h * scale()))};
+      },
+      std::optional<PhysicalSize>());
+}
+
+std::optional<PhysicalSize> GtkWindowImpl::inner_size() {
+  return MainThread::call(
+      [this]() -> std::optional<PhysicalSize> {
+        if (!alive_) return std::nullopt;
+        int w = 0, h = 0;
+        gtk_window_get_size(window_, &w, &h);
+        return PhysicalSize{uint32_t(std::max(0, w * scale())), uint32_t(std::max(0, h * scale()))};
+      },
+      std::optional<PhysicalSize>());
+}
+
+std::optional<Monitor> GtkWindowImpl::current_monitor() {
+  return MainThread::call(
+      [this]() -> std::optional<Monitor> {
+        if (!alive_) return std::nullopt;
+        GdkWindow* gw = gtk_widget_get_window(GTK_WIDGET(window_));
+        GdkDisplay* display = gtk_widget_get_display(GTK_WIDGET(window_));
+        if (!gw || !display) return std::nullopt;
+        GdkMonitor* m = gdk_display_get_monitor_at_window(display, gw);
+        if (!m) return std::nullopt;
+        return monitor_from_gdk(display, m);
+      },
+      std::optional<Monitor>());
+}
+
+std::optional<double> GtkWindowImpl::scale_factor() {
+  return MainThread::call(
+      [this]() -> std::optional<double> {
+        if (!alive_) return std::nullopt;
+        return double(scale());
+      },
+      std::optional<double>());
+}
+
+bool GtkWindowImpl::set_position(PhysicalPosition p) {
+  return MainThread::call(
+      [this, p] {
+        if (!alive_) return false;
+        int s = scale();
+        gtk_window_move(window_, int(std::floor(double(p.x) / s)), int(std::floor(double(p.y) / s)));
+        return true;
+      },
+      false);
+}
+
+bool GtkWindowImpl::set_inner_size(PhysicalSize size) {
+  return MainThread::call(
+      [this, size] {
+        if (!alive_) return false;
+        int s = scale();
+        gtk_window_resize(window_, std::max(1, int(size.width / s)), std::max(1, int(size.height / s)));
+        return true;
+      },
+      false);
+}
+
+bool GtkWindowImpl::center() {
+  return MainThread::call(
+      [this] {
+        if (!alive_) return false;
+        GdkDisplay* display = gtk_widget_get_display(GTK_WIDGET(window_));
+        GdkWindow* gw = gtk_widget_get_window(GTK_WIDGET(window_));
+        GdkMonitor* m = nullptr;
+        if (display && gw) m = gdk_display_get_monitor_at_window(display, gw);
+        if (!m && display) m = gdk_display_get_primary_monitor(display);
+        if (!m && display && gdk_display_get_n_monitors(display) > 0) m = gdk_display_get_monitor(display, 0);
+        if (!m) return false;
+        GdkRectangle wa;
+        gdk_monitor_get_workarea(m, &wa);
+        int fw = 0, fh = 0;
+        if (gw) {
+          GdkRectangle r;
+          gdk_window_get_frame_extents(gw, &r);
+          fw = r.width, fh = r.height;
+        } else {
+          gtk_window_get_size(window_, &fw, &fh);
+        }
+        gtk_window_move(window_, wa.x + (wa.width - fw) / 2, wa.y + (wa.height - fh) / 2);
+        return true;
+      },
+      false);
+}
+
+bool GtkWindowImpl::set_focus() {
+  return MainThread::call(
+      [this] {
+        if (!alive_) return false;
+        gtk_window_present(window_);
+        gtk_widget_grab_focus(GTK_WIDGET(view_));
+        return true;
+      },
+      false);
+}
+
+bool GtkWindowImpl::set_theme(std::optional<NativeTheme> theme) {
+  return MainThread::call(
+      [this, theme] {
+        if (!alive_) return false;
+        GdkWindow* gw = gtk_widget_get_window(GTK_WIDGET(window_));
+        if (!gw) return false;
+        GdkAtom prop = gdk_atom_intern_static_string("_GTK_THEME_VARIANT");
+        if (!theme) {
+          gdk_property_delete(gw, prop);
+        } else {
+          const char* v = *theme == NativeTheme::Dark ? "dark" : "light";
+          gdk_property_change(gw, prop, gdk_atom_intern_static_string("UTF8_STRING"), 8, GDK_PROP_MODE_REPLACE,
+                              reinterpret_cast<const guchar*>(v), int(strlen(v)));
+        }
+        return true;
+      },
+      false);
+}
+
+bool GtkWindowImpl::set_fullscreen(bool on) {
+  return MainThread::call(
+      [this, on] {
+        if (!alive_) return false;
+        if (on)
+          gtk_window_fullscreen(window_);
+        else
+          gtk_window_unfullscreen(window_);
+        return true;
+      },
+      false);
+}
+
+std::optional<bool> GtkWindowImpl::is_fullscreen() {
+  return MainThread::call(
+      [this]() -> std::optional<bool> {
+        if (!alive_) return std::nullopt;
+        return fullscreen_;
+      },
+      std::optional<bool>());
+}
+
+bool GtkWindowImpl::set_ignore_cursor_events(bool ignore) {
+  return MainThread::call(
+      [this, ignore] {
+        if (!alive_) return false;
+        GdkWindow* gw = gtk_widget_get_window(GTK_WIDGET(window_));
+        if (!gw) return false;
+        if (ignore) {
+          cairo_region_t* empty = cairo_region_create();
+          gdk_window_input_shape_combine_region(gw, empty, 0, 0);
+          cairo_region_destroy(empty);
+        } else {
+          gdk_window_input_shape_combine_region(gw, nullptr, 0, 0);
+        }
+        return true;
+      },
+      false);
+}
+
+bool GtkWindowImpl::set_title(const std::string& title) {
+  return MainThread::call(
+      [this, title] {
+        if (!alive_) return false;
+        gtk_window_set_title(window_, title.c_str());
+        return true;
+      },
+      false);
+}
+
+std::optional<std::string> GtkWindowImpl::title() {
+  return MainThread::call(
+      [this]() -> std::optional<std::string> {
+        if (!alive_) return std::nullopt;
+        const char* t = gtk_window_get_title(window_);
+        return std::string(t ? t : "");
+      },
+      std::optional<std::string>());
+}
+
+bool GtkWindowImpl::start_dragging() {
+  return MainThread::call(
+      [this] {
+        if (!alive_) return false;
+        GdkDisplay* display = gtk_widget_get_display(GTK_WIDGET(window_));
+        GdkSeat* seat = display ? gdk_display_get_default_seat(display) : nullptr;
+        GdkDevice* pointer = seat ? gdk_seat_get_pointer(seat) : nullptr;
+        if (!pointer) return false;
+        int x = 0, y = 0;
+        gdk_device_get_position(pointer, nullptr, &x, &y);
+        gtk_window_begin_move_drag(window_, 1, x, y, GDK_CURRENT_TIME);
+        return true;
+      },
+      false);
+}
+
+bool GtkWindowImpl::show() {
+  return MainThread::call(
+      [this] {
+        if (!alive_) return false;
+        gtk_widget_show(GTK_WIDGET(window_));
+        return true;
+      },
+      false);
+}
+
+bool GtkWindowImpl::hide() {
+  return MainThread::call(
+      [this] {
+        if (!alive_) return false;
+        gtk_widget_hide(GTK_WIDGET(window_));
+        return true;
+      },
+      false);
+}
+
+bool GtkWindowImpl::close() {
+  auto self = shared_from_this();
+  return MainThread::call(
+      [self] {
+        if (!self->alive_) return false;
+        self->request_close();
+        return true;
+      },
+      false);
+}
+
+bool GtkWindowImpl::destroy() {
+  auto self = shared_from_this();
+  return MainThread::call(
+      [self] {
+        if (!self->alive_) return false;
+        gtk_widget_destroy(GTK_WIDGET(self->window_));
+        return true;
+      },
+      false);
+}
+
+void GtkWindowImpl::on_event(WindowEventHandler handler) {
+  std::lock_guard lk(handlers_mu_);
+  handlers_.push_back(std::move(handler));
+}
+
+// ---- main-thread internals ----
+
+void GtkWindowImpl::fire(const WindowEvent& ev) {
+  std::vector<WindowEventHandler> handlers;
+  {
+    std::lock_guard lk(handlers_mu_);
+    handlers = handlers_;
+  }
+  for (auto& h : handlers) {
+    try {
+      h(ev);
+    } catch (const std::exception& e) {
+      log_line("window event handler of " + spec_.label + " failed: " + e.what());
+    }
+  }
+}
+
+void GtkWindowImpl::request_close() {
+  fire(WindowEvent(WindowEventKind::CloseRequested));
+  if (!alive_) return;
+  if (listened_.count(kCloseRequestedEvent)) {
+    // The page decides: it destroys the window unless a handler prevents it.
+    evaluate_event(kCloseRequestedEvent, nullptr);
+    return;
+  }
+  gtk_widget_destroy(GTK_WIDGET(window_));
+}
+
+void GtkWindowImpl::deliver_event(const std::string& event, const Json& payload, bool targeted) {
+  if (!alive_) return;
+  if (listened_.count(event)) {
+    evaluate_event(event, payload);
+    return;
+  }
+  if (!targeted) return;
+  constexpr size_t kMaxQueued = 1000;
+  if (queued_.size() >= kMaxQueued) {
+    log_line("dropping queued event " + queued_.front().first + " for window " + spec_.label);
+    queued_.pop_front();
+  }
+  queued_.emplace_back(event, payload);
+}
+
+void GtkWindowImpl::page_listens(const std::string& event, bool on) {
+  if (!on) {
+    listened_.erase(event);
+    return;
+  }
+  listened_.insert(event);
+  flush_queued(event);
+}
+
+void GtkWindowImpl::flush_queued(const std::string& event) {
+  std::deque<std::pair<std::string, Json>> keep;
+  std::vector<Json> send;
+  for (auto& item : queued_) {
+    if (item.first == event)
+      send.push_back(std::move(item.second));
+    else
+      keep.push_back(std::move(item));
+  }
+  queued_ = std::move(keep);
+  for (auto& p : send) evaluate_event(event, p);
+}
+
+void GtkWindowImpl::evaluate_event(const std::string& event, const Json& payload) {
+  std::string script = "window.__lq_deliver&&window.__lq_deliver(";
+  script += Json(event).dump(-1, ' ', false, Json::error_handler_t::replace);
+  script += ",";
+  script += payload.dump(-1, ' ', false, Json::error_handler_t::replace);
+  script += ");void 0";
+  webkit_web_view_evaluate_javascript(view_, script.data(), gssize(script.size()), nullptr, nullptr, nullptr, nullptr,
+                                      nullptr);
+}
+
+gboolean GtkWindowImpl::on_delete(GtkWidget*, GdkEvent*, gpointer self) {
+  static_cast<GtkWindowImpl*>(self)->request_close();
+  return TRUE;  // request_close destroys the window itself when nothing objects
+}
+
+void GtkWindowImpl::on_destroy(GtkWidget*, gpointer data) {
+  auto* self = static_cast<GtkWindowImpl*>(data);
+  if (!self->alive_) return;
+  auto keep = self->shared_from_this();
+  self->app_.window_geometry_changed(*self);  // record the final state first
+  self->alive_ = false;
+  g_signal_handlers_disconnect_by_data(self->window_, self);
+  if (self->view_) g_signal_handlers_disconnect_by_data(self->view_, self);
+  if (self->ucm_) {
+    g_signal_handlers_disconnect_by_data(self->ucm_, self);
+    webkit_user_content_manager_unregister_script_message_handler(self->ucm_, "lq");
+    g_object_unref(self->ucm_);
+    self->ucm_ = nullptr;
+  }
+  self->queued_.clear();
+  self->app_.window_destroyed(*self);
+  self->fire(WindowEvent(WindowEventKind::Destroyed));
+  self->window_ = nullptr;
+  self->view_ = nullptr;
+  self->box_ = nullptr;
+}
+
+gboolean GtkWindowImpl::on_configure(GtkWidget*, GdkEventConfigure* ev, gpointer data) {
+  auto* self = static_cast<GtkWindowImpl*>(data);
+  int s = self->scale();
+  if (ev->width != self->last_w_ || ev->height != self->last_h_) {
+    self->last_w_ = ev->width;
+    self->last_h_ = ev->height;
+    WindowEvent e(WindowEventKind::Resized);
+    e.size = {uint32_t(std::max(0, ev->width * s)), uint32_t(std::max(0, ev->height * s))};
+    self->fire(e);
+    self->deliver_event(kResizedEvent, Json{{"width", e.size.width}, {"height", e.size.height}}, false);
+  }
+  int x = 0, y = 0;
+  gtk_window_get_position(self->window_, &x, &y);
+  if (x != self->last_x_ || y != self->last_y_) {
+    self->last_x_ = x;
+    self->last_y_ = y;
+    if (!self->maximized_ && !self->fullscreen_) self->unmaximized_pos_ = self->to_physical(x, y);
+    WindowEvent e(WindowEventKind::Moved);
+    e.position = self->to_physical(x, y);
+    self->fire(e);
+    self->deliver_event(kMovedEvent, Json{{"x", e.position.x}, {"y", e.position.y}}, false);
+  }
+  self->app_.window_geometry_changed(*self);
+  return FALSE;
+}
+
+gboolean GtkWindowImpl::on_window_state(GtkWidget*, GdkEventWindowState* ev, gpointer data) {
+  auto* self = static_cast<GtkWindowImpl*>(data);
+  self->fullscreen_ = (ev->new_window_state & GDK_WINDOW_STATE_FULLSCREEN) != 0;
+  self->maximized_ = (ev->new_window_state & GDK_WINDOW_STATE_MAXIMIZED) != 0;
+  self->app_.window_geometry_changed(*self);
+  return FALSE;
+}
+
+gboolean GtkWindowImpl::on_key_press(GtkWidget* widget, GdkEventKey* ev, gpointer data) {
+  auto* self = static_cast<GtkWindowImpl*>(data);
+  // GtkWindow runs accelerators before the focused widget. The page gets the
+  // first refusal instead: a key it does not handle comes back from WebKit
+  // (the propagation then answers FALSE) and goes on to the menu.
+  GtkWidget* focus = gtk_window_get_focus(GTK_WINDOW(widget));
+  if (self->view_ && focus && (focus == GTK_WIDGET(self->view_) || gtk_widget_is_ancestor(focus, GTK_WIDGET(self->view_))))
+    return gtk_window_propagate_key_event(GTK_WINDOW(widget), ev);
+  return FALSE;
+}
+
+gboolean GtkWindowImpl::on_focus_change(GtkWidget*, GdkEventFocus* ev, gpointer data) {
+  auto* self = static_cast<GtkWindowImpl*>(data);
+  WindowEvent e(WindowEventKind::Focused);
+  e.focused = ev->in != 0;
+  self->fire(e);
+  return FALSE;
+}
+
+gboolean GtkWindowImpl::on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
+                                         gpointer data) {
+  auto* self = static_cast<GtkWindowImpl*>(data);
+  if (type == WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION) {
+    webkit_policy_decision_ignore(decision);
+    return TRUE;
+  }
+  if (type == WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION) {
+    WebKitNavigationAction* action =
+        webkit_navigation_policy_decision_get_navigation_action(WEBKIT_NAVIGATION_POLICY_DECISION(decision));
+    const char* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
+    std::string u = uri ? uri : "";
+    bool ours = u.rfind("lq://localhost/", 0) == 0 || u == "lq://localhost" || u.rfind("about:", 0) == 0 ||
+                u.rfind("blob:", 0) == 0 || u.rfind("data:", 0) == 0;
+    if (!ours) {
+      log_line("refused navigation of window " + self->spec_.label + " to " + u.substr(0, 200));
+      webkit_policy_decision_ignore(decision);
+      return TRUE;
+    }
+  }
+  return FALSE;
+}
+
+void GtkWindowImpl::on_load_changed(WebKitWebView*, WebKitLoadEvent ev, gpointer data) {
+  auto* self = static_cast<GtkWindowImpl*>(data);
+  // A new document starts with no listeners; what is queued stays queued.
+  if (ev == WEBKIT_LOAD_STARTED) self->listened_.clear();
+}
+
+void GtkWindowImpl::on_web_process_terminated(WebKitWebView* view, WebKitWebProcessTerminationReason reason,
+                                              gpointer data) {
+  auto* self = static_cast<GtkWindowImpl*>(data);
+  const char* why = reason == WEBKIT_WEB_PROCESS_CRASHED             ? "crashed"
+                    : reason == WEBKIT_WEB_PROCESS_EXCEEDED_MEMORY_LIMIT ? "ran out of memory"
+                                                                         : "was ended";
+  log_line("the page of window " + self->spec_.label + " " + why + "; reloading it");
+  self->listened_.clear();
+  webkit_web_view_reload(view);
+}
+
+void GtkWindowImpl::on_view_close(WebKitWebView*, gpointer data) {
+  auto* self = static_cast<GtkWindowImpl*>(data);
+  if (self->alive_) gtk_widget_destroy(GTK_WIDGET(self->window_));
+}
+
+gboolean GtkWindowImpl::on_script_message(WebKitUserContentManager*, JSCValue* value, WebKitScriptMessageReply* reply,
+                                          gpointer data) {
+  auto* self = static_cast<GtkWindowImpl*>(data);
+  auto responder = std::make_shared<GtkResponder>(self->weak_from_this(), reply, jsc_value_get_context(value));
+  if (!jsc_value_is_object(value)) {
+    log_line("malformed page message from window " + self->spec_.label + ": not an object");
+    responder->reject("invalid message: expected {cmd, args}");
+    return TRUE;
+  }
+  auto cmd = string_property(value, "cmd");
+  auto args = string_property(value, "args");
+  if (!args && is_undefined_property(value, "args")) args = "{}";
+  if (!cmd || cmd->empty() || !args) {
+    log_line("malformed page message from window " + self->spec_.label + ": cmd and args must be strings");
+    responder->reject("invalid message: expected {cmd, args}");
+    return TRUE;
+  }
+  InvokeRequest req;
+  req.cmd = std::move(*cmd);
+  req.args_json = std::move(*args);
+  req.window_label = self->spec_.label;
+  req.responder = responder;
+  self->app_.handle_page_call(*self, std::move(req));
+  return TRUE;
+}
+
+// ---- files dropped on the window ----
+
+bool GtkWindowImpl::is_file_drag(GdkDragContext* ctx) const {
+  if (gtk_drag_get_source_widget(ctx) == GTK_WIDGET(view_)) return false;  // a drag inside the page
+  GdkAtom uris = gdk_atom_intern_static_string("text/uri-list");
+  for (GList* l = gdk_drag_context_list_targets(ctx); l; l = l->next)
+    if (GDK_POINTER_TO_ATOM(l->data) == uris) return true;
+  return false;
+}
+
+gboolean GtkWindowImpl::on_drag_motion(GtkWidget*, GdkDragContext* ctx, gint x, gint y, guint time, gpointer data) {
+  auto* self = static_cast<GtkWindowImpl*>(data);
+  if (!self->is_file_drag(ctx)) return FALSE;
+  WindowEvent e(self->dragging_files_ ? WindowEventKind::DragOver : WindowEventKind::DragEnter);
+  e.position = self->to_physical(x, y);
+  const char* type = self->dragging_files_ ? "over" : "enter";
+  self->dragging_files_ = true;
+  self->fire(e);
+  self->deliver_event(kDragDropEvent,
+                      Json{{"type", type}, {"paths", Json::array()}, {"position", {{"x", e.position.x}, {"y", e.position.y}}}},
+                      false);
+  gdk_drag_status(ctx, GDK_ACTION_COPY, time);
+  return TRUE;  // WebKit never sees the drag, so it can't navigate to the file
+}
+
+void GtkWindowImpl::on_drag_leave(GtkWidget*, GdkDragContext*, guint, gpointer data) {
+  auto* self = static_cast<GtkWindowImpl*>(data);
+  if (!self->dragging_files_) return;
+  // GTK sends a leave before every drop too; report it only when no drop follows.
+  std::weak_ptr<GtkWindowImpl> weak = self->weak_from_this();
+  MainThread::post([weak] {
+    auto w = weak.lock();
+    if (!w || !w->alive_ || !w->dragging_files_) return;
+    w->dragging_files_ = false;
+    w->fire(WindowEvent(WindowEventKind::DragLeave));
+    w->deliver_event(kDragDropEvent, Json{{"type", "leave"}}, false);
+  });
+}
+
+gboolean GtkWindowImpl::on_drag_drop(GtkWidget* widget, GdkDragContext* ctx, gint, gint, guint time, gpointer data) {
+  auto* self = static_cast<GtkWindowImpl*>(data);
+  if (!self->is_file_drag(ctx)) return FALSE;
+  self->dragging_files_ = false;
+  gtk_drag_get_data(widget, ctx, gdk_atom_intern_static_string("text/uri-list"), time);
+  return TRUE;
+}
+
+void GtkWindowImpl::on_drag_data_received(GtkWidget* widget, GdkDragContext* ctx, gint x, gint y, GtkSelectionData* sel,
+                                          guint, guint time, gpointer data) {
+  auto* self = static_cast<GtkWindowImpl*>(data);
+  if (!self->is_file_drag(ctx)) return;
+  g_signal_stop_emission_by_name(widget, "drag-data-received");
+  std::vector<std::string> paths;
+  if (gchar** uris = gtk_selection_data_get_uris(sel)) {
+    for (gchar** u = uris; *u; ++u) {
+      if (gchar* path = g_filename_from_uri(*u, nullptr, nullptr)) {
+        paths.emplace_back(path);
+        g_free(path);
+      }
+    }
+    g_strfreev(uris);
+  }
+  gtk_drag_finish(ctx, TRUE, FALSE, time);
+  WindowEvent e(WindowEventKind::DragDrop);
+  e.position = self->to_physical(x, y);
+  e.paths = paths;
+  self->fire(e);
+  self->deliver_event(kDragDropEvent,
+                      Json{{"type", "drop"}, {"paths", paths}, {"position", {{"x", e.position.x}, {"y", e.position.y}}}},
+                      false);
+}
+
+}  // namespace lq::fw::gtk

@@ -1,0 +1,47 @@
+#include "framework/gtk/page_script.h"
+
+#include "framework/json.h"
+
+namespace lq::fw::gtk {
+namespace {
+
+// Web, mail and telephone links that ask for a new window (target "_blank",
+// or Ctrl/Shift held) open in the user's default program. Runs after the
+// page's own handlers (bubbling on window), so a click a page handler has
+// cancelled is left alone.
+constexpr const char* kLinkClickScript = R"JS(
+window.addEventListener('click', function (e) {
+  if (e.defaultPrevented || e.button !== 0 || e.metaKey || e.altKey) return;
+  var path = typeof e.composedPath === 'function' ? e.composedPath() : [];
+  var link = null;
+  for (var i = 0; i < path.length; i++) {
+    var n = path[i];
+    if (n && (n.tagName === 'A' || n.tagName === 'AREA') && n.href) { link = n; break; }
+  }
+  if (!link) return;
+  if (!(link.target === '_blank' || e.ctrlKey || e.shiftKey)) return;
+  var protocol;
+  try { protocol = new URL(link.href).protocol; } catch (_) { return; }
+  if (['http:', 'https:', 'mailto:', 'tel:'].indexOf(protocol) < 0) return;
+  e.preventDefault();
+  var p = window.webkit.messageHandlers.lq.postMessage({
+    cmd: 'plugin:opener|open_url', args: JSON.stringify({ url: link.href })
+  });
+  if (p && p.catch) p.catch(function () {});
+}, false);
+)JS";
+
+}  // namespace
+
+std::string page_start_script(const std::string& label, const std::string& name, const std::string& version) {
+  Json info = {{"label", label}, {"name", name}, {"version", version}};
+  std::string s = "(function(){\n";
+  s += "if (window.__LQ_WINDOW__) return;\n";
+  s += "Object.defineProperty(window, '__LQ_WINDOW__', {value: Object.freeze(" +
+       info.dump(-1, ' ', false, Json::error_handler_t::replace) + "), enumerable: false});\n";
+  s += kLinkClickScript;
+  s += "})();\n";
+  return s;
+}
+
+}  // namespace lq::fw::gtk
