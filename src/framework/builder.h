@@ -2,6 +2,7 @@
 // Assembling the application before its event loop starts: the managed
 // states, the services, the set-up step, the command handler and the fixed
 // configuration. A backend (gtk/) turns a finished builder into a running app.
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -20,7 +21,7 @@ namespace lq::fw {
 struct AssetResponse {
   int status = 200;
   std::string mime;
-  std::string bytes;
+  std::vector<uint8_t> bytes;
 };
 
 // Answers a page request by its path (as the address spells it, percent

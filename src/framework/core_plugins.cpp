@@ -3,7 +3,7 @@
 #include <functional>
 
 #include "framework/app.h"
-#include "framework/log.h"
+#include "documents/log_line.h"
 #include "framework/opener.h"
 #include "framework/plugin_router.h"
 
@@ -155,7 +155,7 @@ void add_core_plugin_operations(PluginRouter& r) {
     if (err.empty()) {
       c.responder->resolve(nullptr);
     } else {
-      log_line("could not open " + url + ": " + err);
+      lq::log_line("could not open " + url + ": " + err);
       c.responder->reject(err);
     }
   });

@@ -3,7 +3,7 @@
 #include <cstdio>
 
 #include "framework/app.h"
-#include "framework/log.h"
+#include "documents/log_line.h"
 
 namespace lq::fw {
 
@@ -34,7 +34,7 @@ void PluginRouter::route(InvokeRequest&& req) {
   }
   Json args = Json::parse(req.args_json, nullptr, false);
   if (args.is_discarded() || !args.is_object()) {
-    log_line("malformed arguments for " + req.cmd + " from window " + req.window_label);
+    lq::log_line("malformed arguments for " + req.cmd + " from window " + req.window_label);
     req.responder->reject("invalid args for command " + req.cmd + ": expected a JSON object");
     return;
   }
@@ -42,7 +42,7 @@ void PluginRouter::route(InvokeRequest&& req) {
   try {
     it->second(call);
   } catch (const std::exception& e) {
-    log_line(req.cmd + " failed: " + e.what());
+    lq::log_line(req.cmd + " failed: " + e.what());
     call.responder->reject(std::string(e.what()));
   }
 }

@@ -1,14 +1,13 @@
 #include "shell/page_assets.h"
 
+#include "config/built_in_assets.h"
+#include "config/page_request.h"
+
 namespace lq::shell {
 
-// A minimal page until the asset table is linked in.
-lq::fw::AssetResponse serve_built_in_page(std::string_view) {
-  static constexpr const char* kPage = R"HTML(<!doctype html>
-<html lang="en"><head><meta charset="UTF-8"><title>LumenQuill</title></head>
-<body><div id="root"></div></body></html>
-)HTML";
-  return {200, "text/html", kPage};
+lq::fw::AssetResponse serve_built_in_page(std::string_view path) {
+  auto answer = lq::config::answer_page_request(lq::config::built_in_assets(), path);
+  return {answer.status, std::move(answer.mime), std::move(answer.bytes)};
 }
 
 }  // namespace lq::shell

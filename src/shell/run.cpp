@@ -9,7 +9,7 @@
 
 #include "config/app_context.h"
 #include "framework/builder.h"
-#include "framework/log.h"
+#include "documents/log_line.h"
 #include "framework/window_state.h"
 #include "shell/dispatch.h"
 #include "shell/managed_states.h"
@@ -24,7 +24,7 @@ namespace {
 bool window_state_filter(const std::string& label) { return !(label.size() >= 7 && label.compare(0, 7, "editor-") == 0); }
 
 [[noreturn]] void stop_at_start(const std::string& text) {
-  lq::fw::log_line(text);
+  lq::log_line(text);
   std::exit(101);
 }
 

@@ -7,7 +7,7 @@
 #include "framework/gtk/gtk_window.h"
 #include "framework/gtk/main_thread.h"
 #include "framework/gtk/monitors.h"
-#include "framework/log.h"
+#include "documents/log_line.h"
 
 namespace lq::fw::gtk {
 namespace {
@@ -168,7 +168,7 @@ void GtkApp::handle_page_call(GtkWindowImpl&, InvokeRequest&& req) {
   try {
     known = handler_ && handler_(*this, std::move(req));
   } catch (const std::exception& e) {
-    log_line("command " + cmd + " failed: " + e.what());
+    lq::log_line("command " + cmd + " failed: " + e.what());
     responder->reject(Json{{"kind", "Unknown"}});
     return;
   }
@@ -203,15 +203,15 @@ void GtkApp::serve(WebKitURISchemeRequest* request) {
     try {
       res = context_.assets(path);
     } catch (const std::exception& e) {
-      log_line("serving " + path + " failed: " + e.what());
-      res = {500, "text/plain", "internal error"};
+      lq::log_line("serving " + path + " failed: " + e.what());
+      res = {500, "text/plain", {}};
     }
   } else {
-    res = {404, "text/plain", "not found"};
+    res = {404, "text/plain", {}};
   }
-  auto* owned = new std::string(std::move(res.bytes));
+  auto* owned = new std::vector<uint8_t>(std::move(res.bytes));
   GBytes* bytes = g_bytes_new_with_free_func(owned->data(), owned->size(),
-                                             [](gpointer p) { delete static_cast<std::string*>(p); }, owned);
+                                             [](gpointer p) { delete static_cast<std::vector<uint8_t>*>(p); }, owned);
   GInputStream* stream = g_memory_input_stream_new_from_bytes(bytes);
   WebKitURISchemeResponse* response = webkit_uri_scheme_response_new(stream, gint64(g_bytes_get_size(bytes)));
   std::string mime = res.mime.empty() ? "application/octet-stream" : res.mime;
@@ -327,7 +327,7 @@ void GtkApp::save_window_state_now() {
   auto dir = app_data_dir();
   if (!dir) return;
   std::string err = write_window_state(*dir / window_state_.file_name, window_states_);
-  if (!err.empty()) log_line("could not write the window state: " + err);
+  if (!err.empty()) lq::log_line("could not write the window state: " + err);
 }
 
 // ---- the loop ----
@@ -338,7 +338,7 @@ int GtkApp::run(RunCallback callback) {
     for (const auto& spec : context_.windows) {
       auto built = build_window(spec);
       if (!built) {
-        log_line("failed to build window " + spec.label + ": " + built.error);
+        lq::log_line("failed to build window " + spec.label + ": " + built.error);
         exit_status_ = 101;
         gtk_main_quit();
         return;
@@ -352,7 +352,7 @@ int GtkApp::run(RunCallback callback) {
         err = e.what();
       }
       if (!err.empty()) {
-        log_line("error while running the set-up step: " + err);
+        lq::log_line("error while running the set-up step: " + err);
         std::fflush(stderr);
         std::_Exit(101);
       }

@@ -6,7 +6,7 @@
 
 #include "framework/gtk/gtk_app.h"
 #include "framework/gtk/gtk_window.h"
-#include "framework/log.h"
+#include "documents/log_line.h"
 
 namespace lq::fw::gtk {
 namespace {
@@ -135,7 +135,7 @@ void restart_process(const std::vector<std::string>& argv) {
   GError* err = nullptr;
   if (!g_spawn_async(nullptr, args.data(), nullptr,
                      exe ? G_SPAWN_FILE_AND_ARGV_ZERO : G_SPAWN_SEARCH_PATH, nullptr, nullptr, nullptr, &err)) {
-    log_line(std::string("could not restart: ") + (err ? err->message : "unknown error"));
+    lq::log_line(std::string("could not restart: ") + (err ? err->message : "unknown error"));
     if (err) g_error_free(err);
   }
   g_free(exe);

@@ -8,7 +8,7 @@
 #include "framework/gtk/main_thread.h"
 #include "framework/gtk/monitors.h"
 #include "framework/gtk/page_script.h"
-#include "framework/log.h"
+#include "documents/log_line.h"
 
 namespace lq::fw::gtk {
 namespace {
@@ -477,7 +477,7 @@ void GtkWindowImpl::fire(const WindowEvent& ev) {
     try {
       h(ev);
     } catch (const std::exception& e) {
-      log_line("window event handler of " + spec_.label + " failed: " + e.what());
+      lq::log_line("window event handler of " + spec_.label + " failed: " + e.what());
     }
   }
 }
@@ -502,7 +502,7 @@ void GtkWindowImpl::deliver_event(const std::string& event, const Json& payload,
   if (!targeted) return;
   constexpr size_t kMaxQueued = 1000;
   if (queued_.size() >= kMaxQueued) {
-    log_line("dropping queued event " + queued_.front().first + " for window " + spec_.label);
+    lq::log_line("dropping queued event " + queued_.front().first + " for window " + spec_.label);
     queued_.pop_front();
   }
   queued_.emplace_back(event, payload);
@@ -635,7 +635,7 @@ gboolean GtkWindowImpl::on_decide_policy(WebKitWebView*, WebKitPolicyDecision* d
     bool ours = u.rfind("lq://localhost/", 0) == 0 || u == "lq://localhost" || u.rfind("about:", 0) == 0 ||
                 u.rfind("blob:", 0) == 0 || u.rfind("data:", 0) == 0;
     if (!ours) {
-      log_line("refused navigation of window " + self->spec_.label + " to " + u.substr(0, 200));
+      lq::log_line("refused navigation of window " + self->spec_.label + " to " + u.substr(0, 200));
       webkit_policy_decision_ignore(decision);
       return TRUE;
     }
@@ -655,7 +655,7 @@ void GtkWindowImpl::on_web_process_terminated(WebKitWebView* view, WebKitWebProc
   const char* why = reason == WEBKIT_WEB_PROCESS_CRASHED             ? "crashed"
                     : reason == WEBKIT_WEB_PROCESS_EXCEEDED_MEMORY_LIMIT ? "ran out of memory"
                                                                          : "was ended";
-  log_line("the page of window " + self->spec_.label + " " + why + "; reloading it");
+  lq::log_line("the page of window " + self->spec_.label + " " + why + "; reloading it");
   self->listened_.clear();
   webkit_web_view_reload(view);
 }
@@ -670,7 +670,7 @@ gboolean GtkWindowImpl::on_script_message(WebKitUserContentManager*, JSCValue* v
   auto* self = static_cast<GtkWindowImpl*>(data);
   auto responder = std::make_shared<GtkResponder>(self->weak_from_this(), reply, jsc_value_get_context(value));
   if (!jsc_value_is_object(value)) {
-    log_line("malformed page message from window " + self->spec_.label + ": not an object");
+    lq::log_line("malformed page message from window " + self->spec_.label + ": not an object");
     responder->reject("invalid message: expected {cmd, args}");
     return TRUE;
   }
@@ -678,7 +678,7 @@ gboolean GtkWindowImpl::on_script_message(WebKitUserContentManager*, JSCValue* v
   auto args = string_property(value, "args");
   if (!args && is_undefined_property(value, "args")) args = "{}";
   if (!cmd || cmd->empty() || !args) {
-    log_line("malformed page message from window " + self->spec_.label + ": cmd and args must be strings");
+    lq::log_line("malformed page message from window " + self->spec_.label + ": cmd and args must be strings");
     responder->reject("invalid message: expected {cmd, args}");
     return TRUE;
   }

@@ -1,4 +1,5 @@
 // The page side of the host bridge: commands to the host, events from it.
+import { createWebKitTransport, hostMessenger } from './webkitTransport';
 
 export type EventHandler<T = unknown> = (event: { event: string; payload: T }) => void;
 export type Unlisten = () => void;
@@ -26,6 +27,11 @@ export function setTransport(t: Transport | null): void {
 }
 
 function transport(): Transport {
+  if (!current) {
+    // Inside the program the host's message handler is there from the start.
+    const messenger = hostMessenger();
+    if (messenger) current = createWebKitTransport(messenger);
+  }
   if (!current) throw new Error('host bridge is not available');
   return current;
 }

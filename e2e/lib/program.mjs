@@ -1,0 +1,115 @@
+// Starting the real program under WebKitWebDriver and talking to its page.
+import { spawn } from 'node:child_process';
+import { mkdtempSync, rmSync } from 'node:fs';
+import net from 'node:net';
+import { tmpdir } from 'node:os';
+import { join, resolve } from 'node:path';
+import { remote } from 'webdriverio';
+
+const root = resolve(import.meta.dirname, '..', '..');
+export const programPath = resolve(root, process.env.LQ_BIN ?? 'build/lumenquill');
+export const artifactsDir = resolve(root, 'e2e', 'artifacts');
+
+function freePort() {
+  return new Promise((ok, fail) => {
+    const srv = net.createServer();
+    srv.unref();
+    srv.on('error', fail);
+    srv.listen(0, '127.0.0.1', () => {
+      const { port } = srv.address();
+      srv.close(() => ok(port));
+    });
+  });
+}
+
+async function waitForPort(port, ms) {
+  const until = Date.now() + ms;
+  while (Date.now() < until) {
+    const ok = await new Promise((r) => {
+      const s = net.connect(port, '127.0.0.1', () => (s.end(), r(true)));
+      s.on('error', () => r(false));
+    });
+    if (ok) return;
+    await new Promise((r) => setTimeout(r, 50));
+  }
+  throw new Error(`WebKitWebDriver did not listen on port ${port}`);
+}
+
+/**
+ * Starts the program with `args` in a fresh HOME and XDG_CONFIG_HOME and
+ * returns { browser, home, configDir, stderr(), close() }.
+ */
+export async function startProgram({ args = [], home } = {}) {
+  const ownHome = !home;
+  home ??= mkdtempSync(join(tmpdir(), 'lq-e2e-'));
+  const configDir = join(home, '.config');
+  const port = await freePort();
+  let stderr = '';
+  const driver = spawn('WebKitWebDriver', [`--port=${port}`], {
+    env: { ...process.env, HOME: home, XDG_CONFIG_HOME: configDir, GSETTINGS_BACKEND: 'memory' },
+    stdio: ['ignore', 'ignore', 'pipe'],
+  });
+  driver.stderr.on('data', (d) => (stderr += d));
+  await waitForPort(port, 10000);
+  let browser;
+  try {
+    browser = await remote({
+      hostname: '127.0.0.1',
+      port,
+      path: '/',
+      logLevel: 'error',
+      connectionRetryCount: 0,
+      capabilities: {
+        browserName: 'LumenQuill',
+        'webkitgtk:browserOptions': { binary: programPath, args: ['--automation', ...args] },
+        'wdio:enforceWebDriverClassic': true,
+      },
+    });
+  } catch (err) {
+    driver.kill();
+    throw new Error(`${err.message}\n${stderr}`);
+  }
+  return {
+    browser,
+    home,
+    configDir,
+    stderr: () => stderr,
+    async close() {
+      try {
+        await browser.deleteSession();
+      } catch {
+        // The program may have ended already.
+      }
+      driver.kill();
+      if (ownHome) rmSync(home, { recursive: true, force: true });
+    },
+  };
+}
+
+/** Calls the host from the page like the page-side bridge does; resolves with {ok, value|error}. */
+export async function callHost(browser, cmd, args = {}) {
+  // The reply travels back as JSON text: the driver reads some result shapes
+  // (an object with "error") as its own failures.
+  const text = await browser.executeAsync(
+    (cmd, args, done) => {
+      window.webkit.messageHandlers.lq
+        .postMessage({ cmd, args: JSON.stringify(args) })
+        .then((r) => done(JSON.stringify(r)), (e) => done(JSON.stringify({ thrown: String(e) })));
+    },
+    cmd,
+    args,
+  );
+  return JSON.parse(text);
+}
+
+/** Runs `cmd` in the shell of the same X display (xdotool and friends). */
+export function x11(cmd, args) {
+  return new Promise((ok, fail) => {
+    const p = spawn(cmd, args, { stdio: ['ignore', 'pipe', 'pipe'] });
+    let out = '';
+    let err = '';
+    p.stdout.on('data', (d) => (out += d));
+    p.stderr.on('data', (d) => (err += d));
+    p.on('close', (code) => (code === 0 ? ok(out) : fail(new Error(`${cmd} ${args.join(' ')}: ${err}`))));
+  });
+}

@@ -1,0 +1,119 @@
+// The window "main": how it opens, where its page comes from, the bridge.
+import { join } from 'node:path';
+import { assert, assertEqual, test } from './lib/harness.mjs';
+import { artifactsDir, callHost, startProgram, x11 } from './lib/program.mjs';
+
+async function withProgram(fn, options) {
+  const p = await startProgram(options);
+  try {
+    await fn(p);
+  } catch (err) {
+    err.message += `\n--- program stderr ---\n${p.stderr()}`;
+    throw err;
+  } finally {
+    await p.close();
+  }
+}
+
+test('window "main" opens with its title and size, its page from the built-in assets', () =>
+  withProgram(async ({ browser }) => {
+    await browser.waitUntil(async () => (await browser.execute(() => document.readyState)) === 'complete');
+    assertEqual(await browser.getTitle(), 'LumenQuill', 'page title');
+    assertEqual(await browser.getUrl(), 'lq://localhost/index.html', 'page address');
+    const page = await browser.execute(() => ({
+      root: !!document.getElementById('root'),
+      lang: document.documentElement.lang,
+      scripts: [...document.querySelectorAll('script[type=module]')].map((s) => s.getAttribute('src')),
+      label: window.__LQ_WINDOW__?.label,
+    }));
+    assert(page.root, 'the page has its #root');
+    assertEqual(page.lang, 'en', 'page language');
+    assert(page.scripts.length > 0 && page.scripts.every((s) => s.startsWith('/assets/')), 'module script from /assets/');
+    assertEqual(page.label, 'main', 'window label seen by the page');
+    // The entry script ran: it drew into #root.
+    await browser.waitUntil(async () => (await browser.execute(() => document.getElementById('root').childElementCount)) > 0, {
+      timeout: 5000,
+      timeoutMsg: 'the entry script never drew into #root',
+    });
+
+    const ids = (await x11('xdotool', ['search', '--name', '^LumenQuill$'])).trim().split('\n');
+    const sizes = [];
+    for (const id of ids) sizes.push(await x11('xdotool', ['getwindowgeometry', id]));
+    assert(sizes.some((s) => s.includes('Geometry: 1100x760')), `a 1100x760 window titled LumenQuill:\n${sizes.join('\n')}`);
+
+    const inner = await callHost(browser, 'plugin:window|inner_size');
+    assertEqual(inner, { ok: true, value: { width: 1100, height: 760 } }, 'inner size through the bridge');
+    await browser.saveScreenshot(join(artifactsDir, 'main-window.png'));
+  }));
+
+test('a call crosses the bridge and its reply shows in the page', () =>
+  withProgram(async ({ browser }) => {
+    const shown = await browser.executeAsync((done) => {
+      window.webkit.messageHandlers.lq.postMessage({ cmd: 'plugin:app|version', args: '{}' }).then((reply) => {
+        const out = document.createElement('output');
+        out.id = 'e2e-version';
+        out.textContent = reply.ok ? reply.value : `error: ${reply.error}`;
+        document.body.append(out);
+        done(true);
+      });
+    });
+    assert(shown, 'reply arrived');
+    assertEqual(await (await browser.$('#e2e-version')).getText(), '0.9.8', 'version shown in the page');
+    assertEqual(await callHost(browser, 'plugin:app|name'), { ok: true, value: 'LumenQuill' }, 'app name');
+    assertEqual(
+      await callHost(browser, 'no_such_command', {}),
+      { ok: false, error: 'Command no_such_command not found' },
+      'unknown command',
+    );
+    assertEqual(
+      await callHost(browser, 'plugin:nope|nothing', {}),
+      { ok: false, error: 'Command plugin:nope|nothing not found' },
+      'unknown framework operation',
+    );
+  }));
+
+test('malformed messages are rejected and the host keeps answering', () =>
+  withProgram(async ({ browser, stderr }) => {
+    const replies = JSON.parse(await browser.executeAsync((done) => {
+      const post = (m) =>
+        window.webkit.messageHandlers.lq.postMessage(m).then(
+          (r) => r,
+          (e) => ({ thrown: String(e) }),
+        );
+      Promise.all([
+        post('just text'),
+        post(42),
+        post({ cmd: 7, args: '{}' }),
+        post({ cmd: 'plugin:app|version', args: '{not json' }),
+        post({ cmd: 'plugin:app|version', args: '[1]' }),
+        post({ cmd: 'plugin:app|version' }),
+      ]).then((r) => done(JSON.stringify(r)));
+    }));
+    for (const r of replies.slice(0, 5)) assertEqual(r.ok, false, `rejected: ${JSON.stringify(r)}`);
+    assertEqual(replies[5], { ok: true, value: '0.9.8' }, 'a call without args');
+    assert(stderr().includes('[lumenquill] malformed page message'), 'malformed message logged');
+  }));
+
+test('an unknown asset path answers the editor page; navigation away is refused', () =>
+  withProgram(async ({ browser }) => {
+    await browser.url('lq://localhost/no/such/page.js');
+    await browser.waitUntil(async () => (await browser.execute(() => document.readyState)) === 'complete');
+    assertEqual(await browser.getTitle(), 'LumenQuill', 'fallback page title');
+    const entry = await browser.execute(() => document.querySelector('script[type=module]')?.getAttribute('src'));
+    assert(entry && entry.startsWith('/assets/'), 'the editor page');
+    const settings = await browser.execute(() =>
+      fetch('/settings?section=About').then(async (r) => ({ status: r.status, type: r.headers.get('Content-Type'), text: await r.text() })),
+    );
+    assertEqual(settings.status, 200, 'status of /settings');
+    const settingsPage = await browser.execute(() => fetch('/settings.html').then((r) => r.text()));
+    assertEqual(settings.text, settingsPage, 'the settings page answers /settings?section=About');
+    assert(settings.type.startsWith('text/html'), 'settings page type');
+
+    // A link to the web must not unload the page.
+    await browser.execute(() => {
+      window.__e2eMarker = 1;
+      location.href = 'https://example.com/';
+    });
+    await new Promise((r) => setTimeout(r, 500));
+    assertEqual(await browser.execute(() => window.__e2eMarker ?? null), 1, 'page still loaded');
+  }));

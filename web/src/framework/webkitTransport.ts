@@ -1,0 +1,69 @@
+// The transport inside the program: calls go through WebKit's script message
+// handler "lq" and its reply; events arrive through window.__lq_deliver.
+import type { EventHandler, Transport, Unlisten } from './bridge';
+
+/** The host's answer to one call: the reply, or exactly what it rejected with. */
+export type HostReply = { ok: true; value: unknown } | { ok: false; error: unknown };
+
+/** The message handler the host registers in every page. */
+export interface HostMessenger {
+  postMessage(message: { cmd: string; args: string }): Promise<HostReply>;
+}
+
+declare global {
+  interface Window {
+    webkit?: { messageHandlers?: { lq?: HostMessenger } };
+    __lq_deliver?: (event: string, payload: unknown) => void;
+    __LQ_WINDOW__?: { label: string; name: string; version: string };
+  }
+}
+
+/** The host's message handler, when the page runs inside the program. */
+export function hostMessenger(): HostMessenger | null {
+  return (typeof window !== 'undefined' && window.webkit?.messageHandlers?.lq) || null;
+}
+
+/** Builds the transport over `messenger` and takes over event delivery of this page. */
+export function createWebKitTransport(messenger: HostMessenger): Transport {
+  const listeners = new Map<string, Set<EventHandler>>();
+
+  const invoke = async (cmd: string, args: Record<string, unknown>): Promise<unknown> => {
+    const text = JSON.stringify(args ?? {});
+    const reply = await messenger.postMessage({ cmd, args: text ?? '{}' });
+    if (reply && reply.ok) return reply.value;
+    throw reply ? reply.error : new Error(`no reply to ${cmd}`);
+  };
+
+  window.__lq_deliver = (event: string, payload: unknown) => {
+    const handlers = listeners.get(event);
+    if (!handlers) return;
+    for (const handler of [...handlers]) {
+      try {
+        handler({ event, payload });
+      } catch (err) {
+        console.error(`handler of ${event} failed`, err);
+      }
+    }
+  };
+
+  const listen = async (event: string, handler: EventHandler): Promise<Unlisten> => {
+    let handlers = listeners.get(event);
+    const first = !handlers;
+    if (!handlers) {
+      handlers = new Set();
+      listeners.set(event, handlers);
+    }
+    handlers.add(handler);
+    // The host sends an event to this page only once the page asked for it;
+    // events addressed to this window wait in the host until then.
+    if (first) await invoke('plugin:event|listen', { event });
+    return () => {
+      const set = listeners.get(event);
+      if (!set || !set.delete(handler) || set.size > 0) return;
+      listeners.delete(event);
+      invoke('plugin:event|unlisten', { event }).catch(() => {});
+    };
+  };
+
+  return { invoke, listen };
+}
