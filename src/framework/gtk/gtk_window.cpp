@@ -129,6 +129,7 @@ void GtkWindowImpl::build() {
   gtk_window_set_skip_taskbar_hint(window_, spec_.skip_taskbar);
   gtk_window_set_focus_on_map(window_, spec_.focus);
   if (spec_.center) gtk_window_set_position(window_, GTK_WIN_POS_CENTER);
+  if (spec_.x && spec_.y) gtk_window_move(window_, int(std::floor(*spec_.x)), int(std::floor(*spec_.y)));
 
   box_ = GTK_BOX(gtk_box_new(GTK_ORIENTATION_VERTICAL, 0));
   gtk_container_add(GTK_CONTAINER(window_), GTK_WIDGET(box_));
@@ -434,6 +435,24 @@ bool GtkWindowImpl::hide() {
         if (!alive_) return false;
         gtk_widget_hide(GTK_WIDGET(window_));
         return true;
+      },
+      false);
+}
+
+bool GtkWindowImpl::remove_menu() {
+  return MainThread::call(
+      [this] {
+        if (!alive_) return false;
+        bool removed = false;
+        GList* children = gtk_container_get_children(GTK_CONTAINER(box_));
+        for (GList* l = children; l; l = l->next) {
+          if (GTK_IS_MENU_BAR(l->data)) {
+            gtk_widget_destroy(GTK_WIDGET(l->data));
+            removed = true;
+          }
+        }
+        g_list_free(children);
+        return removed;
       },
       false);
 }

@@ -45,6 +45,7 @@ class GtkWindowImpl : public Window, public std::enable_shared_from_this<GtkWind
   bool start_dragging() override;
   bool show() override;
   bool hide() override;
+  bool remove_menu() override;
   bool close() override;
   bool destroy() override;
   void on_event(WindowEventHandler handler) override;
