@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "framework/gtk/gtk_file_dialogs.h"
+#include "framework/gtk/gtk_image_scheme.h"
 #include "framework/gtk/gtk_services.h"
 #include "framework/gtk/gtk_window.h"
 #include "framework/gtk/main_thread.h"
@@ -44,6 +46,7 @@ GtkApp::GtkApp(AppBuilder&& builder, AppContext&& context, std::vector<std::stri
   WebKitSecurityManager* security = webkit_web_context_get_security_manager(context_web_);
   webkit_security_manager_register_uri_scheme_as_secure(security, kScheme);
   webkit_security_manager_register_uri_scheme_as_cors_enabled(security, kScheme);
+  register_image_scheme(context_web_, image_scope());
   if (automation_) {
     webkit_web_context_set_automation_allowed(context_web_, TRUE);
     g_signal_connect(context_web_, "automation-started", G_CALLBACK(on_automation_started), this);
@@ -190,6 +193,15 @@ void GtkApp::window_destroyed(GtkWindowImpl& window) {
     save_window_state_now();
     gtk_main_quit();
   }
+}
+
+// ---- file dialogs ----
+
+void GtkApp::show_file_dialog(const std::string& window_label, FileDialogRequest request, FileDialogDone done) {
+  post_to_main([this, window_label, request = std::move(request), done = std::move(done)]() mutable {
+    auto owner = gtk_window(window_label);
+    show_open_dialog(owner && owner->alive() ? owner->gtk_window() : nullptr, std::move(request), std::move(done));
+  });
 }
 
 // ---- the app scheme ----

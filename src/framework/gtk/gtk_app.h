@@ -38,6 +38,7 @@ class GtkApp : public App, public RunnableApp {
   void post_to_main(std::function<void()> fn) override;
   bool on_main_thread() const override;
   std::optional<std::filesystem::path> app_data_dir() const override;
+  void show_file_dialog(const std::string& window_label, FileDialogRequest request, FileDialogDone done) override;
 
   // Backend internals (main thread).
   WebKitWebContext* web_context() const { return context_web_; }

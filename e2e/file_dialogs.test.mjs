@@ -1,0 +1,141 @@
+// The open dialogs and the image scheme of the real program.
+import { mkdtempSync, rmSync, writeFileSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
+import { assert, assertEqual, test } from './lib/harness.mjs';
+import { artifactsDir, callHost, startProgram, x11 } from './lib/program.mjs';
+
+async function withProgram(fn) {
+  const p = await startProgram();
+  try {
+    await fn(p);
+  } catch (err) {
+    err.message += `\n--- program stderr ---\n${p.stderr()}`;
+    throw err;
+  } finally {
+    await p.close();
+  }
+}
+
+// Starts a command without waiting for it; its reply lands in window.__e2eCalls[key].
+function startCall(browser, key, cmd, args = {}) {
+  return browser.execute(
+    (key, cmd, args) => {
+      window.__e2eCalls ??= {};
+      window.webkit.messageHandlers.lq
+        .postMessage({ cmd, args: JSON.stringify(args) })
+        .then((r) => (window.__e2eCalls[key] = JSON.stringify(r)), (e) => (window.__e2eCalls[key] = JSON.stringify({ thrown: String(e) })));
+    },
+    key,
+    cmd,
+    args,
+  );
+}
+
+async function replyOf(browser, key) {
+  let text;
+  await browser.waitUntil(async () => (text = await browser.execute((k) => window.__e2eCalls?.[k], key)) != null, {
+    timeout: 10000,
+    timeoutMsg: `no reply for ${key}`,
+  });
+  return JSON.parse(text);
+}
+
+// The X windows titled exactly `title` that are on screen.
+async function windowsTitled(title) {
+  try {
+    const out = await x11('xdotool', ['search', '--onlyvisible', '--name', `^${title}$`]);
+    return out.trim().split('\n').filter(Boolean);
+  } catch {
+    return [];
+  }
+}
+
+async function waitForWindows(browser, title, n) {
+  let ids = [];
+  await browser.waitUntil(async () => (ids = await windowsTitled(title)).length >= n, {
+    timeout: 10000,
+    timeoutMsg: `expected ${n} window(s) titled ${title}`,
+  });
+  return ids;
+}
+
+async function cancel(id) {
+  await x11('xdotool', ['windowfocus', '--sync', id]);
+  await x11('xdotool', ['key', '--window', id, 'Escape']);
+}
+
+test('an open dialog shows on request and cancelling it answers null', () =>
+  withProgram(async ({ browser }) => {
+    await startCall(browser, 'md', 'open_markdown_file_dialog');
+    const [id] = await waitForWindows(browser, 'Open', 1);
+    assertEqual(await browser.execute(() => window.__e2eCalls?.md ?? null), null, 'no reply while the dialog is open');
+    await cancel(id);
+    assertEqual(await replyOf(browser, 'md'), { ok: true, value: null }, 'reply after Escape');
+    await browser.waitUntil(async () => (await windowsTitled('Open')).length === 0, { timeoutMsg: 'the dialog stays' });
+  }));
+
+test('a file chosen in the dialog comes back as its path', () =>
+  withProgram(async ({ browser }) => {
+    const dir = mkdtempSync(join(tmpdir(), 'lq-e2e-dlg-'));
+    try {
+      const file = join(dir, 'Chosen Notes.md');
+      writeFileSync(file, '# hi\n');
+      await startCall(browser, 'md', 'open_markdown_file_dialog');
+      const [id] = await waitForWindows(browser, 'Open', 1);
+      await x11('xdotool', ['windowfocus', '--sync', id]);
+      await x11('xdotool', ['key', '--window', id, 'ctrl+l']);
+      await new Promise((r) => setTimeout(r, 300));
+      await x11('xdotool', ['type', '--window', id, '--delay', '10', file]);
+      await new Promise((r) => setTimeout(r, 300));
+      await x11('import', ['-window', 'root', join(artifactsDir, 'open-dialog.png')]);
+      await x11('xdotool', ['key', '--window', id, 'Return']);
+      assertEqual(await replyOf(browser, 'md'), { ok: true, value: file }, 'reply after choosing');
+    } finally {
+      rmSync(dir, { recursive: true, force: true });
+    }
+  }));
+
+test('two dialogs may be open at once, each with its own answer', () =>
+  withProgram(async ({ browser }) => {
+    await startCall(browser, 'folder', 'open_folder_dialog');
+    await startCall(browser, 'image', 'open_image_file_dialog');
+    const [folderId] = await waitForWindows(browser, 'Open Folder', 1);
+    const [imageId] = await waitForWindows(browser, 'Open', 1);
+    await cancel(imageId);
+    assertEqual(await replyOf(browser, 'image'), { ok: true, value: null }, 'image dialog reply');
+    assertEqual(await browser.execute(() => window.__e2eCalls?.folder ?? null), null, 'the folder dialog still waits');
+    await cancel(folderId);
+    assertEqual(await replyOf(browser, 'folder'), { ok: true, value: null }, 'folder dialog reply');
+  }));
+
+test('the image scheme serves an allowed file and nothing else', () =>
+  withProgram(async ({ browser }) => {
+    const dir = mkdtempSync(join(tmpdir(), 'lq-e2e-img-'));
+    try {
+      const png = Buffer.from('89504e470d0a1a0a0000000d49484452000000010000000108060000001f15c4890000000d4944415478da63f8cfc0f01f0005000201a3c5a1ba0000000049454e44ae426082', 'hex');
+      writeFileSync(join(dir, 'a b#1.png'), png);
+      writeFileSync(join(dir, 'secret.png'), png);
+      const allowed = await callHost(browser, 'allow_image_file', { path: join(dir, 'a b#1.png') });
+      assert(allowed.ok, `allowed: ${JSON.stringify(allowed)}`);
+      const fetched = await browser.executeAsync((allowedPath, otherPath, done) => {
+        const url = (p) => 'lq-image://localhost' + p.split('/').map(encodeURIComponent).join('/');
+        const get = (p) =>
+          fetch(url(p)).then(
+            async (r) => ({ status: r.status, type: r.headers.get('Content-Type'), size: (await r.arrayBuffer()).byteLength }),
+            (e) => ({ error: String(e) }),
+          );
+        Promise.all([get(allowedPath), get(otherPath)]).then(async ([a, b]) => {
+          const img = new Image();
+          img.onload = () => done({ a, b, width: img.naturalWidth });
+          img.onerror = () => done({ a, b, width: -1 });
+          img.src = url(allowedPath);
+        });
+      }, allowed.value, join(dir, 'secret.png'));
+      assertEqual(fetched.a, { status: 200, type: 'image/png', size: png.length }, 'the allowed file');
+      assertEqual(fetched.b.status, 403, 'a file that was not allowed');
+      assertEqual(fetched.width, 1, 'the image shows');
+    } finally {
+      rmSync(dir, { recursive: true, force: true });
+    }
+  }));

@@ -1,0 +1,14 @@
+#pragma once
+// The host's open dialogs on GtkFileChooserNative.
+#include <gtk/gtk.h>
+
+#include "framework/desktop.h"
+
+namespace lq::fw::gtk {
+
+// Shows an open dialog (main thread) transient for and modal to `parent`
+// alone (null: no owner); `done` runs once with the choice or nullopt.
+// Each call shows its own dialog.
+void show_open_dialog(GtkWindow* parent, FileDialogRequest request, FileDialogDone done);
+
+}  // namespace lq::fw::gtk
