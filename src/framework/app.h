@@ -15,6 +15,7 @@
 #include "framework/image_scope.h"
 #include "framework/invoke.h"
 #include "framework/json.h"
+#include "framework/menu.h"
 #include "framework/state_registry.h"
 #include "framework/window.h"
 
@@ -87,6 +88,9 @@ class App {
 
   // The command line after the program name, without the framework's own flags.
   const std::vector<std::string>& args() const { return args_; }
+
+  // The native menu service; null when the backend has none.
+  virtual Menu* menu() { return nullptr; }
 
  protected:
   StateRegistry states_;

@@ -75,6 +75,8 @@ class Window {
   // The monitor the window is on; nullopt when the query fails or there is none.
   virtual std::optional<Monitor> current_monitor() = 0;
   virtual std::optional<double> scale_factor() = 0;
+  // Whether the window has the input focus; nullopt when the query fails.
+  virtual std::optional<bool> is_focused() { return std::nullopt; }
 
   virtual bool set_position(PhysicalPosition outer_top_left) = 0;
   virtual bool set_inner_size(PhysicalSize size) = 0;

@@ -131,7 +131,13 @@ struct ArgDecoder<float> {
     auto t = v.type();
     if (t != ArgValue::Type::NegInt && t != ArgValue::Type::UInt && t != ArgValue::Type::Float)
       return invalid_type(v, "f32");
-    return static_cast<float>(v.as_number());
+    // Beyond the rounding midpoint above the largest float the nearest float
+    // is infinite; converting such a double directly is undefined.
+    const double d = v.as_number();
+    constexpr double kOverflow = 0x1.ffffffp127;
+    if (d >= kOverflow) return std::numeric_limits<float>::infinity();
+    if (d <= -kOverflow) return -std::numeric_limits<float>::infinity();
+    return static_cast<float>(d);
   }
 };
 

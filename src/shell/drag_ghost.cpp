@@ -46,6 +46,7 @@ Status open_drag_ghost(fw::App& app, std::string title, bool is_dirty, double x,
   spec.shadow = false;
   auto built = open_window_or_log(app, spec, "drag-ghost");
   if (!built) return AppError::Unknown;
+  (*built)->remove_menu();  // a tab image, not a window of its own
   place_drag_ghost(**built, x, y);
   (*built)->set_ignore_cursor_events(true);
   bool closed_meanwhile;

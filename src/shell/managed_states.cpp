@@ -5,6 +5,8 @@
 #include "documents/folder_watcher.h"
 #include "documents/watcher.h"
 #include "framework/app.h"
+#include "menu/menu_commands.h"
+#include "menu/menu_state.h"
 #include "shell/drag_ghost.h"
 #include "shell/editor_windows.h"
 #include "shell/open_request.h"
@@ -26,6 +28,8 @@ void manage_states(fw::StateRegistry& s) {
   s.manage(std::make_shared<PendingOpenPaths>());
   s.manage(std::make_shared<PendingSeedTabs>());
   s.manage(std::make_shared<PendingGhostContent>());
+  // How merging preferences and refreshing Open Recent reach the menu.
+  s.manage<PreferencesMenuSync>(std::make_shared<menu::MenuPreferencesSync>());
 }
 
 void manage_states(fw::App& app) { manage_states(app.states()); }

@@ -11,6 +11,7 @@
 // subsystem's header and replace the placeholder with an include and a
 // using-declaration.
 #include "framework/state_registry.h"
+#include "menu/menu_state.h"
 
 namespace lq::fw {
 class App;
@@ -18,7 +19,7 @@ class App;
 
 namespace lq::shell {
 
-struct MenuState {};  // menu: installed menu handles, full-screen check
+using menu::MenuState;
 
 // Registers one instance of every managed state, in the order above.
 void manage_states(fw::StateRegistry& states);

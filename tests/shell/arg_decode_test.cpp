@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -52,6 +54,24 @@ TEST(ArgDecode, BoolsAndFloats) {
   EXPECT_EQ(decode_as<float>("1.7"), "ok:1.7");
   EXPECT_EQ(decode_as<float>("7"), "ok:7.0");
   EXPECT_EQ(decode_as<float>("null"), "invalid type: null, expected f32");
+}
+
+TEST(ArgDecode, FloatsBeyondTheF32RangeBecomeInfinite) {
+  using lq::shell::ArgDecoder;
+  using lq::shell::ArgValue;
+  const float max = std::numeric_limits<float>::max();
+  const float inf = std::numeric_limits<float>::infinity();
+  const struct {
+    double in;
+    float out;
+  } cases[] = {{1e300, inf}, {-1e300, -inf}, {0x1.ffffffp127, inf}, {0x1.fffffefp127, max}, {double(max), max},
+               {-double(max), -max}, {1e-300, 0.0f}};
+  for (const auto& c : cases) {
+    ArgValue v(c.in);
+    auto r = ArgDecoder<float>::decode(v);
+    ASSERT_TRUE(r) << c.in;
+    EXPECT_EQ(r.value(), c.out) << c.in;
+  }
 }
 
 TEST(ArgDecode, UnsignedIntegersTakeOnlyInRangeIntegers) {

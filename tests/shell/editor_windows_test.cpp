@@ -132,6 +132,7 @@ TEST_F(WindowCommandsTest, DragGhostFollowsThePointerAndShowsItsFirstContent) {
   EXPECT_FALSE(ghost->spec().decorations);
   EXPECT_FALSE(ghost->spec().focus);
   EXPECT_TRUE(ghost->ignores_cursor());
+  EXPECT_FALSE(ghost->has_menu());
   EXPECT_EQ(*ghost->inner_size(), (fw::PhysicalSize{360, 64}));
   EXPECT_EQ(*ghost->outer_position(), (fw::PhysicalPosition{500, 368}));
 

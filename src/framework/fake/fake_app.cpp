@@ -96,6 +96,11 @@ bool FakeWindow::set_focus() {
   return true;
 }
 
+void FakeWindow::set_focused(bool focused) {
+  std::lock_guard lk(mu_);
+  focused_ = focused;
+}
+
 bool FakeWindow::set_theme(std::optional<NativeTheme> theme) {
   std::lock_guard lk(mu_);
   if (!alive()) return false;
@@ -149,6 +154,12 @@ bool FakeWindow::show() {
 bool FakeWindow::hide() {
   std::lock_guard lk(mu_);
   return alive();
+}
+
+std::optional<bool> FakeWindow::is_focused() {
+  std::lock_guard lk(mu_);
+  if (!alive() || failures_.is_focused) return std::nullopt;
+  return focused_;
 }
 
 bool FakeWindow::remove_menu() {

@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "framework/app.h"
+#include "framework/fake/fake_menu.h"
 
 namespace lq::fw::fake {
 
@@ -27,6 +28,7 @@ struct FakeFailures {
   bool center = false;
   bool destroy = false;
   bool focus = false;
+  bool is_focused = false;
 };
 
 class FakeWindow : public Window {
@@ -39,6 +41,7 @@ class FakeWindow : public Window {
   std::optional<PhysicalSize> inner_size() override;
   std::optional<Monitor> current_monitor() override;
   std::optional<double> scale_factor() override;
+  std::optional<bool> is_focused() override;
   bool set_position(PhysicalPosition p) override;
   bool set_inner_size(PhysicalSize s) override;
   bool center() override;
@@ -65,6 +68,8 @@ class FakeWindow : public Window {
   FakeFailures& failures() { return failures_; }
   std::optional<NativeTheme> theme() const;
   bool focused() const;
+  // What is_focused reports from now on (as if the user moved the focus).
+  void set_focused(bool focused);
   bool ignores_cursor() const;
   int close_requests() const;
   bool has_menu() const;
@@ -113,8 +118,10 @@ class FakeApp : public App {
   std::string open_path(const std::string& path) override;
   std::string file_manager_show(const std::string& path, bool select_item) override;
   void show_file_dialog(const std::string& window_label, FileDialogRequest request, FileDialogDone done) override;
+  Menu* menu() override { return &menu_; }
 
   // Test controls.
+  FakeMenu& fake_menu() { return menu_; }
   void set_monitors(std::optional<std::vector<Monitor>> monitors);
   void set_app_data_dir(std::optional<std::filesystem::path> dir);
   void set_build_failure(std::optional<std::string> error);
@@ -165,6 +172,7 @@ class FakeApp : public App {
   std::string open_failure_;
   std::string file_manager_failure_;
   std::vector<std::pair<ShownDialog, FileDialogDone>> dialogs_;
+  FakeMenu menu_;
 };
 
 }  // namespace lq::fw::fake
