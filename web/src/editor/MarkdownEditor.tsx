@@ -76,10 +76,12 @@ export function MarkdownEditor(props: MarkdownEditorProps) {
       onUpdate: ({ editor: ed, transaction, appendedTransactions }) => {
         const onChange = latest.current.onChangeMarkdown;
         if (!onChange) return;
-        // Changes made only to keep syntax markers in step are not the user's.
-        const changedByUser = [transaction, ...appendedTransactions].some(
-          (tr) => tr.docChanged && !tr.getMeta(SYNTAX_REVEAL_SYNC_META),
-        );
+        // Changes made only to keep syntax markers in step are not the user's, and neither
+        // are those plugins append to a transaction that changed nothing (the trailing
+        // paragraph added after the first selection, for one).
+        const changedByUser =
+          transaction.docChanged &&
+          [transaction, ...appendedTransactions].some((tr) => tr.docChanged && !tr.getMeta(SYNTAX_REVEAL_SYNC_META));
         if (changedByUser) onChange(editorToMarkdown(ed));
       },
     },

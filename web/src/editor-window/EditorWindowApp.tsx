@@ -1,0 +1,138 @@
+// The editor window: tabs with their documents, the banner, dialogs, and the window-wide
+// behaviours wired together.
+
+import { useCallback, useEffect, useLayoutEffect, useState } from 'react';
+import { listen } from '../framework/bridge';
+import { getCurrentWindow } from '../framework/window';
+import { DialogHost } from '../foundation/dialogs';
+import { useUiLanguage } from '../foundation/i18n';
+import { getRecentFiles, setNativeTheme, syncMenuState, takePendingSeedTab } from '../foundation/ipc';
+import { usePreferences } from '../foundation/preferences';
+import { cssVariables, useThemeAttribute } from '../foundation/theme';
+import type { RecentEntry, TabSeedPayload } from '../foundation/types';
+import { DocumentTab } from './documents/DocumentTab';
+import { defaultAutoSaveDelayMs } from './documents/useDocument';
+import { ErrorBanner } from './ErrorBanner';
+import { TabBar } from './TabBar';
+import { useTabs } from './tabs/useTabs';
+import { useRunOnce } from './useRunOnce';
+import { welcomeMarkdown } from './welcome';
+import { useCloseGuard, useFileActions, useOpenRequests, useWindowDrop } from './windowBehaviours';
+import './windowChrome.css';
+
+export function EditorWindowApp() {
+  const { preferences } = usePreferences();
+  const [label] = useState(() => getCurrentWindow().label);
+  const isMain = label === 'main';
+  const [message, setMessage] = useState<string | null>(null);
+  const [recent, setRecent] = useState<RecentEntry[]>([]);
+
+  // Start-up requests, in order: the preferences (above), the recent list, the session (in
+  // "main", inside useTabs), the pending seed (elsewhere), the held files.
+  useEffect(() => {
+    getRecentFiles().then(setRecent, () => {});
+  }, []);
+  const tabs = useTabs(welcomeMarkdown, { persistSession: isMain });
+  const { list } = tabs;
+
+  const takeSeedOnce = useRunOnce();
+  useEffect(() => {
+    if (isMain || !takeSeedOnce()) return;
+    takePendingSeedTab().then(
+      (seed) => seed && list.seedInitialTab(seed),
+      () => {},
+    );
+  }, [isMain, list, takeSeedOnce]);
+  useEffect(() => {
+    let off: (() => void) | null = null;
+    let gone = false;
+    listen<TabSeedPayload>('tab-incoming', (event) => list.receiveTab(event.payload)).then(
+      (u) => (gone ? u() : (off = u)),
+      () => {},
+    );
+    return () => {
+      gone = true;
+      off?.();
+    };
+  }, [list]);
+  useEffect(() => {
+    getCurrentWindow()
+      .setFullscreen(false)
+      .catch(() => {});
+  }, []);
+  const openOnce = useRunOnce();
+  useOpenRequests(list, openOnce);
+
+  const onNotice = useCallback((text: string) => setMessage(text), []);
+  useWindowDrop(list, onNotice);
+  useFileActions(list, onNotice);
+  useCloseGuard(list, tabs.anyDirty);
+
+  // Reactions to the preferences.
+  useThemeAttribute(preferences?.theme ?? 'midnight');
+  useUiLanguage(preferences?.uiLanguage);
+  const theme = preferences?.theme;
+  useEffect(() => {
+    if (theme) setNativeTheme(theme).catch(() => {});
+  }, [theme]);
+  useLayoutEffect(() => {
+    if (!preferences) return;
+    const style = document.documentElement.style;
+    for (const [name, value] of Object.entries(cssVariables(preferences))) style.setProperty(name, value);
+    syncMenuState(preferences).catch(() => {});
+  }, [preferences]);
+
+  const getRecentViewState = useCallback((path: string) => recent.find((e) => e.path === path) ?? null, [recent]);
+  const autoSaveOptions = {
+    autoSave: preferences?.autoSave ?? true,
+    autoSaveDelayMs: preferences?.autoSaveDelayMs ?? defaultAutoSaveDelayMs,
+  };
+  const onMetaChange = useCallback(
+    (id: string, meta: Parameters<typeof list.updateTabMeta>[1]) => list.updateTabMeta(id, meta),
+    [list],
+  );
+
+  return (
+    <div className="app-shell">
+      <TabBar
+        tabs={tabs.tabs}
+        activeTabId={tabs.activeTabId}
+        onSelectTab={list.setActiveTab}
+        onCloseTab={(id) => void list.closeTab(id)}
+        onNewTab={list.openNewTab}
+      />
+      <div className="app-body">
+        <main className="editor-pane">
+          {tabs.tabs.map((tab) => (
+            <DocumentTab
+              key={tab.id}
+              tabId={tab.id}
+              active={tab.id === tabs.activeTabId}
+              initialMarkdown={tab.initialMarkdown}
+              initialPath={tab.initialPath}
+              seed={tab.seed}
+              sourceMode={preferences?.sourceMode ?? false}
+              focusMode={preferences?.focusMode ?? false}
+              typewriterMode={preferences?.typewriterMode ?? false}
+              strikethroughCompletedTasks={preferences?.strikethroughCompletedTasks ?? false}
+              spellCheck={preferences?.spellCheck ?? true}
+              spellCheckUnderline={preferences?.spellCheckUnderline ?? true}
+              autoSaveOptions={autoSaveOptions}
+              getRecentViewState={getRecentViewState}
+              onRecentFilesChanged={setRecent}
+              onMetaChange={onMetaChange}
+              onEditorReady={list.registerEditor}
+              onEditorDestroy={list.unregisterEditor}
+              onRegisterActions={list.registerActions}
+              onRegisterSnapshot={list.registerSnapshotter}
+              onCountsChange={list.reportCounts}
+              onNotice={onNotice}
+            />
+          ))}
+        </main>
+      </div>
+      <ErrorBanner message={message} onDismiss={() => setMessage(null)} />
+      <DialogHost />
+    </div>
+  );
+}

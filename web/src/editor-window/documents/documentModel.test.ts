@@ -1,0 +1,223 @@
+import { afterEach, beforeEach, describe, expect, it } from 'vitest';
+import { setTransport } from '../../framework/bridge';
+import { installFakeHost, type FakeHost } from '../../foundation/testing';
+import { DocumentModel, saveStatusOf, type DocumentEnvironment } from './documentModel';
+
+/** A promise with its resolve and reject in hand. */
+function deferred<T>() {
+  let resolve!: (v: T) => void;
+  let reject!: (e: unknown) => void;
+  const promise = new Promise<T>((ok, fail) => ((resolve = ok), (reject = fail)));
+  return { promise, resolve, reject };
+}
+
+const flush = () => new Promise((r) => setTimeout(r, 0));
+
+let host: FakeHost;
+let savePath: string | null;
+
+function model(initial = '', env: Partial<DocumentEnvironment> = {}) {
+  return new DocumentModel(initial, {
+    // Stands for the editor's normal form: trailing blank lines go, CRLF reads as LF.
+    normalize: (raw) => raw.replace(/\r\n/g, '\n').replace(/\n+$/, ''),
+    chooseSavePath: async () => savePath,
+    ...env,
+  });
+}
+
+async function opened(raw: string, extra: Record<string, unknown> = {}) {
+  host.on('read_document', () => ({ content: raw, modifiedMs: 1000, size: raw.length, encoding: 'utf-16le', ...extra }));
+  const m = model();
+  await m.openDocument('/d/a.md');
+  return m;
+}
+
+beforeEach(() => {
+  host = installFakeHost();
+  savePath = null;
+  host.on('write_document', (args) => ({ modifiedMs: 2000, size: String(args.content).length }));
+  host.on('add_recent_file', () => []);
+});
+afterEach(() => setTransport(null));
+
+const writes = () => host.calls.filter((c) => c.cmd === 'write_document').map((c) => c.args);
+
+describe('opening', () => {
+  it('keeps the file facts and stays clean although the text was normalised', async () => {
+    const m = await opened('# T\r\n\r\nbody\r\n\r\n');
+    const s = m.getState();
+    expect(s.doc).toEqual({
+      path: '/d/a.md',
+      content: '# T\n\nbody',
+      savedContent: '# T\n\nbody',
+      modifiedMs: 1000,
+      size: 15,
+      eol: '\r\n',
+      finalNewline: true,
+      encoding: 'utf-16le',
+    });
+    expect(saveStatusOf(s)).toBe('saved');
+    expect(s.instanceId).toBe(1);
+    expect(host.calls.map((c) => c.cmd)).toEqual(['read_document', 'watch_document', 'add_recent_file']);
+  });
+
+  it('saving without an edit writes nothing', async () => {
+    const m = await opened('x\n\n');
+    expect(await m.saveDocument()).toBe(true);
+    expect(writes()).toEqual([]);
+  });
+
+  it('takes the caret and scroll from the recent entry', async () => {
+    host.on('read_document', () => ({ content: 'x', modifiedMs: 1, size: 1, encoding: 'utf-8' }));
+    const m = model('', { getRecentViewState: () => ({ path: '/d/a.md', lastOpenedMs: 0, cursorPos: 4, scrollTop: null }) });
+    await m.openDocument('/d/a.md');
+    expect(m.getState().viewState).toEqual({ cursorPos: 4, scrollTop: null });
+  });
+
+  it('a read failure leaves the document untitled with the kind\'s message', async () => {
+    host.on('read_document', () => {
+      throw { kind: 'NotFound' };
+    });
+    const m = model();
+    await m.openDocument('/d/gone.md');
+    expect(m.getState().doc.path).toBeNull();
+    expect(m.getState().errorMessage).toBe('That file or folder could not be found.');
+    expect(host.calls.map((c) => c.cmd)).toEqual(['read_document']);
+  });
+});
+
+describe('saving', () => {
+  it('writes the edit with the file\'s line endings, encoding and the conflict test', async () => {
+    const m = await opened('a\r\nb');
+    m.setContent('a\nb!');
+    expect(saveStatusOf(m.getState())).toBe('unsaved');
+    expect(await m.saveDocument()).toBe(true);
+    expect(writes()).toEqual([
+      { path: '/d/a.md', content: 'a\r\nb!', encoding: 'utf-16le', expectedModifiedMs: 1000, expectedSize: 4 },
+    ]);
+    expect(m.getState().doc).toMatchObject({ savedContent: 'a\nb!', modifiedMs: 2000, size: 5 });
+    expect(saveStatusOf(m.getState())).toBe('saved');
+  });
+
+  it('a refused save keeps the document dirty with the conflict text', async () => {
+    const m = await opened('a');
+    host.on('write_document', () => {
+      throw { kind: 'ExternalChangeConflict' };
+    });
+    m.setContent('a2');
+    expect(await m.saveDocument()).toBe(false);
+    const s = m.getState();
+    expect(s.doc.content).toBe('a2');
+    expect(saveStatusOf(s)).toBe('error');
+    expect(s.errorMessage).toBe('This file changed on disk since it was last opened.');
+  });
+
+  it.each([
+    ['a write failure', { kind: 'WriteFailed' }],
+    ['an unknown failure', { kind: 'Unknown' }],
+    ['a broken bridge', new Error('host bridge is not available')],
+  ])('%s keeps the text and says that saving failed', async (_name, error) => {
+    const m = await opened('a');
+    host.on('write_document', () => {
+      throw error;
+    });
+    m.setContent('typed');
+    expect(await m.saveDocument()).toBe(false);
+    expect(m.getState().doc.content).toBe('typed');
+    expect(m.getState().errorMessage).toBe('Saving failed. Your changes are still open in the editor.');
+    expect(saveStatusOf(m.getState())).toBe('error');
+  });
+
+  it('an edit during a save stays dirty; a second save joins the running one', async () => {
+    const m = await opened('a');
+    const reply = deferred<unknown>();
+    host.on('write_document', () => reply.promise);
+    m.setContent('a1');
+    const first = m.saveDocument();
+    expect(saveStatusOf(m.getState())).toBe('saving');
+    m.setContent('a12');
+    const second = m.saveDocument();
+    reply.resolve({ modifiedMs: 3000, size: 2 });
+    expect(await first).toBe(true);
+    expect(await second).toBe(true);
+    expect(writes()).toHaveLength(1);
+    expect(m.getState().doc).toMatchObject({ content: 'a12', savedContent: 'a1', modifiedMs: 3000 });
+    expect(saveStatusOf(m.getState())).toBe('unsaved');
+  });
+
+  it('after keeping one\'s changes only the acknowledged time is compared', async () => {
+    const m = await opened('a');
+    m.acknowledgeExternalChange(5000);
+    m.setContent('b');
+    await m.saveDocument();
+    expect(writes()[0]).toEqual({ path: '/d/a.md', content: 'b', encoding: 'utf-16le', expectedModifiedMs: 5000 });
+  });
+});
+
+describe('save as', () => {
+  it('proposes Untitled.md for a new document; cancelling changes nothing', async () => {
+    let proposed = '';
+    const m = model('new', { chooseSavePath: async (p) => ((proposed = p), null) });
+    m.setContent('new text');
+    expect(await m.saveDocument()).toBe(false);
+    expect(proposed).toBe('Untitled.md');
+    expect(writes()).toEqual([]);
+    expect(m.getState().doc.path).toBeNull();
+  });
+
+  it('writes without a conflict test, keeps endings and encoding, and follows the new file', async () => {
+    const m = await opened('a\r\n');
+    savePath = '/e/b.md';
+    m.setContent('a b');
+    expect(await m.saveDocumentAs()).toBe(true);
+    expect(writes()).toEqual([{ path: '/e/b.md', content: 'a b\r\n', encoding: 'utf-16le' }]);
+    expect(m.getState().doc).toMatchObject({ path: '/e/b.md', savedContent: 'a b', modifiedMs: 2000 });
+    const watches = host.calls.filter((c) => c.cmd.endsWith('watch_document')).map((c) => [c.cmd, c.args.path]);
+    expect(watches).toEqual([
+      ['watch_document', '/d/a.md'],
+      ['unwatch_document', '/d/a.md'],
+      ['watch_document', '/e/b.md'],
+    ]);
+  });
+
+  it('started while a save runs, waits for it: both writes land and the next save sees no conflict', async () => {
+    const m = await opened('a');
+    const slow = deferred<unknown>();
+    const order: string[] = [];
+    host.on('write_document', (args) => {
+      order.push(String(args.path));
+      if (args.path === '/d/a.md') return slow.promise;
+      return { modifiedMs: 7000, size: 9 };
+    });
+    m.setContent('first');
+    const save = m.saveDocument();
+    savePath = '/e/b.md';
+    const saveAs = m.saveDocumentAs();
+    await flush();
+    expect(order).toEqual(['/d/a.md']);
+    slow.resolve({ modifiedMs: 6000, size: 5 });
+    expect(await save).toBe(true);
+    expect(await saveAs).toBe(true);
+    expect(order).toEqual(['/d/a.md', '/e/b.md']);
+    expect(m.getState().doc).toMatchObject({ path: '/e/b.md', modifiedMs: 7000, size: 9 });
+
+    host.on('write_document', (args) => ({ modifiedMs: 8000, size: String(args.content).length }));
+    m.setContent('second');
+    await m.saveDocument();
+    expect(writes().at(-1)).toMatchObject({ path: '/e/b.md', expectedModifiedMs: 7000, expectedSize: 9 });
+  });
+});
+
+describe('reload', () => {
+  it('takes the file again, clean, at the start of the text', async () => {
+    const m = await opened('a');
+    m.setContent('mine');
+    host.on('read_document', () => ({ content: 'theirs\r\n', modifiedMs: 9000, size: 8, encoding: 'utf-8' }));
+    await m.reloadFromDisk();
+    const s = m.getState();
+    expect(s.doc).toMatchObject({ content: 'theirs', savedContent: 'theirs', modifiedMs: 9000, eol: '\r\n', encoding: 'utf-8' });
+    expect(s.viewState).toEqual({ cursorPos: null, scrollTop: null });
+    expect(s.instanceId).toBe(2);
+    expect(host.calls.filter((c) => c.cmd === 'add_recent_file')).toHaveLength(1);
+  });
+});

@@ -1,0 +1,288 @@
+// One tab's document: its text, the facts needed to write it back as it was found, and the
+// open, save, save-as and reload operations. Plain state with subscribers; `useDocument`
+// binds it to React.
+
+import { errorText, isAppError } from '../../foundation/errors';
+import { addRecentFile, readDocument, writeDocument } from '../../foundation/ipc';
+import { basename } from '../../foundation/paths';
+import type { Encoding, RecentEntry, TabSeedPayload } from '../../foundation/types';
+import { switchDocumentWatch } from './switchDocumentWatch';
+import { detectLineEndings, prepareForWrite, type LineEnding } from './textHelpers';
+
+/** One tab's document. */
+export interface DocumentRecord {
+  path: string | null;
+  content: string;
+  savedContent: string;
+  modifiedMs: number | null;
+  size: number | null;
+  eol: LineEnding;
+  finalNewline: boolean;
+  encoding: Encoding;
+}
+
+export interface DocumentViewState {
+  cursorPos: number | null;
+  scrollTop: number | null;
+}
+
+export type SaveState = 'idle' | 'saving' | 'error';
+export type SaveStatus = 'saved' | 'saving' | 'unsaved' | 'error';
+
+export interface DocumentState {
+  doc: DocumentRecord;
+  viewState: DocumentViewState;
+  /** Rises at every load; the editor is rebuilt for each value. */
+  instanceId: number;
+  saveState: SaveState;
+  errorMessage: string | null;
+}
+
+/** What a document needs from around it; every member has a default. */
+export interface DocumentEnvironment {
+  onRecentFilesChanged?: (entries: RecentEntry[]) => void;
+  getRecentViewState?: (path: string) => RecentEntry | null | undefined;
+  /** Brings raw Markdown into the editor's normal form. */
+  normalize: (raw: string) => string;
+  /** Asks where to save; null when the user cancels. */
+  chooseSavePath: (defaultPath: string) => Promise<string | null>;
+}
+
+const saveFailedText = errorText({ kind: 'WriteFailed' });
+
+/** The message for a failed write: the kind's own text, or the save failure's when the kind says nothing useful. */
+function saveErrorText(error: unknown): string {
+  if (isAppError(error) && error.kind !== 'Unknown') return errorText(error);
+  return saveFailedText;
+}
+
+export function isDirty(doc: DocumentRecord): boolean {
+  return doc.content !== doc.savedContent;
+}
+
+export function saveStatusOf(state: DocumentState): SaveStatus {
+  if (state.saveState === 'saving') return 'saving';
+  if (state.saveState === 'error') return 'error';
+  return isDirty(state.doc) ? 'unsaved' : 'saved';
+}
+
+export function newDocumentRecord(initialMarkdown: string, seed?: TabSeedPayload | null): DocumentRecord {
+  if (seed) {
+    return {
+      path: seed.path,
+      content: seed.content,
+      savedContent: seed.savedContent,
+      modifiedMs: seed.modifiedMs,
+      size: seed.size,
+      eol: seed.eol === '\r\n' ? '\r\n' : '\n',
+      finalNewline: seed.finalNewline,
+      encoding: seed.encoding,
+    };
+  }
+  return {
+    path: null,
+    content: initialMarkdown,
+    savedContent: initialMarkdown,
+    modifiedMs: null,
+    size: null,
+    eol: '\n',
+    finalNewline: true,
+    encoding: 'utf-8',
+  };
+}
+
+export class DocumentModel {
+  private state: DocumentState;
+  private readonly listeners = new Set<() => void>();
+  /** The write in progress (a save or the write of a save-as), or null. */
+  private running: Promise<boolean> | null = null;
+  /** The tab's view is gone (closed, moved away); it may come back (a remount). */
+  private detached = false;
+
+  constructor(
+    initialMarkdown: string,
+    readonly env: DocumentEnvironment,
+    seed?: TabSeedPayload | null,
+  ) {
+    this.state = {
+      doc: newDocumentRecord(initialMarkdown, seed),
+      viewState: { cursorPos: null, scrollTop: null },
+      instanceId: 0,
+      saveState: 'idle',
+      errorMessage: null,
+    };
+  }
+
+  getState = (): DocumentState => this.state;
+
+  subscribe = (listener: () => void): (() => void) => {
+    this.listeners.add(listener);
+    return () => this.listeners.delete(listener);
+  };
+
+  private update(change: Partial<DocumentState>, doc?: Partial<DocumentRecord>): void {
+    const base = { ...this.state, ...change };
+    this.state = doc ? { ...base, doc: { ...base.doc, ...doc } } : base;
+    for (const l of [...this.listeners]) l();
+  }
+
+  /** The user's edit: the new text, and any "Saving…" or "Save failed" display cleared. */
+  setContent = (content: string): void => {
+    if (content === this.state.doc.content && this.state.saveState === 'idle') return;
+    this.update({ saveState: 'idle' }, { content });
+  };
+
+  dismissError = (): void => {
+    if (this.state.errorMessage !== null) this.update({ errorMessage: null });
+  };
+
+  /** Reads a file into this (clean) document. */
+  openDocument = async (path: string): Promise<void> => {
+    try {
+      const loaded = await readDocument(path);
+      const entry = this.env.getRecentViewState?.(path);
+      await this.load(path, loaded.content, loaded.modifiedMs, loaded.size, loaded.encoding, {
+        cursorPos: entry?.cursorPos ?? null,
+        scrollTop: entry?.scrollTop ?? null,
+      });
+    } catch (err) {
+      this.update({ errorMessage: errorText(err) });
+      return;
+    }
+    addRecentFile(path).then(
+      (entries) => this.env.onRecentFilesChanged?.(entries),
+      () => {},
+    );
+  };
+
+  /** Reads the file again and shows it from the start; the recent list is left alone. */
+  reloadFromDisk = async (): Promise<void> => {
+    const path = this.state.doc.path;
+    if (path === null) return;
+    try {
+      const loaded = await readDocument(path);
+      await this.load(path, loaded.content, loaded.modifiedMs, loaded.size, loaded.encoding, {
+        cursorPos: null,
+        scrollTop: null,
+      });
+    } catch (err) {
+      this.update({ errorMessage: errorText(err) });
+    }
+  };
+
+  private async load(
+    path: string,
+    raw: string,
+    modifiedMs: number,
+    size: number,
+    encoding: Encoding,
+    viewState: DocumentViewState,
+  ): Promise<void> {
+    await switchDocumentWatch(this.state.doc.path, path);
+    // The tab went while the file was read: give back the watch just taken.
+    if (this.detached) void switchDocumentWatch(path, null);
+    const content = this.env.normalize(raw);
+    const { eol, finalNewline } = detectLineEndings(raw);
+    this.update(
+      {
+        doc: { path, content, savedContent: content, modifiedMs, size, eol, finalNewline, encoding },
+        viewState,
+        instanceId: this.state.instanceId + 1,
+        saveState: 'idle',
+        errorMessage: null,
+      },
+    );
+  }
+
+  /** Saves to the document's file (save-as without one); true on success. */
+  saveDocument = (): Promise<boolean> => {
+    const { doc } = this.state;
+    if (doc.path === null) return this.saveDocumentAs();
+    if (!isDirty(doc)) {
+      if (this.state.saveState !== 'idle' && !this.running) this.update({ saveState: 'idle' });
+      return Promise.resolve(true);
+    }
+    if (this.running) return this.running;
+    return this.startWrite(doc.path, true);
+  };
+
+  /** Asks for a path and writes there, keeping line endings and encoding; true on success. */
+  saveDocumentAs = async (): Promise<boolean> => {
+    const current = this.state.doc.path;
+    const chosen = await this.env.chooseSavePath(current === null ? 'Untitled.md' : basename(current));
+    if (chosen === null) return false;
+    // A save that is already writing finishes first, so its reply cannot land on the new file's
+    // facts and neither write overtakes the other.
+    while (this.running) await this.running.catch(() => false);
+    return this.startWrite(chosen, false);
+  };
+
+  private startWrite(path: string, guarded: boolean): Promise<boolean> {
+    const run = this.write(path, guarded).finally(() => {
+      if (this.running === run) this.running = null;
+    });
+    this.running = run;
+    return run;
+  }
+
+  private async write(path: string, guarded: boolean): Promise<boolean> {
+    this.update({ saveState: 'saving' });
+    const { doc } = this.state;
+    const taken = doc.content;
+    try {
+      const text = prepareForWrite(taken, doc);
+      const saved = guarded
+        ? await writeDocument(path, text, doc.encoding, doc.modifiedMs ?? undefined, doc.size ?? undefined)
+        : await writeDocument(path, text, doc.encoding);
+      const oldPath = this.state.doc.path;
+      if (!guarded) await switchDocumentWatch(oldPath, path);
+      // An edit made while writing stays: only the written text counts as saved.
+      this.update(
+        { saveState: 'idle', errorMessage: null },
+        { path: guarded ? this.state.doc.path : path, savedContent: taken, modifiedMs: saved.modifiedMs, size: saved.size },
+      );
+      if (!guarded) {
+        addRecentFile(path).then(
+          (entries) => this.env.onRecentFilesChanged?.(entries),
+          () => {},
+        );
+      }
+      return true;
+    } catch (err) {
+      this.update({ saveState: 'error', errorMessage: saveErrorText(err) });
+      return false;
+    }
+  }
+
+  /** Follows the file to a new path after a rename; the text and file facts stay. */
+  retargetPath = async (newPath: string): Promise<void> => {
+    await switchDocumentWatch(this.state.doc.path, newPath);
+    this.update({}, { path: newPath });
+  };
+
+  /** The user kept their text after an outside change: later saves compare with this time only. */
+  acknowledgeExternalChange = (modifiedMs: number): void => {
+    this.update({}, { modifiedMs, size: null });
+  };
+
+  /** A snapshot of the record, for moving the tab elsewhere. */
+  snapshot(): DocumentRecord {
+    return { ...this.state.doc };
+  }
+
+  /** The tab's view is gone: its file is no longer watched. */
+  detach(): void {
+    if (this.detached) return;
+    this.detached = true;
+    const path = this.state.doc.path;
+    if (path !== null) void switchDocumentWatch(path, null);
+  }
+
+  /** The tab's view is back after a detach: its file is watched again. */
+  attach(): void {
+    if (!this.detached) return;
+    this.detached = false;
+    const path = this.state.doc.path;
+    if (path !== null) void switchDocumentWatch(null, path);
+  }
+}

@@ -1,0 +1,94 @@
+// What a document does when another program changes or removes its file.
+
+import { useEffect, useRef } from 'react';
+import { listen } from '../../framework/bridge';
+import { confirmDialog } from '../../foundation/dialogs';
+import { basename } from '../../foundation/paths';
+
+/** The payload of "file-external-change". */
+export interface ExternalChange {
+  path: string;
+  removed: boolean;
+  modifiedMs: number;
+}
+
+export interface ExternalChangeTarget {
+  /** The document's path and last known time, read when an event arrives. */
+  current: () => { path: string | null; modifiedMs: number | null };
+  reloadFromDisk: () => Promise<void>;
+  acknowledgeExternalChange: (modifiedMs: number) => void;
+  onNotice: (message: string) => void;
+}
+
+export const removedNotice = (path: string) =>
+  `"${basename(path)}" is no longer on disk. Saving will recreate it.`;
+
+export const changedPrompt = (path: string) => ({
+  title: 'File changed externally',
+  message: `"${basename(path)}" changed outside LumenQuill. Reload it? Your unsaved changes will be lost if you reload.`,
+  confirmLabel: 'Reload',
+  cancelLabel: 'Keep my changes',
+});
+
+/**
+ * The handler of outside-change events for one document. At most one reload question is open
+ * at a time; events that arrive while it is open only move its time forward.
+ */
+export function createExternalChangeHandler(target: ExternalChangeTarget): (change: ExternalChange) => void {
+  let pending: { latestModifiedMs: number } | null = null;
+  return (change) => {
+    const { path, modifiedMs } = target.current();
+    if (path === null || change.path !== path) return;
+    if (change.removed) {
+      target.onNotice(removedNotice(path));
+      return;
+    }
+    if (change.modifiedMs === modifiedMs) return;
+    if (pending) {
+      pending.latestModifiedMs = change.modifiedMs;
+      return;
+    }
+    const prompt = { latestModifiedMs: change.modifiedMs };
+    pending = prompt;
+    void confirmDialog(changedPrompt(path)).then(async (reload) => {
+      try {
+        if (reload) await target.reloadFromDisk();
+        else target.acknowledgeExternalChange(prompt.latestModifiedMs);
+      } finally {
+        pending = null;
+      }
+    });
+  };
+}
+
+/** Runs the outside-change guard for a document while its tab lives. */
+export function useExternalChangeGuard(options: {
+  documentPath: string | null;
+  documentModifiedMs: number | null;
+  reloadFromDisk: () => Promise<void>;
+  acknowledgeExternalChange: (modifiedMs: number) => void;
+  onNotice: (message: string) => void;
+}): void {
+  const latest = useRef(options);
+  latest.current = options;
+  const { documentPath } = options;
+  useEffect(() => {
+    if (documentPath === null) return;
+    const handle = createExternalChangeHandler({
+      current: () => ({ path: latest.current.documentPath, modifiedMs: latest.current.documentModifiedMs }),
+      reloadFromDisk: () => latest.current.reloadFromDisk(),
+      acknowledgeExternalChange: (ms) => latest.current.acknowledgeExternalChange(ms),
+      onNotice: (message) => latest.current.onNotice(message),
+    });
+    let unlisten: (() => void) | null = null;
+    let gone = false;
+    listen<ExternalChange>('file-external-change', (event) => handle(event.payload)).then(
+      (off) => (gone ? off() : (unlisten = off)),
+      () => {},
+    );
+    return () => {
+      gone = true;
+      unlisten?.();
+    };
+  }, [documentPath]);
+}

@@ -1,0 +1,8 @@
+import { unwatchDocument, watchDocument } from '../../foundation/ipc';
+
+/** Moves a document's file watch from one path to another; failures leave the file unwatched. */
+export async function switchDocumentWatch(oldPath: string | null, newPath: string | null): Promise<void> {
+  if (oldPath === newPath) return;
+  if (oldPath !== null) await unwatchDocument(oldPath).catch(() => {});
+  if (newPath !== null) await watchDocument(newPath).catch(() => {});
+}

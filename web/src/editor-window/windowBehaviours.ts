@@ -1,0 +1,170 @@
+// Window-wide behaviours of the editor window: the close guard, files dropped on the window,
+// the files held from the command line and the file actions of the menu and keyboard.
+
+import { useEffect, useRef } from 'react';
+import { listen } from '../framework/bridge';
+import { getCurrentWindow, type DragDropEvent } from '../framework/window';
+import { confirmDialog, unsavedChangesMessage } from '../foundation/dialogs';
+import { errorText } from '../foundation/errors';
+import { isDirectory, takePendingOpenFile } from '../foundation/ipc';
+import { isImagePath, isMarkdownPath } from '../foundation/paths';
+import type { TabList } from './tabs/tabList';
+
+/** Subscribes with an async `listen` and lets go on cleanup, also when it resolves late. */
+function useSubscription(subscribe: () => Promise<() => void>, deps: unknown[]): void {
+  useEffect(() => {
+    let off: (() => void) | null = null;
+    let gone = false;
+    subscribe().then(
+      (u) => (gone ? u() : (off = u)),
+      () => {},
+    );
+    return () => {
+      gone = true;
+      off?.();
+    };
+    // eslint-disable-next-line react-hooks/exhaustive-deps
+  }, deps);
+}
+
+/** The close request asks before unsaved documents are thrown away. */
+export function useCloseGuard(list: TabList, anyDirty: boolean): void {
+  useSubscription(
+    () =>
+      getCurrentWindow().onCloseRequested(async (event) => {
+        const dirty = list.tabs.filter((t) => t.isDirty).map((t) => t.title);
+        if (dirty.length === 0) return;
+        event.preventDefault();
+        const discard = await confirmDialog({
+          title: 'Unsaved changes',
+          message: unsavedChangesMessage(dirty),
+          confirmLabel: 'Discard & quit',
+          cancelLabel: 'Cancel',
+        });
+        if (discard) await getCurrentWindow().destroy().catch(() => {});
+      }),
+    [list, anyDirty],
+  );
+}
+
+/** What a drop of `paths` does: open the first Markdown file, or hand over images, or a folder. */
+export async function handleDroppedPaths(
+  paths: string[],
+  actions: {
+    openFile: (path: string) => void;
+    insertImages?: (paths: string[]) => Promise<void>;
+    loadFolder?: (path: string) => Promise<void>;
+    onError: (message: string) => void;
+  },
+): Promise<void> {
+  const markdown = paths.find(isMarkdownPath);
+  if (markdown !== undefined) {
+    actions.openFile(markdown);
+    return;
+  }
+  const images = paths.filter(isImagePath);
+  if (images.length > 0) {
+    await actions.insertImages?.(images);
+    return;
+  }
+  const first = paths[0];
+  if (first === undefined || !actions.loadFolder) return;
+  try {
+    if (await isDirectory(first)) await actions.loadFolder(first);
+  } catch (err) {
+    actions.onError(errorText(err));
+  }
+}
+
+export function useWindowDrop(list: TabList, onError: (message: string) => void): void {
+  const latest = useRef(onError);
+  latest.current = onError;
+  useSubscription(
+    () =>
+      getCurrentWindow().onDragDropEvent(({ payload }: { payload: DragDropEvent }) => {
+        if (payload.type !== 'drop') return;
+        void handleDroppedPaths(payload.paths, {
+          openFile: (path) => void list.openFileInNewTab(path),
+          onError: (m) => latest.current(m),
+        });
+      }),
+    [list],
+  );
+}
+
+/** Opens the files named on the command line, once, in the first window that asks. */
+export function useOpenRequests(list: TabList, runOnce: () => boolean): void {
+  useEffect(() => {
+    if (!runOnce()) return;
+    takePendingOpenFile().then(
+      async (paths) => {
+        for (const path of paths ?? []) await list.openFileInNewTab(path);
+      },
+      () => {},
+    );
+  }, [list, runOnce]);
+}
+
+/** Runs a file action of the menu or keyboard; answers whether the id was one. */
+export function runFileAction(id: string, list: TabList, onError: (message: string) => void): boolean {
+  const actions = list.actions.get(list.activeTab.id);
+  switch (id) {
+    case 'file.new':
+      list.openNewTab();
+      return true;
+    case 'file.open':
+      void list.openFileInNewTab().catch((err) => onError(errorText(err)));
+      return true;
+    case 'file.save':
+      void actions?.save();
+      return true;
+    case 'file.save-as':
+      void actions?.saveAs();
+      return true;
+    case 'file.close':
+      void list.closeTab(list.activeTab.id);
+      return true;
+    case 'file.exit':
+      getCurrentWindow()
+        .close()
+        .catch(() => onError("Couldn't close the window."));
+      return true;
+    default:
+      if (id.startsWith('file.open-recent::')) {
+        void list.openFileInNewTab(id.slice('file.open-recent::'.length));
+        return true;
+      }
+      return false;
+  }
+}
+
+const fileKeys: Record<string, [string, string?]> = {
+  KeyN: ['file.new'],
+  KeyO: ['file.open'],
+  KeyS: ['file.save', 'file.save-as'],
+  KeyW: ['file.close'],
+  KeyQ: ['file.exit'],
+};
+
+/** The menu's file actions for this window, and their keys when the page has the focus. */
+export function useFileActions(list: TabList, onError: (message: string) => void): void {
+  const latest = useRef(onError);
+  latest.current = onError;
+  useSubscription(
+    () => listen<string>('menu', (event) => void runFileAction(event.payload, list, (m) => latest.current(m))),
+    [list],
+  );
+  useEffect(() => {
+    const onKey = (event: KeyboardEvent) => {
+      if (!(event.ctrlKey || event.metaKey) || event.altKey) return;
+      const entry = fileKeys[event.code];
+      if (!entry) return;
+      const id = event.shiftKey ? entry[1] : entry[0];
+      if (!id) return;
+      event.preventDefault();
+      runFileAction(id, list, (m) => latest.current(m));
+    };
+    window.addEventListener('keydown', onKey, true);
+    return () => window.removeEventListener('keydown', onKey, true);
+  }, [list]);
+}
