@@ -6,7 +6,7 @@ import { listen } from '../framework/bridge';
 import { getCurrentWindow } from '../framework/window';
 import { DialogHost } from '../foundation/dialogs';
 import { useUiLanguage } from '../foundation/i18n';
-import { getRecentFiles, setNativeTheme, syncMenuState, takePendingSeedTab } from '../foundation/ipc';
+import { getRecentFiles, setNativeTheme, setSpellLanguage, syncMenuState, takePendingSeedTab } from '../foundation/ipc';
 import { usePreferences } from '../foundation/preferences';
 import { cssVariables, useThemeAttribute } from '../foundation/theme';
 import type { RecentEntry, TabSeedPayload } from '../foundation/types';
@@ -81,6 +81,23 @@ export function EditorWindowApp() {
     for (const [name, value] of Object.entries(cssVariables(preferences))) style.setProperty(name, value);
     syncMenuState(preferences).catch(() => {});
   }, [preferences]);
+
+  // The spelling language: a reply for a language asked for earlier is not acted on.
+  const spellLanguage = preferences?.spellCheckLanguage;
+  useEffect(() => {
+    if (spellLanguage === undefined) return;
+    let current = true;
+    setSpellLanguage(spellLanguage).then(
+      (tag) => {
+        if (current && tag !== spellLanguage)
+          setMessage("That dictionary couldn't be read. Spelling is being checked against English.");
+      },
+      () => {},
+    );
+    return () => {
+      current = false;
+    };
+  }, [spellLanguage]);
 
   const getRecentViewState = useCallback((path: string) => recent.find((e) => e.path === path) ?? null, [recent]);
   const autoSaveOptions = {
