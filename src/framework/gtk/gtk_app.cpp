@@ -1,6 +1,7 @@
 #include "framework/gtk/gtk_app.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 
 #include "framework/gtk/gtk_file_dialogs.h"
@@ -40,6 +41,7 @@ GtkApp::GtkApp(AppBuilder&& builder, AppContext&& context, std::vector<std::stri
       automation_(automation),
       router_(*this) {
   states_ = std::move(builder.states());
+  menu_service_ = std::make_unique<GtkMenuService>(*this);
 
   context_web_ = webkit_web_context_new();
   webkit_web_context_register_uri_scheme(context_web_, kScheme, on_scheme_request, this, nullptr);
@@ -110,6 +112,7 @@ BuildResult GtkApp::build_window(const WindowSpec& spec) {
           windows_.push_back(w);
         }
         w->build();
+        menu_service_->window_built(*w);
         if (window_state_.keeps(spec.label) && std::find(services_.begin(), services_.end(), Service::WindowState) !=
                                                      services_.end())
           restore_window_state(*w);
@@ -350,7 +353,7 @@ int GtkApp::run(RunCallback callback) {
     for (const auto& spec : context_.windows) {
       auto built = build_window(spec);
       if (!built) {
-        lq::log_line("failed to build window " + spec.label + ": " + built.error);
+        std::fprintf(stderr, "Failed to setup app: %s\n", built.error.c_str());
         exit_status_ = 101;
         gtk_main_quit();
         return;
@@ -364,7 +367,7 @@ int GtkApp::run(RunCallback callback) {
         err = e.what();
       }
       if (!err.empty()) {
-        lq::log_line("error while running the set-up step: " + err);
+        std::fprintf(stderr, "Failed to setup app: error encountered during setup hook: %s\n", err.c_str());
         std::fflush(stderr);
         std::_Exit(101);
       }

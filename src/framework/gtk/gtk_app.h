@@ -10,6 +10,7 @@
 
 #include "framework/app.h"
 #include "framework/builder.h"
+#include "framework/gtk/gtk_menu.h"
 #include "framework/plugin_router.h"
 #include "framework/window_state.h"
 
@@ -38,6 +39,7 @@ class GtkApp : public App, public RunnableApp {
   void post_to_main(std::function<void()> fn) override;
   bool on_main_thread() const override;
   std::optional<std::filesystem::path> app_data_dir() const override;
+  Menu* menu() override { return menu_service_.get(); }
   void show_file_dialog(const std::string& window_label, FileDialogRequest request, FileDialogDone done) override;
 
   // Backend internals (main thread).
@@ -80,6 +82,7 @@ class GtkApp : public App, public RunnableApp {
   bool window_states_loaded_ = false;
   guint window_state_timer_ = 0;
 
+  std::unique_ptr<GtkMenuService> menu_service_;
   RunCallback callback_;
   int exit_status_ = 0;
   bool restart_ = false;

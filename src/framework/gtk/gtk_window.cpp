@@ -439,10 +439,20 @@ bool GtkWindowImpl::hide() {
       false);
 }
 
+std::optional<bool> GtkWindowImpl::is_focused() {
+  return MainThread::call(
+      [this]() -> std::optional<bool> {
+        if (!alive_) return std::nullopt;
+        return gtk_window_is_active(window_) != FALSE;
+      },
+      std::optional<bool>());
+}
+
 bool GtkWindowImpl::remove_menu() {
   return MainThread::call(
       [this] {
         if (!alive_) return false;
+        uses_app_menu_ = false;
         bool removed = false;
         GList* children = gtk_container_get_children(GTK_CONTAINER(box_));
         for (GList* l = children; l; l = l->next) {

@@ -32,6 +32,7 @@ class GtkWindowImpl : public Window, public std::enable_shared_from_this<GtkWind
   std::optional<PhysicalSize> inner_size() override;
   std::optional<Monitor> current_monitor() override;
   std::optional<double> scale_factor() override;
+  std::optional<bool> is_focused() override;
   bool set_position(PhysicalPosition p) override;
   bool set_inner_size(PhysicalSize s) override;
   bool center() override;
@@ -56,6 +57,8 @@ class GtkWindowImpl : public Window, public std::enable_shared_from_this<GtkWind
   // The vertical box above the webview, for a menu bar.
   GtkBox* content_box() const { return box_; }
   WebKitWebView* web_view() const { return view_; }
+  // False once the window has taken the application's menu bar off itself.
+  bool uses_app_menu() const { return uses_app_menu_; }
 
   // Sends an event to the page. `targeted`: addressed to this window alone,
   // so it is kept until the page listens for it.
@@ -122,6 +125,7 @@ class GtkWindowImpl : public Window, public std::enable_shared_from_this<GtkWind
   bool maximized_ = false;
   PhysicalPosition unmaximized_pos_;
   bool dragging_files_ = false;
+  bool uses_app_menu_ = true;
 };
 
 }  // namespace lq::fw::gtk
