@@ -1,5 +1,7 @@
 #include "framework/gtk/gtk_app.h"
 
+#include <time.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -56,6 +58,22 @@ GtkApp::GtkApp(AppBuilder&& builder, AppContext&& context, std::vector<std::stri
 
   add_core_plugin_operations(router_);
   add_backend_operations();
+  set_default_icon();
+}
+
+void GtkApp::set_default_icon() {
+  if (!context_.assets) return;
+  AssetResponse icon = context_.assets("/icon.png");
+  if (icon.status != 200 || icon.mime != "image/png") return;
+  GdkPixbufLoader* loader = gdk_pixbuf_loader_new_with_type("png", nullptr);
+  if (!loader) return;
+  if (gdk_pixbuf_loader_write(loader, icon.bytes.data(), icon.bytes.size(), nullptr) &&
+      gdk_pixbuf_loader_close(loader, nullptr)) {
+    if (GdkPixbuf* pixbuf = gdk_pixbuf_loader_get_pixbuf(loader)) gtk_window_set_default_icon(pixbuf);
+  } else {
+    gdk_pixbuf_loader_close(loader, nullptr);
+  }
+  g_object_unref(loader);
 }
 
 GtkApp::~GtkApp() {
@@ -164,6 +182,15 @@ std::optional<std::filesystem::path> GtkApp::app_data_dir() const {
 // ---- page calls ----
 
 void GtkApp::handle_page_call(GtkWindowImpl&, InvokeRequest&& req) {
+  if (!first_call_seen_) {
+    first_call_seen_ = true;
+    // For bench/startup: when the first page call reached the host.
+    if (std::getenv("LQ_BENCH_STARTUP")) {
+      timespec ts{};
+      clock_gettime(CLOCK_MONOTONIC, &ts);
+      lq::log_line("first page call at monotonic " + std::to_string(int64_t(ts.tv_sec) * 1000000000 + ts.tv_nsec) + " ns");
+    }
+  }
   if (req.cmd.rfind("plugin:", 0) == 0) {
     router_.route(std::move(req));
     return;

@@ -59,6 +59,7 @@ class GtkApp : public App, public RunnableApp {
   static WebKitWebView* on_automation_create_view(WebKitAutomationSession*, gpointer self);
 
   void serve(WebKitURISchemeRequest* request);
+  void set_default_icon();
   void add_backend_operations();
   void restore_window_state(GtkWindowImpl& window);
   void save_window_state(GtkWindowImpl& window);
@@ -86,6 +87,7 @@ class GtkApp : public App, public RunnableApp {
   RunCallback callback_;
   int exit_status_ = 0;
   bool restart_ = false;
+  bool first_call_seen_ = false;
 };
 
 }  // namespace lq::fw::gtk
