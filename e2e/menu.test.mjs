@@ -1,0 +1,123 @@
+// The native menu bar of the real program: language, check marks, Open
+// Recent, and clicks that reach the focused page as "menu" events.
+import { mkdirSync, mkdtempSync, rmSync, writeFileSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
+import { assert, assertEqual, test } from './lib/harness.mjs';
+import { artifactsDir, callHost, startProgram, x11 } from './lib/program.mjs';
+
+const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
+
+// A home whose stores hold `prefs` and the recent `paths`.
+function homeWith(prefs, paths) {
+  const home = mkdtempSync(join(tmpdir(), 'lq-e2e-menu-'));
+  const data = join(home, '.config', 'app.lumenquill.editor');
+  mkdirSync(data, { recursive: true });
+  if (prefs) writeFileSync(join(data, 'preferences.json'), JSON.stringify(prefs));
+  if (paths) {
+    const entries = paths.map((path, i) => ({ path, lastOpenedMs: 1000 - i }));
+    writeFileSync(join(data, 'recent-files.json'), JSON.stringify({ entries }));
+  }
+  return home;
+}
+
+async function withProgram(options, fn) {
+  const p = await startProgram(options);
+  try {
+    await p.browser.waitUntil(async () => (await p.browser.execute(() => document.readyState)) === 'complete');
+    await fn(p);
+  } catch (err) {
+    err.message += `\n--- program stderr ---\n${p.stderr()}`;
+    throw err;
+  } finally {
+    await p.close();
+    if (options.home) rmSync(options.home, { recursive: true, force: true });
+  }
+}
+
+// Makes the page record every "menu" event it receives.
+async function recordMenuEvents(browser) {
+  await browser.execute(() => {
+    window.__menuEvents = [];
+    const deliver = window.__lq_deliver;
+    window.__lq_deliver = (event, payload) => {
+      if (event === 'menu') window.__menuEvents.push(payload);
+      if (deliver) deliver(event, payload);
+    };
+  });
+  const r = await callHost(browser, 'plugin:event|listen', { event: 'menu' });
+  assert(r.ok, `listening for menu events: ${JSON.stringify(r)}`);
+}
+
+const menuEvents = (browser) => browser.execute(() => window.__menuEvents);
+
+async function focusMain() {
+  const id = (await x11('xdotool', ['search', '--onlyvisible', '--name', '^LumenQuill$'])).trim().split('\n')[0];
+  await x11('xdotool', ['windowfocus', '--sync', id]);
+  return id;
+}
+
+// Opens the first menu of the bar with the pointer, then walks it with keys.
+async function pickFromFileMenu(keys) {
+  await x11('xdotool', ['mousemove', '20', '12', 'click', '1']);
+  await sleep(400);
+  for (const key of keys) {
+    await x11('xdotool', ['key', key]);
+    await sleep(120);
+  }
+}
+
+async function screenshot(name) {
+  await x11('import', ['-window', 'root', join(artifactsDir, name)]);
+}
+
+test('a first run: English menu, a click on New reaches the focused page as a menu event', () =>
+  withProgram({}, async ({ browser }) => {
+    await recordMenuEvents(browser);
+    await focusMain();
+    await pickFromFileMenu(['Down', 'Return']);
+    await browser.waitUntil(async () => (await menuEvents(browser)).length > 0, {
+      timeout: 5000,
+      timeoutMsg: 'no menu event reached the page',
+    });
+    assertEqual(JSON.stringify(await menuEvents(browser)), '["file.new"]', 'one event with the item id');
+
+    // Setting a check mark from the program sends nothing back to the page.
+    const r = await callHost(browser, 'set_full_screen_check', { checked: true });
+    assert(r.ok, `set_full_screen_check: ${JSON.stringify(r)}`);
+    const prefs = await callHost(browser, 'load_preferences');
+    const sync = await callHost(browser, 'sync_menu_state', { preferences: { ...prefs.value, theme: 'dark' } });
+    assert(sync.ok, `sync_menu_state: ${JSON.stringify(sync)}`);
+    await callHost(browser, "sync_menu_state", { preferences: prefs.value });
+    await sleep(300);
+    assertEqual(JSON.stringify(await menuEvents(browser)), '["file.new"]', 'no event from program-set check marks');
+
+    // The View menu of a first run, open for the screenshot: Midnight checked.
+    await x11('xdotool', ['mousemove', '20', '12', 'click', '1']);
+    await sleep(300);
+    for (let i = 0; i < 3; i++) await x11('xdotool', ['key', 'Right']);
+    await sleep(400);
+    await screenshot('menu-view-en.png');
+    await x11('xdotool', ['key', 'Escape']);
+    await sleep(150);
+    await x11('xdotool', ['key', 'Escape']);
+  }));
+
+test('German menu with Open Recent from the store; a recent item sends its whole id', () => {
+  const paths = ['/tmp/gone/my_notes.md', '/tmp/gone/Überblick.md'];
+  const home = homeWith({ uiLanguage: 'de' }, paths);
+  return withProgram({ home }, async ({ browser }) => {
+    await recordMenuEvents(browser);
+    await focusMain();
+    // File, Down to Open Recent (the fourth entry), into it, first item.
+    await pickFromFileMenu(['Down', 'Down', 'Down', 'Down', 'Right']);
+    await sleep(300);
+    await screenshot('menu-recent-de.png');
+    await x11('xdotool', ['key', 'Return']);
+    await browser.waitUntil(async () => (await menuEvents(browser)).length > 0, {
+      timeout: 5000,
+      timeoutMsg: 'no menu event from Open Recent',
+    });
+    assertEqual(JSON.stringify(await menuEvents(browser)), JSON.stringify([`file.open-recent::${paths[0]}`]), 'recent id');
+  });
+});
