@@ -1,0 +1,224 @@
+// Following a user through documents: open, edit, save, autosave, outside changes, closing
+// with unsaved changes and the tabs of "main" after a restart. Each checks the bytes on disk.
+import { mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
+import { assert, assertEqual, test } from './lib/harness.mjs';
+import { startProgram, x11 } from './lib/program.mjs';
+
+const utf16le = (text) => Buffer.concat([Buffer.from([0xff, 0xfe]), Buffer.from(text, 'utf16le')]);
+
+async function withProgram(fn, { args = [], home } = {}) {
+  const p = await startProgram({ args, home });
+  try {
+    await fn(p);
+  } catch (err) {
+    err.message += `\n--- program stderr ---\n${p.stderr()}`;
+    throw err;
+  } finally {
+    await p.close();
+  }
+}
+
+function tempDir() {
+  return mkdtempSync(join(tmpdir(), 'lq-docs-'));
+}
+
+const wait = (ms) => new Promise((r) => setTimeout(r, ms));
+
+async function waitFor(what, fn, timeout = 8000) {
+  const until = Date.now() + timeout;
+  let last;
+  while (Date.now() < until) {
+    last = await fn();
+    if (last) return last;
+    await wait(100);
+  }
+  throw new Error(`timed out waiting for ${what} (last: ${JSON.stringify(last)})`);
+}
+
+async function openDialogWindow() {
+  const until = Date.now() + 10000;
+  while (Date.now() < until) {
+    try {
+      const ids = (await x11('xdotool', ['search', '--onlyvisible', '--name', '^Open$'])).trim().split('\n').filter(Boolean);
+      if (ids.length) return ids[0];
+    } catch {
+      // Not there yet.
+    }
+    await wait(100);
+  }
+  throw new Error('the open dialog never showed');
+}
+
+/** Opens `path` as a user does: Ctrl+O, then the path typed into the dialog. */
+async function openFile(browser, path) {
+  // Back to the program's window after an earlier dialog had the focus.
+  const [main] = (await x11('xdotool', ['search', '--onlyvisible', '--name', '^LumenQuill$'])).trim().split('\n');
+  await x11('xdotool', ['windowfocus', '--sync', main]);
+  await wait(200);
+  await x11('xdotool', ['key', '--window', main, 'ctrl+o']);
+  const id = await openDialogWindow();
+  await x11('xdotool', ['windowfocus', '--sync', id]);
+  await x11('xdotool', ['key', '--window', id, 'ctrl+l']);
+  await wait(300);
+  await x11('xdotool', ['type', '--window', id, '--delay', '10', path]);
+  await wait(300);
+  await x11('xdotool', ['key', '--window', id, 'Return']);
+  const name = path.split('/').pop();
+  await waitFor(`${name} in its tab`, async () => (await chipTitles(browser)).includes(name));
+}
+
+const chipTitles = (browser) =>
+  browser.execute(() => [...document.querySelectorAll('.tab-chip-name')].map((e) => e.textContent));
+const activeText = (browser) =>
+  browser.execute(() => document.querySelector('.document-tab:not(.document-tab--hidden) .ProseMirror')?.textContent ?? null);
+const bannerText = (browser) => browser.execute(() => document.querySelector('.error-banner-text')?.textContent ?? null);
+const dialog = (browser) =>
+  browser.execute(() => {
+    const d = document.querySelector('.confirm-dialog');
+    return d ? { title: d.querySelector('.confirm-title')?.textContent, message: d.querySelector('.confirm-message')?.textContent } : null;
+  });
+
+/** Puts the caret at the end of the active document's last paragraph and types `text`. */
+async function typeAtEnd(browser, text) {
+  await browser.execute(() => {
+    const view = document.querySelector('.document-tab:not(.document-tab--hidden) .ProseMirror');
+    view.focus();
+    const paragraphs = view.querySelectorAll('p');
+    const last = paragraphs[paragraphs.length - 1];
+    const range = document.createRange();
+    range.selectNodeContents(last);
+    range.collapse(false);
+    const sel = window.getSelection();
+    sel.removeAllRanges();
+    sel.addRange(range);
+  });
+  await wait(100);
+  await browser.keys(text.split(''));
+}
+
+test('a UTF-16 LE file with CRLF and no final newline is saved back differing only by the edit', async () => {
+  const dir = tempDir();
+  const file = join(dir, 'notes.md');
+  writeFileSync(file, utf16le('# Notes\r\n\r\nFirst line of text'));
+  try {
+    await withProgram(
+      async ({ browser }) => {
+        await openFile(browser, file);
+        await waitFor('the text in the editor', async () => (await activeText(browser))?.includes('First line of text'));
+        await typeAtEnd(browser, '!');
+        await browser.keys(['Control', 's']);
+        const expected = utf16le('# Notes\r\n\r\nFirst line of text!');
+        await waitFor('the save', () => readFileSync(file).equals(expected)).catch((err) => {
+          const bytes = readFileSync(file);
+          throw new Error(`${err.message}\non disk: ${JSON.stringify(bytes.subarray(2).toString('utf16le'))} (${bytes.subarray(0, 2).toString('hex')})`);
+        });
+        await waitFor('a clean tab', async () =>
+          browser.execute(() => !document.querySelector('.tab-chip--active .title-bar-dirty-dot')),
+        );
+      },
+      {},
+    );
+  } finally {
+    rmSync(dir, { recursive: true, force: true });
+  }
+});
+
+test('autosave writes the edit after the delay, without a save command', async () => {
+  const dir = tempDir();
+  const file = join(dir, 'auto.md');
+  writeFileSync(file, 'Autosaved text\n');
+  try {
+    await withProgram(
+      async ({ browser }) => {
+        await openFile(browser, file);
+        await waitFor('the text in the editor', async () => (await activeText(browser))?.includes('Autosaved text'));
+        await typeAtEnd(browser, '!');
+        assertEqual(readFileSync(file, 'utf8'), 'Autosaved text\n', 'nothing written at once');
+        await waitFor('the autosave', () => readFileSync(file, 'utf8') === 'Autosaved text!\n', 6000);
+      },
+      {},
+    );
+  } finally {
+    rmSync(dir, { recursive: true, force: true });
+  }
+});
+
+test('a file changed by another program is offered for reload, and a save over it is refused', async () => {
+  const dir = tempDir();
+  const file = join(dir, 'shared.md');
+  writeFileSync(file, 'Original text\n');
+  try {
+    await withProgram(
+      async ({ browser }) => {
+        await openFile(browser, file);
+        await waitFor('the text in the editor', async () => (await activeText(browser))?.includes('Original text'));
+        await wait(700);
+        await typeAtEnd(browser, ' mine');
+        writeFileSync(file, 'Their text\n');
+        const shown = await waitFor('the reload question', () => dialog(browser));
+        assertEqual(shown.title, 'File changed externally', 'dialog title');
+        assertEqual(
+          shown.message,
+          '"shared.md" changed outside LumenQuill. Reload it? Your unsaved changes will be lost if you reload.',
+          'dialog message',
+        );
+        // The autosave of the edit runs meanwhile: refused, the other program's text stays.
+        await waitFor('the conflict', async () => (await bannerText(browser)) === 'This file changed on disk since it was last opened.');
+        assertEqual(readFileSync(file, 'utf8'), 'Their text\n', 'the file after the refused save');
+        await browser.execute(() => document.querySelector('.confirm-btn--confirm').click());
+        await waitFor('the reloaded text', async () => (await activeText(browser))?.includes('Their text'));
+        assertEqual(readFileSync(file, 'utf8'), 'Their text\n', 'the file after the reload');
+      },
+      {},
+    );
+  } finally {
+    rmSync(dir, { recursive: true, force: true });
+  }
+});
+
+test('closing a window with unsaved changes asks first; Cancel keeps it', () =>
+  withProgram(async ({ browser }) => {
+    await waitFor('the welcome text', async () => (await activeText(browser))?.includes('Welcome to LumenQuill'));
+    await typeAtEnd(browser, 'x');
+    await waitFor('a dirty tab', () => browser.execute(() => !!document.querySelector('.title-bar-dirty-dot')));
+    await browser.execute(() => {
+      window.webkit.messageHandlers.lq.postMessage({ cmd: 'plugin:window|close', args: '{}' });
+    });
+    const shown = await waitFor('the question', () => dialog(browser));
+    assertEqual(shown, { title: 'Unsaved changes', message: '"Untitled" has unsaved changes. Discard it and close?' }, 'dialog');
+    await browser.execute(() => document.querySelector('.confirm-btn--cancel').click());
+    await wait(300);
+    assert((await chipTitles(browser)).length === 1, 'the window and its tab are still there');
+  }));
+
+test('the tabs of "main" come back after a restart', async () => {
+  const dir = tempDir();
+  const home = tempDir();
+  const a = join(dir, 'a.md');
+  const b = join(dir, 'b.md');
+  writeFileSync(a, 'File A\n');
+  writeFileSync(b, 'File B\n');
+  try {
+    await withProgram(
+      async ({ browser }) => {
+        await openFile(browser, a);
+        await openFile(browser, b);
+        await waitFor('both tabs', async () => JSON.stringify(await chipTitles(browser)) === '["Untitled","a.md","b.md"]');
+        await wait(1200);
+      },
+      { home },
+    );
+    await withProgram(
+      async ({ browser }) => {
+        await waitFor('the restored tabs', async () => JSON.stringify(await chipTitles(browser)) === '["a.md","b.md"]');
+        await waitFor('the active file read', async () => (await activeText(browser))?.includes('File B'));
+      },
+      { home },
+    );
+  } finally {
+    rmSync(dir, { recursive: true, force: true });
+    rmSync(home, { recursive: true, force: true });
+  }
+});
