@@ -125,6 +125,29 @@ test('a UTF-16 LE file with CRLF and no final newline is saved back differing on
   }
 });
 
+test('in a large document a key shows the tab changed at once, and a save right after it writes the key', async () => {
+  // Large enough that the editor writes its Markdown after a pause in typing, not at each key.
+  const dir = tempDir();
+  const file = join(dir, 'long.md');
+  const body = Array.from({ length: 9000 }, (_, i) => `Line ${i} of a long document.`).join('\n\n');
+  writeFileSync(file, `${body}\n`);
+  try {
+    await withProgram(
+      async ({ browser }) => {
+        await openFile(browser, file);
+        await waitFor('the end of the text in the editor', async () => (await activeText(browser))?.endsWith('Line 8999 of a long document.'), 30000);
+        await typeAtEnd(browser, '?');
+        assert(await browser.execute(() => !!document.querySelector('.tab-chip--active .title-bar-dirty-dot')), 'the tab shows the change at once');
+        await browser.keys(['Control', 's']);
+        await waitFor('the save', () => readFileSync(file, 'utf8') === `${body}?\n`, 15000);
+      },
+      {},
+    );
+  } finally {
+    rmSync(dir, { recursive: true, force: true });
+  }
+});
+
 test('autosave writes the edit after the delay, without a save command', async () => {
   const dir = tempDir();
   const file = join(dir, 'auto.md');

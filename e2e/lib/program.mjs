@@ -39,7 +39,7 @@ async function waitForPort(port, ms) {
  * Starts the program with `args` in a fresh HOME and XDG_CONFIG_HOME and
  * returns { browser, home, configDir, stderr(), close() }.
  */
-export async function startProgram({ args = [], home } = {}) {
+export async function startProgram({ args = [], home, remoteOptions = {} } = {}) {
   const ownHome = !home;
   home ??= mkdtempSync(join(tmpdir(), 'lq-e2e-'));
   const configDir = join(home, '.config');
@@ -59,6 +59,7 @@ export async function startProgram({ args = [], home } = {}) {
       path: '/',
       logLevel: 'error',
       connectionRetryCount: 0,
+      ...remoteOptions,
       capabilities: {
         browserName: 'LumenQuill',
         'webkitgtk:browserOptions': { binary: programPath, args: ['--automation', ...args] },

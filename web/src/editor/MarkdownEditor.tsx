@@ -1,13 +1,24 @@
 import type { Editor } from '@tiptap/core';
 import { EditorContent, useEditor } from '@tiptap/react';
 import './editorSurface.css';
-import { useEffect, useRef } from 'react';
+import { useEffect, useRef, useState } from 'react';
 import { editorToMarkdown } from './conversions';
 import { createEditorExtensions } from './createEditorExtensions';
+import { parsedDocumentFor } from './markdown/normalizeMarkdown';
 import { markerFreePosition } from './syntaxMarkers/stripSyntaxMarkers';
 
 /** Quiet time after the last selection change or scroll before the view state is reported. */
 export const viewStateReportDelayMs = 500;
+
+/**
+ * From this size (in document positions) the Markdown of a change is written after a pause in
+ * typing: writing out a large document takes longer than a keystroke may.
+ */
+export const deferredReportSize = 200_000;
+/** The pause after the last change before a large document's Markdown is written. */
+export const deferredReportDelayMs = 300;
+/** The longest a large document's change waits while typing goes on. */
+export const deferredReportMaxWaitMs = 2000;
 
 /** Meta of the transactions that only keep syntax markers in step. */
 export const SYNTAX_REVEAL_SYNC_META = 'lqSyntaxRevealSync';
@@ -26,6 +37,12 @@ export interface MarkdownEditorProps {
   onReady?: (editor: Editor) => void;
   onDestroy?: (editor: Editor) => void;
   onChangeMarkdown?: (markdown: string) => void;
+  /** A change of a large document whose Markdown comes later, through `onChangeMarkdown`. */
+  onChangePending?: () => void;
+  /** The document size from which changes are reported after a pause; `deferredReportSize` by default. */
+  deferReportsFrom?: number;
+  /** Receives the function that writes a pending change out at once (null on unmount). */
+  onFlushReady?: (flush: (() => void) | null) => void;
   onViewStateChange?: (viewState: ViewState) => void;
   placeholder?: string | null;
   editable?: boolean;
@@ -43,16 +60,27 @@ export interface MarkdownEditorProps {
   centerCaretInView?: (editor: Editor) => void;
 }
 
+function keepNodeViews(): void {}
+
 /** The formatted editing surface of one document tab. */
 export function MarkdownEditor(props: MarkdownEditorProps) {
   const latest = useRef(props);
   latest.current = props;
   const scrollRef = useRef<HTMLDivElement>(null);
+  const pending = useRef<{ editor: Editor; timer: ReturnType<typeof setTimeout>; since: number } | null>(null);
+  const [flushPending] = useState(() => () => {
+    const p = pending.current;
+    if (!p) return;
+    clearTimeout(p.timer);
+    pending.current = null;
+    if (!p.editor.isDestroyed) latest.current.onChangeMarkdown?.(editorToMarkdown(p.editor));
+  });
 
   const editor = useEditor(
     {
       extensions: createEditorExtensions({ placeholder: props.placeholder, documentPath: props.documentPath ?? null }),
-      content: props.initialMarkdown,
+      // A document just read and normalised is not read a second time.
+      content: parsedDocumentFor(props.initialMarkdown) ?? props.initialMarkdown,
       editable: props.editable ?? true,
       immediatelyRender: true,
       shouldRerenderOnTransaction: false,
@@ -82,11 +110,27 @@ export function MarkdownEditor(props: MarkdownEditorProps) {
         const changedByUser =
           transaction.docChanged &&
           [transaction, ...appendedTransactions].some((tr) => tr.docChanged && !tr.getMeta(SYNTAX_REVEAL_SYNC_META));
-        if (changedByUser) onChange(editorToMarkdown(ed));
+        if (!changedByUser) return;
+        const p = pending.current;
+        const deferFrom = latest.current.deferReportsFrom ?? deferredReportSize;
+        if (ed.state.doc.content.size < deferFrom || (p && Date.now() - p.since >= deferredReportMaxWaitMs)) {
+          if (p) clearTimeout(p.timer);
+          pending.current = null;
+          onChange(editorToMarkdown(ed));
+          return;
+        }
+        if (p) clearTimeout(p.timer);
+        else latest.current.onChangePending?.();
+        pending.current = { editor: ed, timer: setTimeout(flushPending, deferredReportDelayMs), since: p?.since ?? Date.now() };
       },
     },
     [],
   );
+
+  // The view got its node views when it was built. The content component would set them again
+  // once it moves the view into the page, and new node views make the view draw and lay out the
+  // whole document once more: seconds for a large one. None of ours render through React.
+  if (editor && !editor.isDestroyed) editor.createNodeViews = keepNodeViews;
 
   // Once the editor exists: hand it out, restore caret and scroll once.
   useEffect(() => {
@@ -100,6 +144,17 @@ export function MarkdownEditor(props: MarkdownEditorProps) {
     if (typeof initialScrollTop === 'number' && scrollRef.current) scrollRef.current.scrollTop = initialScrollTop;
     return () => latest.current.onDestroy?.(editor);
   }, [editor]);
+
+  // A pending change can be written out on request; one still pending when the editor goes is
+  // dropped (the editor goes when its document is replaced or its tab closed).
+  useEffect(() => {
+    latest.current.onFlushReady?.(flushPending);
+    return () => {
+      latest.current.onFlushReady?.(null);
+      if (pending.current) clearTimeout(pending.current.timer);
+      pending.current = null;
+    };
+  }, [flushPending]);
 
   // The debounced view-state report.
   const onViewStateChange = props.onViewStateChange;

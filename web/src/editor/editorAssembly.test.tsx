@@ -4,7 +4,8 @@ import { describe, expect, test, vi } from 'vitest';
 import { codeLanguageNames, codeLanguages } from './codeLanguages';
 import { editorToHtml, editorToMarkdown, editorToPlainText } from './conversions';
 import { createEditorExtensions } from './createEditorExtensions';
-import { MarkdownEditor } from './MarkdownEditor';
+import { normalizeMarkdown, parsedDocumentFor } from './markdown/normalizeMarkdown';
+import { deferredReportDelayMs, deferredReportMaxWaitMs, MarkdownEditor } from './MarkdownEditor';
 import { setEditorMarkdown } from './setEditorMarkdown';
 import { SourceView } from './SourceView';
 
@@ -119,6 +120,78 @@ describe('MarkdownEditor', () => {
     });
     expect(onChange).toHaveBeenCalledTimes(1);
     expect(onChange).toHaveBeenLastCalledWith('**ab**');
+  });
+
+  test('a large document reports a change at once as pending and its Markdown after a pause, or on request', () => {
+    vi.useFakeTimers();
+    try {
+      const onChange = vi.fn();
+      const onPending = vi.fn();
+      let flush: (() => void) | null = null;
+      let editor: Editor | null = null;
+      const { unmount } = render(
+        <MarkdownEditor
+          initialMarkdown="abc"
+          deferReportsFrom={3}
+          onChangeMarkdown={onChange}
+          onChangePending={onPending}
+          onFlushReady={(f) => (flush = f)}
+          onReady={(e) => (editor = e)}
+        />,
+      );
+      act(() => {
+        editor!.commands.insertContentAt(4, 'd');
+        editor!.commands.insertContentAt(5, 'e');
+      });
+      expect(onPending).toHaveBeenCalledTimes(1);
+      expect(onChange).not.toHaveBeenCalled();
+      vi.advanceTimersByTime(deferredReportDelayMs);
+      expect(onChange).toHaveBeenCalledTimes(1);
+      expect(onChange).toHaveBeenLastCalledWith('abcde');
+
+      act(() => {
+        editor!.commands.insertContentAt(6, 'f');
+      });
+      expect(onPending).toHaveBeenCalledTimes(2);
+      flush!();
+      expect(onChange).toHaveBeenLastCalledWith('abcdef');
+      vi.advanceTimersByTime(deferredReportDelayMs);
+      expect(onChange).toHaveBeenCalledTimes(2);
+
+      // Typing without a pause still reports once the longest wait is over.
+      for (let i = 0; i < 12; i++) {
+        act(() => {
+          editor!.commands.insertContentAt(7 + i, 'g');
+        });
+        vi.advanceTimersByTime(deferredReportMaxWaitMs / 10);
+      }
+      expect(onChange).toHaveBeenCalledTimes(3);
+
+      // A change still pending when the editor goes is dropped, and the flush is withdrawn.
+      act(() => {
+        editor!.commands.insertContentAt(5, 'h');
+      });
+      const calls = onChange.mock.calls.length;
+      unmount();
+      expect(flush).toBeNull();
+      vi.advanceTimersByTime(deferredReportMaxWaitMs);
+      expect(onChange).toHaveBeenCalledTimes(calls);
+    } finally {
+      vi.useRealTimers();
+    }
+  });
+
+  test('a document just normalised is shown without reading its Markdown again', () => {
+    const raw = '* one\n* two\n\n- [x] done\n\n| a |\n|---|\n| 1 |\n';
+    const normalized = normalizeMarkdown(raw);
+    expect(parsedDocumentFor(normalized)).not.toBeNull();
+    expect(parsedDocumentFor(raw)).toBeNull();
+    let editor: Editor | null = null;
+    const { container } = render(<MarkdownEditor initialMarkdown={normalized} onReady={(e) => (editor = e)} />);
+    expect(editorToMarkdown(editor!)).toBe(normalized);
+    // The node views are in place: the task item's checkbox, the table's wrapper.
+    expect(container.querySelector('li[data-checked="true"] input[type="checkbox"]')).not.toBeNull();
+    expect(container.querySelector('.tableWrapper > table')).not.toBeNull();
   });
 
   test('a pending view-state report is dropped on unmount', () => {

@@ -125,6 +125,7 @@ export function DocumentTab(props: DocumentTabProps) {
   const sourceStart = useRef<string | null>(null);
   useEffect(() => {
     if (props.sourceMode) {
+      model.flushPendingEdit();
       sourceStart.current = model.getState().doc.content;
       return;
     }
@@ -149,11 +150,14 @@ export function DocumentTab(props: DocumentTabProps) {
     [tabId],
   );
 
-  const { viewState } = document;
+  const { viewState, instanceId } = document;
+  const onChangeMarkdown = useCallback((markdown: string) => model.setContentFrom(instanceId, markdown), [model, instanceId]);
+  const onChangePending = useCallback(() => model.markEditPending(instanceId), [model, instanceId]);
+  const onFlushReady = useCallback((flush: (() => void) | null) => model.setEditFlush(flush), [model]);
   return (
     <div className={props.active ? 'document-tab' : 'document-tab document-tab--hidden'} data-tab-id={tabId}>
       <MarkdownEditor
-        key={document.instanceId}
+        key={instanceId}
         initialMarkdown={doc.content}
         initialCursorPos={viewState.cursorPos ?? undefined}
         initialScrollTop={viewState.scrollTop ?? undefined}
@@ -164,7 +168,9 @@ export function DocumentTab(props: DocumentTabProps) {
         strikethroughCompletedTasks={props.strikethroughCompletedTasks}
         spellCheck={props.spellCheck}
         spellCheckUnderline={props.spellCheckUnderline}
-        onChangeMarkdown={model.setContent}
+        onChangeMarkdown={onChangeMarkdown}
+        onChangePending={onChangePending}
+        onFlushReady={onFlushReady}
         onViewStateChange={onViewStateChange}
         onReady={onReady}
         onDestroy={onDestroy}

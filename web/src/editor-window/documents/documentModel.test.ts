@@ -221,3 +221,48 @@ describe('reload', () => {
     expect(host.calls.filter((c) => c.cmd === 'add_recent_file')).toHaveLength(1);
   });
 });
+
+describe('an edit the editor hands over later', () => {
+  /** An opened document whose editor holds `typed` until asked for it. */
+  async function withPendingEdit(typed: string) {
+    const m = await opened('a');
+    const instance = m.getState().instanceId;
+    m.setEditFlush(() => m.setContentFrom(instance, typed));
+    m.markEditPending(instance);
+    return { m, instance };
+  }
+
+  it('counts as unsaved at once, and clears when the text arrives', async () => {
+    const { m, instance } = await withPendingEdit('a!');
+    expect(saveStatusOf(m.getState())).toBe('unsaved');
+    m.setContentFrom(instance, 'a');
+    expect(saveStatusOf(m.getState())).toBe('saved');
+  });
+
+  it.each([
+    ['save', (m: DocumentModel) => m.saveDocument()],
+    ['save as', (m: DocumentModel) => m.saveDocumentAs()],
+  ])('%s writes the pending text, not the text before it', async (_name, run) => {
+    savePath = '/e/b.md';
+    const { m } = await withPendingEdit('a typed');
+    expect(await run(m)).toBe(true);
+    expect(writes().at(-1)).toMatchObject({ content: 'a typed' });
+    expect(saveStatusOf(m.getState())).toBe('saved');
+  });
+
+  it('a snapshot for moving the tab holds the pending text', async () => {
+    const { m } = await withPendingEdit('moved with me');
+    expect(m.snapshot().content).toBe('moved with me');
+  });
+
+  it('an editor of an earlier load is not heard after a reload', async () => {
+    const { m, instance } = await withPendingEdit('old edit');
+    host.on('read_document', () => ({ content: 'theirs', modifiedMs: 9000, size: 6, encoding: 'utf-8' }));
+    await m.reloadFromDisk();
+    m.setContentFrom(instance, 'old edit');
+    m.markEditPending(instance);
+    const s = m.getState();
+    expect(s.doc.content).toBe('theirs');
+    expect(saveStatusOf(s)).toBe('saved');
+  });
+});

@@ -36,6 +36,8 @@ export interface DocumentState {
   instanceId: number;
   saveState: SaveState;
   errorMessage: string | null;
+  /** The editor holds an edit whose Markdown has not reached `content` yet. */
+  editPending: boolean;
 }
 
 /** What a document needs from around it; every member has a default. */
@@ -60,10 +62,15 @@ export function isDirty(doc: DocumentRecord): boolean {
   return doc.content !== doc.savedContent;
 }
 
+/** Unsaved changes, counting an edit the editor has not handed over yet. */
+export function hasUnsavedChanges(state: DocumentState): boolean {
+  return state.editPending || isDirty(state.doc);
+}
+
 export function saveStatusOf(state: DocumentState): SaveStatus {
   if (state.saveState === 'saving') return 'saving';
   if (state.saveState === 'error') return 'error';
-  return isDirty(state.doc) ? 'unsaved' : 'saved';
+  return hasUnsavedChanges(state) ? 'unsaved' : 'saved';
 }
 
 export function newDocumentRecord(initialMarkdown: string, seed?: TabSeedPayload | null): DocumentRecord {
@@ -98,6 +105,8 @@ export class DocumentModel {
   private running: Promise<boolean> | null = null;
   /** The tab's view is gone (closed, moved away); it may come back (a remount). */
   private detached = false;
+  /** Hands over the editor's pending edit at once (see `markEditPending`). */
+  private flushEdit: (() => void) | null = null;
 
   constructor(
     initialMarkdown: string,
@@ -110,6 +119,7 @@ export class DocumentModel {
       instanceId: 0,
       saveState: 'idle',
       errorMessage: null,
+      editPending: false,
     };
   }
 
@@ -128,9 +138,33 @@ export class DocumentModel {
 
   /** The user's edit: the new text, and any "Saving…" or "Save failed" display cleared. */
   setContent = (content: string): void => {
-    if (content === this.state.doc.content && this.state.saveState === 'idle') return;
-    this.update({ saveState: 'idle' }, { content });
+    if (content === this.state.doc.content && this.state.saveState === 'idle' && !this.state.editPending) return;
+    this.update({ saveState: 'idle', editPending: false }, { content });
   };
+
+  /** `setContent` from the editor of load `instanceId`; an editor of an earlier load is not heard. */
+  setContentFrom = (instanceId: number, content: string): void => {
+    if (instanceId === this.state.instanceId) this.setContent(content);
+  };
+
+  /**
+   * The editor of load `instanceId` holds an edit it will hand over later (a large document is
+   * written out as Markdown after a pause in typing, not at every key). Until then the document
+   * counts as changed, and whatever reads the text first makes the editor hand it over.
+   */
+  markEditPending = (instanceId: number): void => {
+    if (instanceId === this.state.instanceId && !this.state.editPending) this.update({ editPending: true });
+  };
+
+  /** Sets how a pending edit is handed over at once; null when no editor can. */
+  setEditFlush(flush: (() => void) | null): void {
+    this.flushEdit = flush;
+  }
+
+  /** Makes the editor hand over a pending edit now, so `content` holds everything typed. */
+  flushPendingEdit(): void {
+    if (this.state.editPending) this.flushEdit?.();
+  }
 
   dismissError = (): void => {
     if (this.state.errorMessage !== null) this.update({ errorMessage: null });
@@ -190,12 +224,14 @@ export class DocumentModel {
         instanceId: this.state.instanceId + 1,
         saveState: 'idle',
         errorMessage: null,
+        editPending: false,
       },
     );
   }
 
   /** Saves to the document's file (save-as without one); true on success. */
   saveDocument = (): Promise<boolean> => {
+    this.flushPendingEdit();
     const { doc } = this.state;
     if (doc.path === null) return this.saveDocumentAs();
     if (!isDirty(doc)) {
@@ -208,6 +244,7 @@ export class DocumentModel {
 
   /** Asks for a path and writes there, keeping line endings and encoding; true on success. */
   saveDocumentAs = async (): Promise<boolean> => {
+    this.flushPendingEdit();
     const current = this.state.doc.path;
     const chosen = await this.env.chooseSavePath(current === null ? 'Untitled.md' : basename(current));
     if (chosen === null) return false;
@@ -226,6 +263,7 @@ export class DocumentModel {
   }
 
   private async write(path: string, guarded: boolean): Promise<boolean> {
+    this.flushPendingEdit();
     this.update({ saveState: 'saving' });
     const { doc } = this.state;
     const taken = doc.content;
@@ -267,6 +305,7 @@ export class DocumentModel {
 
   /** A snapshot of the record, for moving the tab elsewhere. */
   snapshot(): DocumentRecord {
+    this.flushPendingEdit();
     return { ...this.state.doc };
   }
 

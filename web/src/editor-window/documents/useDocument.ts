@@ -4,7 +4,7 @@ import { useEffect, useRef, useState, useSyncExternalStore } from 'react';
 import { normalizeMarkdown } from '../../editor/markdown/normalizeMarkdown';
 import { save as saveDialog } from '../../framework/dialog';
 import type { RecentEntry, TabSeedPayload } from '../../foundation/types';
-import { DocumentModel, isDirty, saveStatusOf, type DocumentEnvironment } from './documentModel';
+import { DocumentModel, hasUnsavedChanges, isDirty, saveStatusOf, type DocumentEnvironment } from './documentModel';
 
 export const defaultAutoSaveDelayMs = 1200;
 
@@ -55,7 +55,7 @@ export function useDocument(
     doc,
     viewState: state.viewState,
     instanceId: state.instanceId,
-    isDirty: dirty,
+    isDirty: hasUnsavedChanges(state),
     saveStatus: saveStatusOf(state),
     errorMessage: state.errorMessage,
     dismissError: model.dismissError,
