@@ -1,41 +1,18 @@
 // Following a user through documents: open, edit, save, autosave, outside changes, closing
 // with unsaved changes and the tabs of "main" after a restart. Each checks the bytes on disk.
-import { mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
-import { tmpdir } from 'node:os';
+import { readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { assert, assertEqual, test } from './lib/harness.mjs';
-import { startProgram, x11 } from './lib/program.mjs';
+import { withProgram, x11 } from './lib/program.mjs';
+import { placeCaret, tempDir as newTempDir, wait, waitFor } from './lib/steps.mjs';
+
+const tempDir = () => newTempDir('docs');
 
 const utf16le = (text) => Buffer.concat([Buffer.from([0xff, 0xfe]), Buffer.from(text, 'utf16le')]);
 
-async function withProgram(fn, { args = [], home } = {}) {
-  const p = await startProgram({ args, home });
-  try {
-    await fn(p);
-  } catch (err) {
-    err.message += `\n--- program stderr ---\n${p.stderr()}`;
-    throw err;
-  } finally {
-    await p.close();
-  }
-}
 
-function tempDir() {
-  return mkdtempSync(join(tmpdir(), 'lq-docs-'));
-}
 
-const wait = (ms) => new Promise((r) => setTimeout(r, ms));
 
-async function waitFor(what, fn, timeout = 8000) {
-  const until = Date.now() + timeout;
-  let last;
-  while (Date.now() < until) {
-    last = await fn();
-    if (last) return last;
-    await wait(100);
-  }
-  throw new Error(`timed out waiting for ${what} (last: ${JSON.stringify(last)})`);
-}
 
 async function openDialogWindow() {
   const until = Date.now() + 10000;
@@ -82,18 +59,7 @@ const dialog = (browser) =>
 
 /** Puts the caret at the end of the active document's last paragraph and types `text`. */
 async function typeAtEnd(browser, text) {
-  await browser.execute(() => {
-    const view = document.querySelector('.document-tab:not(.document-tab--hidden) .ProseMirror');
-    view.focus();
-    const paragraphs = view.querySelectorAll('p');
-    const last = paragraphs[paragraphs.length - 1];
-    const range = document.createRange();
-    range.selectNodeContents(last);
-    range.collapse(false);
-    const sel = window.getSelection();
-    sel.removeAllRanges();
-    sel.addRange(range);
-  });
+  await placeCaret(browser, 'last');
   await wait(100);
   await browser.keys(text.split(''));
 }

@@ -1,21 +1,10 @@
 // The open dialogs and the image scheme of the real program.
-import { mkdtempSync, rmSync, writeFileSync } from 'node:fs';
-import { tmpdir } from 'node:os';
+import { rmSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { assert, assertEqual, test } from './lib/harness.mjs';
-import { artifactsDir, callHost, startProgram, x11 } from './lib/program.mjs';
+import { artifactsDir, callHost, withProgram, x11 } from './lib/program.mjs';
+import { tempDir } from './lib/steps.mjs';
 
-async function withProgram(fn) {
-  const p = await startProgram();
-  try {
-    await fn(p);
-  } catch (err) {
-    err.message += `\n--- program stderr ---\n${p.stderr()}`;
-    throw err;
-  } finally {
-    await p.close();
-  }
-}
 
 // Starts a command without waiting for it; its reply lands in window.__e2eCalls[key].
 function startCall(browser, key, cmd, args = {}) {
@@ -77,7 +66,7 @@ test('an open dialog shows on request and cancelling it answers null', () =>
 
 test('a file chosen in the dialog comes back as its path', () =>
   withProgram(async ({ browser }) => {
-    const dir = mkdtempSync(join(tmpdir(), 'lq-e2e-dlg-'));
+    const dir = tempDir('e2e-dlg');
     try {
       const file = join(dir, 'Chosen Notes.md');
       writeFileSync(file, '# hi\n');
@@ -111,7 +100,7 @@ test('two dialogs may be open at once, each with its own answer', () =>
 
 test('the image scheme serves an allowed file and nothing else', () =>
   withProgram(async ({ browser }) => {
-    const dir = mkdtempSync(join(tmpdir(), 'lq-e2e-img-'));
+    const dir = tempDir('e2e-img');
     try {
       const png = Buffer.from('89504e470d0a1a0a0000000d49484452000000010000000108060000001f15c4890000000d4944415478da63f8cfc0f01f0005000201a3c5a1ba0000000049454e44ae426082', 'hex');
       writeFileSync(join(dir, 'a b#1.png'), png);

@@ -1,16 +1,15 @@
 // The native menu bar of the real program: language, check marks, Open
 // Recent, and clicks that reach the focused page as "menu" events.
-import { mkdirSync, mkdtempSync, rmSync, writeFileSync } from 'node:fs';
-import { tmpdir } from 'node:os';
+import { mkdirSync, rmSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { assert, assertEqual, test } from './lib/harness.mjs';
-import { artifactsDir, callHost, startProgram, x11 } from './lib/program.mjs';
+import { artifactsDir, callHost, withProgram, x11 } from './lib/program.mjs';
+import { tempDir, wait } from './lib/steps.mjs';
 
-const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 
 // A home whose stores hold `prefs` and the recent `paths`.
 function homeWith(prefs, paths) {
-  const home = mkdtempSync(join(tmpdir(), 'lq-e2e-menu-'));
+  const home = tempDir('e2e-menu');
   const data = join(home, '.config', 'app.lumenquill.editor');
   mkdirSync(data, { recursive: true });
   if (prefs) writeFileSync(join(data, 'preferences.json'), JSON.stringify(prefs));
@@ -21,16 +20,14 @@ function homeWith(prefs, paths) {
   return home;
 }
 
-async function withProgram(options, fn) {
-  const p = await startProgram(options);
+/** Runs `fn` once the page has loaded; the home folder given goes afterwards. */
+async function withLoadedProgram(options, fn) {
   try {
-    await p.browser.waitUntil(async () => (await p.browser.execute(() => document.readyState)) === 'complete');
-    await fn(p);
-  } catch (err) {
-    err.message += `\n--- program stderr ---\n${p.stderr()}`;
-    throw err;
+    await withProgram(async (p) => {
+      await p.browser.waitUntil(async () => (await p.browser.execute(() => document.readyState)) === 'complete');
+      await fn(p);
+    }, options);
   } finally {
-    await p.close();
     if (options.home) rmSync(options.home, { recursive: true, force: true });
   }
 }
@@ -60,10 +57,10 @@ async function focusMain() {
 // Opens the first menu of the bar with the pointer, then walks it with keys.
 async function pickFromFileMenu(keys) {
   await x11('xdotool', ['mousemove', '20', '12', 'click', '1']);
-  await sleep(400);
+  await wait(400);
   for (const key of keys) {
     await x11('xdotool', ['key', key]);
-    await sleep(120);
+    await wait(120);
   }
 }
 
@@ -72,7 +69,7 @@ async function screenshot(name) {
 }
 
 test('a first run: English menu, a click on New reaches the focused page as a menu event', () =>
-  withProgram({}, async ({ browser }) => {
+  withLoadedProgram({}, async ({ browser }) => {
     await recordMenuEvents(browser);
     await focusMain();
     await pickFromFileMenu(['Down', 'Return']);
@@ -89,29 +86,29 @@ test('a first run: English menu, a click on New reaches the focused page as a me
     const sync = await callHost(browser, 'sync_menu_state', { preferences: { ...prefs.value, theme: 'dark' } });
     assert(sync.ok, `sync_menu_state: ${JSON.stringify(sync)}`);
     await callHost(browser, "sync_menu_state", { preferences: prefs.value });
-    await sleep(300);
+    await wait(300);
     assertEqual(JSON.stringify(await menuEvents(browser)), '["file.new"]', 'no event from program-set check marks');
 
     // The View menu of a first run, open for the screenshot: Midnight checked.
     await x11('xdotool', ['mousemove', '20', '12', 'click', '1']);
-    await sleep(300);
+    await wait(300);
     for (let i = 0; i < 3; i++) await x11('xdotool', ['key', 'Right']);
-    await sleep(400);
+    await wait(400);
     await screenshot('menu-view-en.png');
     await x11('xdotool', ['key', 'Escape']);
-    await sleep(150);
+    await wait(150);
     await x11('xdotool', ['key', 'Escape']);
   }));
 
 test('German menu with Open Recent from the store; a recent item sends its whole id', () => {
   const paths = ['/tmp/gone/my_notes.md', '/tmp/gone/Überblick.md'];
   const home = homeWith({ uiLanguage: 'de' }, paths);
-  return withProgram({ home }, async ({ browser }) => {
+  return withLoadedProgram({ home }, async ({ browser }) => {
     await recordMenuEvents(browser);
     await focusMain();
     // File, Down to Open Recent (the fourth entry), into it, first item.
     await pickFromFileMenu(['Down', 'Down', 'Down', 'Down', 'Right']);
-    await sleep(300);
+    await wait(300);
     await screenshot('menu-recent-de.png');
     await x11('xdotool', ['key', 'Return']);
     await browser.waitUntil(async () => (await menuEvents(browser)).length > 0, {

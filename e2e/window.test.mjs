@@ -1,19 +1,8 @@
 // The window "main": how it opens, where its page comes from, the bridge.
 import { join } from 'node:path';
 import { assert, assertEqual, test } from './lib/harness.mjs';
-import { artifactsDir, callHost, startProgram, x11 } from './lib/program.mjs';
+import { artifactsDir, callHost, withProgram, x11 } from './lib/program.mjs';
 
-async function withProgram(fn, options) {
-  const p = await startProgram(options);
-  try {
-    await fn(p);
-  } catch (err) {
-    err.message += `\n--- program stderr ---\n${p.stderr()}`;
-    throw err;
-  } finally {
-    await p.close();
-  }
-}
 
 test('window "main" opens with its title and size, its page from the built-in assets', () =>
   withProgram(async ({ browser }) => {

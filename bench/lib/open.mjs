@@ -6,10 +6,10 @@ import { mkdtempSync, rmSync, statSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { startProgram } from '../../e2e/lib/program.mjs';
+import { placeCaret, wait } from '../../e2e/lib/steps.mjs';
 
 const median = (xs) => [...xs].sort((a, b) => a - b)[Math.floor(xs.length / 2)];
 const fmt = (x) => `${x.toFixed(0)} ms`;
-const wait = (ms) => new Promise((r) => setTimeout(r, ms));
 
 /** Markdown of about `bytes` bytes with the usual mix of blocks; the last paragraph is `marker`. */
 export function sampleMarkdown(bytes, marker) {
@@ -119,17 +119,7 @@ async function measureOpens(browser, files) {
 /** Types into the open document `file`, then waits for its autosave; prints the figures. */
 async function measureTyping(browser, file) {
   const before = statSync(file.path).mtimeMs;
-  await browser.execute(() => {
-    const pm = document.querySelector('.document-tab:not(.document-tab--hidden) .ProseMirror');
-    const target = pm.querySelector('p');
-    pm.focus();
-    const range = document.createRange();
-    range.selectNodeContents(target);
-    range.collapse(false);
-    const sel = window.getSelection();
-    sel.removeAllRanges();
-    sel.addRange(range);
-  });
+  await placeCaret(browser, 'first');
   await wait(300);
   await startRecording(browser);
   const typed = 'typing into a large document';

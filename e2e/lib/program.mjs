@@ -87,6 +87,22 @@ export async function startProgram({ args = [], home, remoteOptions = {} } = {})
   };
 }
 
+/**
+ * Runs `fn` with a started program and closes it afterwards; a failure carries the program's
+ * standard error. `options` go to `startProgram`.
+ */
+export async function withProgram(fn, options = {}) {
+  const p = await startProgram(options);
+  try {
+    await fn(p);
+  } catch (err) {
+    err.message += `\n--- program stderr ---\n${p.stderr()}`;
+    throw err;
+  } finally {
+    await p.close();
+  }
+}
+
 /** Calls the host from the page like the page-side bridge does; resolves with {ok, value|error}. */
 export async function callHost(browser, cmd, args = {}) {
   // The reply travels back as JSON text: the driver reads some result shapes

@@ -26,26 +26,6 @@ void on_response(GtkNativeDialog* dialog, gint response, gpointer data) {
   done(std::move(chosen));
 }
 
-// "*.md" matching any letter case ("*.[mM][dD]").
-std::string any_case_pattern(const std::string& extension) {
-  std::string pattern = "*.";
-  for (unsigned char c : extension) {
-    if (g_ascii_isalpha(c)) {
-      pattern += '[';
-      pattern += char(g_ascii_tolower(c));
-      pattern += char(g_ascii_toupper(c));
-      pattern += ']';
-    } else if (c == '[' || c == ']' || c == '*' || c == '?') {
-      pattern += '[';
-      pattern += char(c);
-      pattern += ']';
-    } else {
-      pattern += char(c);
-    }
-  }
-  return pattern;
-}
-
 }  // namespace
 
 void show_open_dialog(GtkWindow* parent, FileDialogRequest request, FileDialogDone done) {
@@ -73,6 +53,25 @@ void show_open_dialog(GtkWindow* parent, FileDialogRequest request, FileDialogDo
   auto* d = new OpenDialog{native, std::move(done)};
   g_signal_connect(native, "response", G_CALLBACK(on_response), d);
   gtk_native_dialog_show(GTK_NATIVE_DIALOG(native));
+}
+
+std::string any_case_pattern(const std::string& extension) {
+  std::string pattern = "*.";
+  for (unsigned char c : extension) {
+    if (g_ascii_isalpha(c)) {
+      pattern += '[';
+      pattern += char(g_ascii_tolower(c));
+      pattern += char(g_ascii_toupper(c));
+      pattern += ']';
+    } else if (c == '[' || c == ']' || c == '*' || c == '?') {
+      pattern += '[';
+      pattern += char(c);
+      pattern += ']';
+    } else {
+      pattern += char(c);
+    }
+  }
+  return pattern;
 }
 
 }  // namespace lq::fw::gtk

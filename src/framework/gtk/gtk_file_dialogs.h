@@ -2,6 +2,8 @@
 // The host's open dialogs on GtkFileChooserNative.
 #include <gtk/gtk.h>
 
+#include <string>
+
 #include "framework/desktop.h"
 
 namespace lq::fw::gtk {
@@ -10,5 +12,8 @@ namespace lq::fw::gtk {
 // alone (null: no owner); `done` runs once with the choice or nullopt.
 // Each call shows its own dialog.
 void show_open_dialog(GtkWindow* parent, FileDialogRequest request, FileDialogDone done);
+
+// A file-filter pattern for `extension` in any letter case: "md" gives "*.[mM][dD]".
+std::string any_case_pattern(const std::string& extension);
 
 }  // namespace lq::fw::gtk

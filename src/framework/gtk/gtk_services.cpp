@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "framework/gtk/gtk_app.h"
+#include "framework/gtk/gtk_file_dialogs.h"
 #include "framework/gtk/gtk_window.h"
 #include "documents/log_line.h"
 
@@ -66,23 +67,7 @@ std::string configure_save_dialog(GtkFileChooser* chooser, const Json& options) 
           gtk_file_filter_add_pattern(filter, "*");
           continue;
         }
-        // Match the extension in any letter case.
-        std::string pattern = "*.";
-        for (unsigned char c : e) {
-          if (g_ascii_isalpha(c)) {
-            pattern += '[';
-            pattern += char(g_ascii_tolower(c));
-            pattern += char(g_ascii_toupper(c));
-            pattern += ']';
-          } else if (c == '[' || c == ']' || c == '*' || c == '?') {
-            pattern += '[';
-            pattern += char(c);
-            pattern += ']';
-          } else {
-            pattern += char(c);
-          }
-        }
-        gtk_file_filter_add_pattern(filter, pattern.c_str());
+        gtk_file_filter_add_pattern(filter, any_case_pattern(e).c_str());
       }
       gtk_file_chooser_add_filter(chooser, filter);
     }
