@@ -5,6 +5,7 @@ import { useEffect, useRef, useState } from 'react';
 import { editorToMarkdown } from './conversions';
 import { createEditorExtensions } from './createEditorExtensions';
 import { parsedDocumentFor } from './markdown/normalizeMarkdown';
+import { PreservedWhitespace } from './preservedWhitespace';
 import { markerFreePosition } from './syntaxMarkers/stripSyntaxMarkers';
 
 /** Quiet time after the last selection change or scroll before the view state is reported. */
@@ -78,7 +79,10 @@ export function MarkdownEditor(props: MarkdownEditorProps) {
 
   const editor = useEditor(
     {
-      extensions: createEditorExtensions({ placeholder: props.placeholder, documentPath: props.documentPath ?? null }),
+      extensions: [
+        ...createEditorExtensions({ placeholder: props.placeholder, documentPath: props.documentPath ?? null }),
+        PreservedWhitespace,
+      ],
       // A document just read and normalised is not read a second time.
       content: parsedDocumentFor(props.initialMarkdown) ?? props.initialMarkdown,
       editable: props.editable ?? true,

@@ -1,0 +1,111 @@
+// Laying out preserved white space is slower in the webview than ordinary
+// wrapping, and a large document spends most of its opening time there. Paragraphs and headings
+// are therefore laid out with ordinary wrapping (see editorSurface.css) unless they hold white
+// space that ordinary wrapping would fold away, or the caret is in them (so a space just typed
+// shows where it was typed). Those get the class below, which preserves white space as before.
+import { Extension } from '@tiptap/core';
+import type { Node as ProseMirrorNode } from '@tiptap/pm/model';
+import { Plugin, PluginKey, type EditorState, type Transaction } from '@tiptap/pm/state';
+import { Decoration, DecorationSet } from '@tiptap/pm/view';
+
+export const PRESERVED_WHITESPACE_CLASS = 'lq-preserve-whitespace';
+
+export const preservedWhitespaceKey = new PluginKey<DecorationSet>('lqPreservedWhitespace');
+
+/** Blocks laid out with ordinary wrapping unless they need more. */
+const wrappingTypes = new Set(['paragraph', 'heading']);
+
+/** White space that ordinary wrapping shows differently: at either end, doubled, or a tab or line break. */
+const foldedWhitespace = /^[ \t\n\r\f]|[ \t\n\r\f]$|[ \t\n\r\f]{2}|[\t\n\r\f]/;
+
+/** Whether `node`, a paragraph or heading, must keep its white space as typed. */
+export function needsPreservedWhitespace(node: ProseMirrorNode): boolean {
+  if (foldedWhitespace.test(node.textContent)) return true;
+  // A space next to a line break would fold away too; such paragraphs are rare, keep them all.
+  let hasBreak = false;
+  node.forEach((child) => {
+    if (child.type.name === 'hardBreak') hasBreak = true;
+  });
+  return hasBreak;
+}
+
+const decorationFor = (node: ProseMirrorNode, pos: number) =>
+  Decoration.node(pos, pos + node.nodeSize, { class: PRESERVED_WHITESPACE_CLASS });
+
+function decorationsIn(doc: ProseMirrorNode, from: number, to: number): Decoration[] {
+  const found: Decoration[] = [];
+  doc.nodesBetween(from, to, (node, pos) => {
+    if (!node.isTextblock) return true;
+    if (wrappingTypes.has(node.type.name) && needsPreservedWhitespace(node)) found.push(decorationFor(node, pos));
+    return false;
+  });
+  return found;
+}
+
+/** The blocks the transaction changed, as ranges of its resulting document. */
+function changedRanges(tr: Transaction): [number, number][] {
+  const ranges: [number, number][] = [];
+  tr.mapping.maps.forEach((map, index) => {
+    map.forEach((_oldStart, _oldEnd, newStart, newEnd) => {
+      const rest = tr.mapping.slice(index + 1);
+      ranges.push([rest.map(newStart, -1), rest.map(newEnd, 1)]);
+    });
+  });
+  return ranges;
+}
+
+function apply(tr: Transaction, set: DecorationSet, state: EditorState): DecorationSet {
+  if (!tr.docChanged) return set;
+  let next = set.map(tr.mapping, tr.doc);
+  const size = tr.doc.content.size;
+  for (const [start, end] of changedRanges(tr)) {
+    const from = Math.max(0, Math.min(start, size));
+    const to = Math.max(from, Math.min(end, size));
+    // Whole blocks around the change: take their decorations away and decide afresh.
+    const $from = state.doc.resolve(from);
+    const $to = state.doc.resolve(to);
+    const blockFrom = $from.depth > 0 ? $from.before(1) : from;
+    const blockTo = $to.depth > 0 ? $to.after(1) : to;
+    // (`find` also gives the blocks that only touch the range; those stay.)
+    next = next.remove(next.find(blockFrom, blockTo).filter((d) => d.from >= blockFrom && d.to <= blockTo));
+    next = next.add(tr.doc, decorationsIn(tr.doc, blockFrom, blockTo));
+  }
+  return next;
+}
+
+/** The textblocks at both ends of the selection, always preserved. */
+function selectionDecorations(state: EditorState): Decoration[] {
+  const found: Decoration[] = [];
+  const { $from, $to } = state.selection;
+  for (const $pos of $from.pos === $to.pos ? [$from] : [$from, $to]) {
+    const node = $pos.parent;
+    if ($pos.depth === 0 || !wrappingTypes.has(node.type.name)) continue;
+    found.push(decorationFor(node, $pos.before()));
+  }
+  return found;
+}
+
+export function preservedWhitespacePlugin(): Plugin<DecorationSet> {
+  return new Plugin<DecorationSet>({
+    key: preservedWhitespaceKey,
+    state: {
+      init: (_config, state) => DecorationSet.create(state.doc, decorationsIn(state.doc, 0, state.doc.content.size)),
+      apply: (tr, set, _old, state) => apply(tr, set, state),
+    },
+    props: {
+      decorations(state) {
+        const set = preservedWhitespaceKey.getState(state) ?? DecorationSet.empty;
+        const around = selectionDecorations(state);
+        return around.length ? set.add(state.doc, around) : set;
+      },
+    },
+  });
+}
+
+/** The plugin for the editor on screen (the editors that only read and write Markdown need none). */
+export const PreservedWhitespace = Extension.create({
+  name: 'preservedWhitespace',
+  addProseMirrorPlugins() {
+    return [preservedWhitespacePlugin()];
+  },
+});
