@@ -1,6 +1,7 @@
 #include "config/utf8.h"
 
 #include <cstdint>
+#include <cstring>
 
 namespace lq::config {
 
@@ -8,67 +9,88 @@ namespace {
 
 constexpr std::string_view replacement = "\xEF\xBF\xBD";
 
-// Length of the well-formed sequence at `i`, or 0 with `bad` set to the length
-// of the maximal ill-formed prefix that one replacement character stands for.
-size_t sequence_at(std::string_view s, size_t i, size_t& bad) {
-  const auto b0 = static_cast<uint8_t>(s[i]);
-  if (b0 < 0x80) return 1;
+bool is_continuation(char c) { return (static_cast<uint8_t>(c) & 0xC0) == 0x80; }
+
+// Index of the first byte at or after `i` that is not ASCII, eight bytes at a time.
+size_t skip_ascii(std::string_view s, size_t i) {
+  for (; i + 8 <= s.size(); i += 8) {
+    uint64_t chunk;
+    std::memcpy(&chunk, s.data() + i, 8);
+    if (chunk & 0x8080808080808080ULL) break;
+  }
+  while (i < s.size() && static_cast<uint8_t>(s[i]) < 0x80) ++i;
+  return i;
+}
+
+// The decoder itself, inlined into the loops below so that validating long
+// texts pays no call per character.
+[[gnu::always_inline]] inline Utf8Sequence decode_at(std::string_view s, size_t at) {
+  const auto b0 = static_cast<uint8_t>(s[at]);
+  if (b0 < 0x80) return {1, b0, 0};
   size_t need;
+  char32_t cp;
   uint8_t lo = 0x80, hi = 0xBF;  // range of the second byte
   if (b0 >= 0xC2 && b0 <= 0xDF) {
     need = 1;
+    cp = b0 & 0x1F;
   } else if (b0 >= 0xE0 && b0 <= 0xEF) {
     need = 2;
-    if (b0 == 0xE0) lo = 0xA0;
-    if (b0 == 0xED) hi = 0x9F;
+    cp = b0 & 0x0F;
+    if (b0 == 0xE0) lo = 0xA0;  // overlong
+    if (b0 == 0xED) hi = 0x9F;  // surrogates
   } else if (b0 >= 0xF0 && b0 <= 0xF4) {
     need = 3;
-    if (b0 == 0xF0) lo = 0x90;
-    if (b0 == 0xF4) hi = 0x8F;
+    cp = b0 & 0x07;
+    if (b0 == 0xF0) lo = 0x90;  // overlong
+    if (b0 == 0xF4) hi = 0x8F;  // above U+10FFFF
   } else {
-    bad = 1;
-    return 0;
+    return {0, 0, 1};
   }
   for (size_t k = 1; k <= need; ++k) {
-    if (i + k >= s.size()) {
-      bad = k;
-      return 0;
-    }
-    const auto b = static_cast<uint8_t>(s[i + k]);
-    const uint8_t l = k == 1 ? lo : 0x80;
-    const uint8_t h = k == 1 ? hi : 0xBF;
-    if (b < l || b > h) {
-      bad = k;
-      return 0;
-    }
+    if (at + k >= s.size()) return {0, 0, k};
+    const auto b = static_cast<uint8_t>(s[at + k]);
+    if (b < (k == 1 ? lo : 0x80) || b > (k == 1 ? hi : 0xBF)) return {0, 0, k};
+    cp = (cp << 6) | (b & 0x3F);
   }
-  return need + 1;
+  return {need + 1, cp, 0};
 }
 
 }  // namespace
 
+Utf8Sequence decode_utf8(std::string_view text, size_t at) { return decode_at(text, at); }
+
 bool is_valid_utf8(std::string_view text) {
-  for (size_t i = 0; i < text.size();) {
-    size_t bad = 0;
-    const size_t n = sequence_at(text, i, bad);
+  for (size_t i = skip_ascii(text, 0); i < text.size();) {
+    const size_t n = decode_at(text, i).length;
     if (n == 0) return false;
-    i += n;
+    i = skip_ascii(text, i + n);
   }
   return true;
 }
 
-std::string to_valid_utf8(std::string_view text) {
+std::string to_valid_utf8(std::string_view text, Utf8Repair repair) {
+  if (is_valid_utf8(text)) return std::string(text);
   std::string out;
-  out.reserve(text.size());
+  out.reserve(text.size() + 8);
   for (size_t i = 0; i < text.size();) {
-    size_t bad = 0;
-    const size_t n = sequence_at(text, i, bad);
-    if (n == 0) {
-      out += replacement;
-      i += bad;
-    } else {
-      out.append(text.substr(i, n));
-      i += n;
+    const Utf8Sequence seq = decode_at(text, i);
+    if (seq.length != 0) {
+      out.append(text.substr(i, seq.length));
+      i += seq.length;
+      continue;
+    }
+    out += replacement;
+    switch (repair) {
+      case Utf8Repair::MaximalSubpart:
+        i += seq.bad_length;
+        break;
+      case Utf8Repair::EachByte:
+        ++i;
+        break;
+      case Utf8Repair::LeadAndContinuations:
+        ++i;
+        while (i < text.size() && is_continuation(text[i])) ++i;
+        break;
     }
   }
   return out;

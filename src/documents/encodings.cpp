@@ -1,7 +1,5 @@
 #include "documents/encodings.h"
 
-#include <cstring>
-
 namespace lq {
 
 namespace {
@@ -58,21 +56,14 @@ std::optional<std::string> decode_utf16(std::string_view units, bool little_endi
 // Next code point of UTF-8 text; an invalid sequence gives U+FFFD and skips
 // one byte.
 uint32_t next_code_point(std::string_view s, size_t& i) {
-  const auto* p = reinterpret_cast<const unsigned char*>(s.data());
-  unsigned char b = p[i];
-  if (b < 0x80) {
-    ++i;
-    return b;
-  }
-  size_t len = b >= 0xF0 ? 4 : b >= 0xE0 ? 3 : b >= 0xC0 ? 2 : 0;
-  if (len == 0 || i + len > s.size() || !is_valid_utf8(s.substr(i, len))) {
+  if (static_cast<unsigned char>(s[i]) < 0x80) return static_cast<unsigned char>(s[i++]);
+  const config::Utf8Sequence seq = config::decode_utf8(s, i);
+  if (seq.length == 0) {
     ++i;
     return 0xFFFD;
   }
-  uint32_t cp = b & (0xFF >> (len + 1));
-  for (size_t k = 1; k < len; ++k) cp = (cp << 6) | (p[i + k] & 0x3F);
-  i += len;
-  return cp;
+  i += seq.length;
+  return seq.code_point;
 }
 
 void append_unit(std::string& out, uint32_t u, bool little_endian) {
@@ -121,48 +112,6 @@ std::optional<Encoding> encoding_from_json(const Json& v) {
   for (size_t i = 0; i < 4; ++i)
     if (*name == kNames[i]) return static_cast<Encoding>(i);
   return std::nullopt;
-}
-
-bool is_valid_utf8(std::string_view bytes) {
-  const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
-  const size_t n = bytes.size();
-  size_t i = 0;
-  while (i < n) {
-    // Runs of ASCII, eight bytes at a time.
-    while (i + 8 <= n) {
-      uint64_t chunk;
-      std::memcpy(&chunk, p + i, 8);
-      if (chunk & 0x8080808080808080ull) break;
-      i += 8;
-    }
-    if (i >= n) break;
-    unsigned char b = p[i];
-    if (b < 0x80) {
-      ++i;
-      continue;
-    }
-    unsigned char lo = 0x80, hi = 0xBF;
-    size_t len;
-    if (b >= 0xC2 && b <= 0xDF) {
-      len = 2;
-    } else if (b >= 0xE0 && b <= 0xEF) {
-      len = 3;
-      if (b == 0xE0) lo = 0xA0;  // overlong
-      if (b == 0xED) hi = 0x9F;  // surrogates
-    } else if (b >= 0xF0 && b <= 0xF4) {
-      len = 4;
-      if (b == 0xF0) lo = 0x90;  // overlong
-      if (b == 0xF4) hi = 0x8F;  // above U+10FFFF
-    } else {
-      return false;
-    }
-    if (i + len > n) return false;
-    if (p[i + 1] < lo || p[i + 1] > hi) return false;
-    for (size_t k = 2; k < len; ++k)
-      if ((p[i + k] & 0xC0) != 0x80) return false;
-    i += len;
-  }
-  return true;
 }
 
 std::optional<DecodedText> decode_document(std::string bytes) {

@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "config/utf8.h"
 #include "framework/json.h"
 
 namespace lq {
@@ -25,7 +26,7 @@ std::optional<Encoding> encoding_from_json(const Json& v);
 
 // Strict UTF-8: no overlong forms, no encoded surrogates, nothing above
 // U+10FFFF, no sequence cut off at the end.
-bool is_valid_utf8(std::string_view bytes);
+using config::is_valid_utf8;
 
 struct DecodedText {
   std::string text;

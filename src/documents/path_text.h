@@ -32,8 +32,8 @@ inline bool same_path(std::string_view a, std::string_view b) { return path_key(
 
 namespace lq {
 
-// A file name or path from the file system as text: every byte sequence that
-// is not valid UTF-8 becomes U+FFFD.
+// A file name or path from the file system as text: every byte that begins no
+// valid UTF-8 sequence becomes one U+FFFD.
 std::string to_text_lossy(std::string_view bytes);
 
 }  // namespace lq

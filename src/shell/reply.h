@@ -19,6 +19,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "config/utf8.h"
 #include "documents/app_error.h"
 #include "framework/json.h"
 
@@ -31,9 +32,9 @@ Json f64_json(double value);
 // Compact JSON text that never throws on invalid UTF-8.
 std::string write_json(const Json& value);
 
-// True when `s` is valid UTF-8.
-bool is_valid_utf8(std::string_view s);
-// `s` with every invalid UTF-8 sequence replaced by U+FFFD.
+using config::is_valid_utf8;
+// `s` with one U+FFFD for each byte that begins no valid UTF-8 sequence
+// together with the continuation bytes right after it.
 std::string utf8_lossy(std::string_view s);
 // Replaces invalid UTF-8 in every string and key of `value`, in place.
 void make_utf8_valid(Json& value);

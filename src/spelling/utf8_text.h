@@ -3,13 +3,15 @@
 #include <string>
 #include <string_view>
 
+#include "config/utf8.h"
+
 namespace lq::spelling {
 
 // True when the bytes are well-formed UTF-8 (no overlong forms, no
 // surrogates, nothing above U+10FFFF). NUL bytes are well-formed.
-bool is_valid_utf8(std::string_view bytes);
+using config::is_valid_utf8;
 
-// The bytes with every sequence that is not valid UTF-8 replaced by U+FFFD.
+// The bytes with one U+FFFD for each byte that begins no valid UTF-8 sequence.
 std::string lossy_utf8(std::string_view bytes);
 
 // The text without the Unicode White_Space characters at either end.

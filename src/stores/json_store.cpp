@@ -9,6 +9,7 @@
 #include <cstring>
 #include <system_error>
 
+#include "config/utf8.h"
 #include "documents/atomic_writer.h"
 #include "documents/file_time.h"
 #include "documents/log_line.h"
@@ -20,36 +21,6 @@ namespace {
 bool is_absent_errno(int err) { return err == ENOENT || err == ENOTDIR; }
 
 std::string system_text(int err) { return std::generic_category().message(err) + " (os error " + std::to_string(err) + ")"; }
-
-// Decodes one UTF-8 sequence at s[i]; returns its length, or 0 when invalid.
-size_t utf8_sequence(std::string_view s, size_t i, uint32_t& cp) {
-  unsigned char c = static_cast<unsigned char>(s[i]);
-  size_t len;
-  if (c < 0x80) {
-    cp = c;
-    return 1;
-  } else if (c >= 0xC2 && c <= 0xDF) {
-    len = 2;
-    cp = c & 0x1F;
-  } else if (c >= 0xE0 && c <= 0xEF) {
-    len = 3;
-    cp = c & 0x0F;
-  } else if (c >= 0xF0 && c <= 0xF4) {
-    len = 4;
-    cp = c & 0x07;
-  } else {
-    return 0;
-  }
-  if (i + len > s.size()) return 0;
-  for (size_t k = 1; k < len; ++k) {
-    unsigned char cc = static_cast<unsigned char>(s[i + k]);
-    if ((cc & 0xC0) != 0x80) return 0;
-    cp = (cp << 6) | (cc & 0x3F);
-  }
-  if ((len == 3 && cp < 0x800) || (len == 4 && (cp < 0x10000 || cp > 0x10FFFF))) return 0;
-  if (cp >= 0xD800 && cp <= 0xDFFF) return 0;
-  return len;
-}
 
 }  // namespace
 
@@ -97,8 +68,9 @@ std::string quoted_path(const std::filesystem::path& path) {
   std::string out = "\"";
   size_t i = 0;
   while (i < s.size()) {
-    uint32_t cp = 0;
-    const size_t len = utf8_sequence(s, i, cp);
+    const config::Utf8Sequence seq = config::decode_utf8(s, i);
+    const size_t len = seq.length;
+    const char32_t cp = seq.code_point;
     if (len == 0) {
       char buf[8];
       std::snprintf(buf, sizeof buf, "\\x%02x", static_cast<unsigned>(static_cast<unsigned char>(s[i])));
