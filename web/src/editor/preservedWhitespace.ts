@@ -7,6 +7,7 @@ import { Extension } from '@tiptap/core';
 import type { Node as ProseMirrorNode } from '@tiptap/pm/model';
 import { Plugin, PluginKey, type EditorState, type Transaction } from '@tiptap/pm/state';
 import { Decoration, DecorationSet } from '@tiptap/pm/view';
+import { changedRanges } from './changedRanges';
 
 export const PRESERVED_WHITESPACE_CLASS = 'lq-preserve-whitespace';
 
@@ -42,25 +43,10 @@ function decorationsIn(doc: ProseMirrorNode, from: number, to: number): Decorati
   return found;
 }
 
-/** The blocks the transaction changed, as ranges of its resulting document. */
-function changedRanges(tr: Transaction): [number, number][] {
-  const ranges: [number, number][] = [];
-  tr.mapping.maps.forEach((map, index) => {
-    map.forEach((_oldStart, _oldEnd, newStart, newEnd) => {
-      const rest = tr.mapping.slice(index + 1);
-      ranges.push([rest.map(newStart, -1), rest.map(newEnd, 1)]);
-    });
-  });
-  return ranges;
-}
-
 function apply(tr: Transaction, set: DecorationSet, state: EditorState): DecorationSet {
   if (!tr.docChanged) return set;
   let next = set.map(tr.mapping, tr.doc);
-  const size = tr.doc.content.size;
-  for (const [start, end] of changedRanges(tr)) {
-    const from = Math.max(0, Math.min(start, size));
-    const to = Math.max(from, Math.min(end, size));
+  for (const [from, to] of changedRanges(tr)) {
     // Whole blocks around the change: take their decorations away and decide afresh.
     const $from = state.doc.resolve(from);
     const $to = state.doc.resolve(to);

@@ -1,0 +1,99 @@
+import { Editor, type JSONContent } from '@tiptap/core';
+import { DecorationSet, type Decoration } from '@tiptap/pm/view';
+import { createLowlight } from 'lowlight';
+import { afterEach, describe, expect, test } from 'vitest';
+import { codeLanguages } from '../codeLanguages';
+import { createEditorExtensions } from '../createEditorExtensions';
+import { buildCodeHighlights, codeHighlightKey, highlightCodeBlock } from './codeHighlight';
+
+const text = (t: string): JSONContent => ({ type: 'text', text: t });
+const para = (t: string): JSONContent => ({ type: 'paragraph', content: [text(t)] });
+const code = (t: string, language: string | null = null): JSONContent => ({ type: 'codeBlock', attrs: { language }, content: [text(t)] });
+const item = (...content: JSONContent[]): JSONContent => ({ type: 'listItem', content });
+
+const fixture: JSONContent = {
+  type: 'doc',
+  content: [
+    para('before'),
+    code('const a: number = 1;', 'tsx'),
+    para('between'),
+    code('def f(x):\n    return x', 'not-a-language'),
+    { type: 'bulletList', content: [item(para('in a list'), code('SELECT * FROM t;', 'sql'))] },
+    { type: 'blockquote', content: [code('{"a": 1}', 'json'), para('quoted')] },
+    { type: 'codeBlock', attrs: { language: 'ts' } },
+    para('after'),
+  ],
+};
+
+let editor: Editor | null = null;
+afterEach(() => {
+  editor?.destroy();
+  editor = null;
+});
+
+function open(content: JSONContent, highlight = true): Editor {
+  editor = new Editor({ extensions: createEditorExtensions({ highlight }), content });
+  return editor;
+}
+
+const spans = (set: DecorationSet | undefined) =>
+  (set?.find() ?? []).map((d: Decoration) => [d.from, d.to, (d as unknown as { type: { attrs: { class: string } } }).type.attrs.class]);
+const highlights = (ed: Editor) => spans(codeHighlightKey.getState(ed.state));
+
+describe('code highlighting', () => {
+  test('the set holds what the library would build from every block, nested blocks included', () => {
+    const ed = open(fixture);
+    const all: Decoration[] = [];
+    ed.state.doc.descendants((node, pos) => {
+      if (node.type.name === 'codeBlock') all.push(...highlightCodeBlock(codeLanguages, node, pos + 1));
+      return true;
+    });
+    expect(all.length).toBeGreaterThan(10);
+    // (The library's builder uses up the list it is given.)
+    const expected = spans(DecorationSet.create(ed.state.doc, [...all]));
+    expect(spans(buildCodeHighlights(ed.state.doc, 'codeBlock', codeLanguages))).toEqual(expected);
+    expect(highlights(ed)).toEqual(expected);
+    // And the view draws them, in nested blocks too.
+    expect(ed.view.dom.querySelector('li pre span.hljs-keyword')).not.toBeNull();
+    expect(ed.view.dom.querySelector('blockquote pre span[class^="hljs-"]')).not.toBeNull();
+  });
+
+  test.each([
+    ['a registered alias takes its grammar', 'const a = 1;', 'tsx', 'hljs-keyword'],
+    ['an unknown name is detected among the grammars', 'SELECT name FROM users WHERE id = 1;', 'nope', 'hljs-keyword'],
+    ['no language is detected too', '{"a": [1, 2]}', null, 'hljs-'],
+  ])('%s', (_name, source, language, cls) => {
+    const ed = open({ type: 'doc', content: [code(source, language)] });
+    const classes = highlights(ed).map((s) => s[2]);
+    expect(classes.some((c) => String(c).includes(cls))).toBe(true);
+    expect(classes.every((c) => String(c).split(' ').every((k) => k.startsWith('hljs-')))).toBe(true);
+  });
+
+  test('an empty registry tokenises nothing', () => {
+    expect(highlights(open(fixture, false))).toEqual([]);
+    const block = open({ type: 'doc', content: [code('const a = 1;', 'ts')] }).state.doc.firstChild!;
+    expect(highlightCodeBlock(createLowlight(), block, 1)).toEqual([]);
+  });
+
+  test('after edits the set equals a fresh build: typing in a block, before blocks, a language change, a block removed', () => {
+    const ed = open(fixture);
+    const fresh = () => spans(buildCodeHighlights(ed.state.doc, 'codeBlock', codeLanguages));
+    const codePositions = () => {
+      const found: number[] = [];
+      ed.state.doc.descendants((node, pos) => {
+        if (node.type.name === 'codeBlock') found.push(pos);
+        return true;
+      });
+      return found;
+    };
+    ed.view.dispatch(ed.state.tr.insertText('let b = "two"; ', codePositions()[0] + 1));
+    expect(highlights(ed)).toEqual(fresh());
+    ed.view.dispatch(ed.state.tr.insertText('much longer ', 1));
+    expect(highlights(ed)).toEqual(fresh());
+    ed.view.dispatch(ed.state.tr.setNodeMarkup(codePositions()[1], undefined, { language: 'python' }));
+    expect(highlights(ed)).toEqual(fresh());
+    const first = codePositions()[0];
+    ed.view.dispatch(ed.state.tr.delete(first, first + ed.state.doc.nodeAt(first)!.nodeSize));
+    expect(highlights(ed)).toEqual(fresh());
+  });
+});
