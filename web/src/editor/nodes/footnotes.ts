@@ -3,6 +3,13 @@ import type MarkdownIt from 'markdown-it';
 import { nodeWriters } from '../markdown/writerRules';
 import { setupFootnotes } from './footnoteReader';
 
+/** The footnote label, read from "data-footnote-label"; each node writes it itself. */
+const labelAttribute = {
+  default: null,
+  parseHTML: (el: HTMLElement) => el.getAttribute('data-footnote-label'),
+  renderHTML: () => ({}),
+};
+
 /** A reference to a footnote, "[^label]": an atom showing its label in brackets. */
 export const FootnoteReference = Node.create({
   name: 'footnoteReference',
@@ -11,13 +18,7 @@ export const FootnoteReference = Node.create({
   atom: true,
   selectable: true,
   addAttributes() {
-    return {
-      label: {
-        default: null,
-        parseHTML: (el) => el.getAttribute('data-footnote-label'),
-        renderHTML: () => ({}),
-      },
-    };
+    return { label: labelAttribute };
   },
   parseHTML() {
     return [{ tag: 'sup[data-footnote-ref]' }];
@@ -42,13 +43,7 @@ export const FootnoteDefinition = Node.create({
   defining: true,
   isolating: true,
   addAttributes() {
-    return {
-      label: {
-        default: null,
-        parseHTML: (el) => el.getAttribute('data-footnote-label'),
-        renderHTML: () => ({}),
-      },
-    };
+    return { label: labelAttribute };
   },
   parseHTML() {
     return [{ tag: 'div[data-footnote-definition]' }];
