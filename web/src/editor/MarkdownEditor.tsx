@@ -16,10 +16,12 @@ export const viewStateReportDelayMs = 500;
  * typing: writing out a large document takes longer than a keystroke may.
  */
 export const deferredReportSize = 200_000;
-/** The pause after the last change before a large document's Markdown is written. */
+/**
+ * The pause after the last change before a large document's Markdown is written. Typing on
+ * without a pause writes nothing (autosave waits for a longer pause anyway); whatever needs the
+ * text sooner asks for it through the flush.
+ */
 export const deferredReportDelayMs = 300;
-/** The longest a large document's change waits while typing goes on. */
-export const deferredReportMaxWaitMs = 2000;
 
 /** Meta of the transactions that only keep syntax markers in step. */
 export const SYNTAX_REVEAL_SYNC_META = 'lqSyntaxRevealSync';
@@ -68,7 +70,7 @@ export function MarkdownEditor(props: MarkdownEditorProps) {
   const latest = useRef(props);
   latest.current = props;
   const scrollRef = useRef<HTMLDivElement>(null);
-  const pending = useRef<{ editor: Editor; timer: ReturnType<typeof setTimeout>; since: number } | null>(null);
+  const pending = useRef<{ editor: Editor; timer: ReturnType<typeof setTimeout> } | null>(null);
   const [flushPending] = useState(() => () => {
     const p = pending.current;
     if (!p) return;
@@ -117,7 +119,7 @@ export function MarkdownEditor(props: MarkdownEditorProps) {
         if (!changedByUser) return;
         const p = pending.current;
         const deferFrom = latest.current.deferReportsFrom ?? deferredReportSize;
-        if (ed.state.doc.content.size < deferFrom || (p && Date.now() - p.since >= deferredReportMaxWaitMs)) {
+        if (ed.state.doc.content.size < deferFrom) {
           if (p) clearTimeout(p.timer);
           pending.current = null;
           onChange(editorToMarkdown(ed));
@@ -125,7 +127,7 @@ export function MarkdownEditor(props: MarkdownEditorProps) {
         }
         if (p) clearTimeout(p.timer);
         else latest.current.onChangePending?.();
-        pending.current = { editor: ed, timer: setTimeout(flushPending, deferredReportDelayMs), since: p?.since ?? Date.now() };
+        pending.current = { editor: ed, timer: setTimeout(flushPending, deferredReportDelayMs) };
       },
     },
     [],

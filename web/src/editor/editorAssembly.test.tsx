@@ -5,7 +5,7 @@ import { codeLanguageNames, codeLanguages } from './codeLanguages';
 import { editorToHtml, editorToMarkdown, editorToPlainText } from './conversions';
 import { createEditorExtensions } from './createEditorExtensions';
 import { normalizeMarkdown, parsedDocumentFor } from './markdown/normalizeMarkdown';
-import { deferredReportDelayMs, deferredReportMaxWaitMs, MarkdownEditor } from './MarkdownEditor';
+import { deferredReportDelayMs, MarkdownEditor } from './MarkdownEditor';
 import { setEditorMarkdown } from './setEditorMarkdown';
 import { SourceView } from './SourceView';
 
@@ -158,13 +158,15 @@ describe('MarkdownEditor', () => {
       vi.advanceTimersByTime(deferredReportDelayMs);
       expect(onChange).toHaveBeenCalledTimes(2);
 
-      // Typing without a pause still reports once the longest wait is over.
+      // Typing on without a pause writes nothing until the pause.
       for (let i = 0; i < 12; i++) {
         act(() => {
           editor!.commands.insertContentAt(7 + i, 'g');
         });
-        vi.advanceTimersByTime(deferredReportMaxWaitMs / 10);
+        vi.advanceTimersByTime(deferredReportDelayMs - 50);
       }
+      expect(onChange).toHaveBeenCalledTimes(2);
+      vi.advanceTimersByTime(50);
       expect(onChange).toHaveBeenCalledTimes(3);
 
       // A change still pending when the editor goes is dropped, and the flush is withdrawn.
@@ -174,7 +176,7 @@ describe('MarkdownEditor', () => {
       const calls = onChange.mock.calls.length;
       unmount();
       expect(flush).toBeNull();
-      vi.advanceTimersByTime(deferredReportMaxWaitMs);
+      vi.advanceTimersByTime(deferredReportDelayMs * 10);
       expect(onChange).toHaveBeenCalledTimes(calls);
     } finally {
       vi.useRealTimers();
