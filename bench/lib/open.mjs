@@ -176,7 +176,9 @@ async function main() {
   try {
     const [small, one, big] = files;
     await withProgram(async (browser) => {
-      await measureOpens(browser, [small, one]);
+      await measureOpens(browser, [small]);
+      await measureTyping(browser, small);
+      await measureOpens(browser, [one]);
       await measureTyping(browser, one);
     });
     // The largest in a program of its own, so nothing before it weighs on it.
