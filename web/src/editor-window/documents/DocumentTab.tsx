@@ -62,7 +62,7 @@ export function DocumentTab(props: DocumentTabProps) {
     props.getRecentViewState,
     props.seed,
   );
-  const { model, doc, isDirty, saveStatus, errorMessage } = document;
+  const { model, doc, isDirty, saveStatus, errorMessage, opening } = document;
 
   // First mount: watch a seed's file, or read the initial file.
   const started = useRef(false);
@@ -155,7 +155,12 @@ export function DocumentTab(props: DocumentTabProps) {
   const onChangePending = useCallback(() => model.markEditPending(instanceId), [model, instanceId]);
   const onFlushReady = useCallback((flush: (() => void) | null) => model.setEditFlush(flush), [model]);
   return (
-    <div className={props.active ? 'document-tab' : 'document-tab document-tab--hidden'} data-tab-id={tabId}>
+    <div
+      className={props.active ? 'document-tab' : 'document-tab document-tab--hidden'}
+      data-tab-id={tabId}
+      aria-busy={opening || undefined}
+    >
+      {opening && <div className="document-opening" aria-hidden="true" />}
       <MarkdownEditor
         key={instanceId}
         initialMarkdown={doc.content}

@@ -1,7 +1,7 @@
 import { afterEach, beforeEach, describe, expect, it } from 'vitest';
 import { setTransport } from '../../framework/bridge';
 import { installFakeHost, type FakeHost } from '../../foundation/testing';
-import { DocumentModel, saveStatusOf, type DocumentEnvironment } from './documentModel';
+import { DocumentModel, openingNoticeLength, saveStatusOf, type DocumentEnvironment } from './documentModel';
 
 /** A promise with its resolve and reject in hand. */
 function deferred<T>() {
@@ -264,5 +264,44 @@ describe('an edit the editor hands over later', () => {
     const s = m.getState();
     expect(s.doc.content).toBe('theirs');
     expect(saveStatusOf(s)).toBe('saved');
+  });
+});
+
+describe('opening a file', () => {
+  it('shows as opening from the request until the text is in, or until the read failed', async () => {
+    const reply = deferred<unknown>();
+    host.on('read_document', () => reply.promise);
+    const m = model();
+    const open = m.openDocument('/d/a.md');
+    expect(m.getState().opening).toBe(true);
+    reply.resolve({ content: 'text', modifiedMs: 1, size: 4, encoding: 'utf-8' });
+    await open;
+    expect(m.getState()).toMatchObject({ opening: false, doc: { content: 'text' } });
+
+    host.on('read_document', () => {
+      throw { kind: 'NotFound', message: 'gone' };
+    });
+    const reload = m.reloadFromDisk();
+    expect(m.getState().opening).toBe(true);
+    await reload;
+    expect(m.getState().opening).toBe(false);
+  });
+
+  it.each([
+    ['a long text waits for the page to show it is opening', openingNoticeLength, 1],
+    ['a short one does not', openingNoticeLength - 1, 0],
+  ])('%s', async (_name, length, paints) => {
+    const raw = 'x'.repeat(length);
+    host.on('read_document', () => ({ content: raw, modifiedMs: 1, size: length, encoding: 'utf-8' }));
+    let painted = 0;
+    const m = model('', {
+      nextPaint: async () => {
+        expect(m.getState().opening).toBe(true);
+        painted++;
+      },
+    });
+    await m.openDocument('/d/long.md');
+    expect(painted).toBe(paints);
+    expect(m.getState().doc.content).toBe(raw);
   });
 });

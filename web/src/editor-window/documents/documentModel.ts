@@ -38,7 +38,12 @@ export interface DocumentState {
   errorMessage: string | null;
   /** The editor holds an edit whose Markdown has not reached `content` yet. */
   editPending: boolean;
+  /** A file is being read into the document. */
+  opening: boolean;
 }
+
+/** From this length a text read in takes long enough to show that it is opening. */
+export const openingNoticeLength = 200_000;
 
 /** What a document needs from around it; every member has a default. */
 export interface DocumentEnvironment {
@@ -48,6 +53,8 @@ export interface DocumentEnvironment {
   normalize: (raw: string) => string;
   /** Asks where to save; null when the user cancels. */
   chooseSavePath: (defaultPath: string) => Promise<string | null>;
+  /** Resolves once what the page shows now has been painted (so a long read can show it is opening). */
+  nextPaint?: () => Promise<void>;
 }
 
 const saveFailedText = errorText({ kind: 'WriteFailed' });
@@ -120,6 +127,7 @@ export class DocumentModel {
       saveState: 'idle',
       errorMessage: null,
       editPending: false,
+      opening: false,
     };
   }
 
@@ -172,6 +180,7 @@ export class DocumentModel {
 
   /** Reads a file into this (clean) document. */
   openDocument = async (path: string): Promise<void> => {
+    this.update({ opening: true });
     try {
       const loaded = await readDocument(path);
       const entry = this.env.getRecentViewState?.(path);
@@ -180,7 +189,7 @@ export class DocumentModel {
         scrollTop: entry?.scrollTop ?? null,
       });
     } catch (err) {
-      this.update({ errorMessage: errorText(err) });
+      this.update({ errorMessage: errorText(err), opening: false });
       return;
     }
     addRecentFile(path).then(
@@ -193,6 +202,7 @@ export class DocumentModel {
   reloadFromDisk = async (): Promise<void> => {
     const path = this.state.doc.path;
     if (path === null) return;
+    this.update({ opening: true });
     try {
       const loaded = await readDocument(path);
       await this.load(path, loaded.content, loaded.modifiedMs, loaded.size, loaded.encoding, {
@@ -200,7 +210,7 @@ export class DocumentModel {
         scrollTop: null,
       });
     } catch (err) {
-      this.update({ errorMessage: errorText(err) });
+      this.update({ errorMessage: errorText(err), opening: false });
     }
   };
 
@@ -215,6 +225,8 @@ export class DocumentModel {
     await switchDocumentWatch(this.state.doc.path, path);
     // The tab went while the file was read: give back the watch just taken.
     if (this.detached) void switchDocumentWatch(path, null);
+    // Reading a long text holds the page for a while: let it show first that it is opening.
+    if (raw.length >= openingNoticeLength) await this.env.nextPaint?.();
     const content = this.env.normalize(raw);
     const { eol, finalNewline } = detectLineEndings(raw);
     this.update(
@@ -225,6 +237,7 @@ export class DocumentModel {
         saveState: 'idle',
         errorMessage: null,
         editPending: false,
+        opening: false,
       },
     );
   }

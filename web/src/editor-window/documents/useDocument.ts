@@ -14,6 +14,12 @@ export interface AutoSaveOptions {
   onRecentFilesChanged?: (entries: RecentEntry[]) => void;
 }
 
+/** Resolves after the next frame was painted (two animation frames), or at once without frames. */
+export function nextPaint(): Promise<void> {
+  if (typeof requestAnimationFrame !== 'function') return Promise.resolve();
+  return new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(() => resolve())));
+}
+
 /** The framework's save dialog, proposing `defaultPath`, with the Markdown filter. */
 export function chooseMarkdownSavePath(defaultPath: string): Promise<string | null> {
   return saveDialog({ defaultPath, filters: [{ name: 'Markdown', extensions: ['md', 'markdown'] }] });
@@ -31,6 +37,7 @@ export function useDocument(
     const env: DocumentEnvironment = {
       normalize: normalizeMarkdown,
       chooseSavePath: chooseMarkdownSavePath,
+      nextPaint,
       onRecentFilesChanged: (entries) => latest.current.options.onRecentFilesChanged?.(entries),
       getRecentViewState: (path) => latest.current.getRecentViewState?.(path),
     };
@@ -58,6 +65,7 @@ export function useDocument(
     isDirty: hasUnsavedChanges(state),
     saveStatus: saveStatusOf(state),
     errorMessage: state.errorMessage,
+    opening: state.opening,
     dismissError: model.dismissError,
     setContent: model.setContent,
     openDocument: model.openDocument,
