@@ -5,6 +5,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <filesystem>
+#include <memory>
 #include <fstream>
 #include <mutex>
 #include <thread>
@@ -20,21 +21,31 @@ using lq::watch::WatchReport;
 
 namespace {
 
-// Collects reports; the handler can be made to wait on a gate the test holds.
-struct Collector {
+struct CollectorState {
   std::mutex mu;
   std::condition_variable cv;
   std::vector<WatchReport> reports;
   std::mutex gate;
   std::atomic<int> entered{0};
+};
+
+// Collects reports; the handler can be made to wait on a gate the test holds. The handler
+// shares the collector's state: a stopped watch may still be running it after the test ends.
+struct Collector {
+  std::shared_ptr<CollectorState> state = std::make_shared<CollectorState>();
+  std::mutex& mu = state->mu;
+  std::condition_variable& cv = state->cv;
+  std::vector<WatchReport>& reports = state->reports;
+  std::mutex& gate = state->gate;
+  std::atomic<int>& entered = state->entered;
 
   lq::watch::WatchHandler handler() {
-    return [this](const WatchReport& r) {
-      ++entered;
-      std::lock_guard g(gate);
-      std::lock_guard lock(mu);
-      reports.push_back(r);
-      cv.notify_all();
+    return [s = state](const WatchReport& r) {
+      ++s->entered;
+      std::lock_guard g(s->gate);
+      std::lock_guard lock(s->mu);
+      s->reports.push_back(r);
+      s->cv.notify_all();
     };
   }
   // Waits for a report that satisfies pred.
