@@ -4,7 +4,7 @@ import './editorSurface.css';
 import { useEffect, useRef, useState } from 'react';
 import { editorToMarkdown } from './conversions';
 import { createEditorExtensions } from './createEditorExtensions';
-import { parsedDocumentFor } from './markdown/normalizeMarkdown';
+import { takeParsedDocument } from './markdown/normalizeMarkdown';
 import { PreservedWhitespace } from './preservedWhitespace';
 import { markerFreePosition } from './syntaxMarkers/stripSyntaxMarkers';
 
@@ -79,14 +79,15 @@ export function MarkdownEditor(props: MarkdownEditorProps) {
     if (!p.editor.isDestroyed) latest.current.onChangeMarkdown?.(editorToMarkdown(p.editor));
   });
 
+  // A document just read and normalised is not read a second time.
+  const [initialContent] = useState(() => takeParsedDocument(props.initialMarkdown) ?? props.initialMarkdown);
   const editor = useEditor(
     {
       extensions: [
         ...createEditorExtensions({ placeholder: props.placeholder, documentPath: props.documentPath ?? null }),
         PreservedWhitespace,
       ],
-      // A document just read and normalised is not read a second time.
-      content: parsedDocumentFor(props.initialMarkdown) ?? props.initialMarkdown,
+      content: initialContent,
       editable: props.editable ?? true,
       immediatelyRender: true,
       shouldRerenderOnTransaction: false,

@@ -4,7 +4,7 @@ import { describe, expect, test, vi } from 'vitest';
 import { codeLanguageNames, codeLanguages } from './codeLanguages';
 import { editorToHtml, editorToMarkdown, editorToPlainText } from './conversions';
 import { createEditorExtensions } from './createEditorExtensions';
-import { normalizeMarkdown, parsedDocumentFor } from './markdown/normalizeMarkdown';
+import { normalizeMarkdown, takeParsedDocument } from './markdown/normalizeMarkdown';
 import { deferredReportDelayMs, MarkdownEditor } from './MarkdownEditor';
 import { setEditorMarkdown } from './setEditorMarkdown';
 import { SourceView } from './SourceView';
@@ -186,11 +186,12 @@ describe('MarkdownEditor', () => {
   test('a document just normalised is shown without reading its Markdown again', () => {
     const raw = '* one\n* two\n\n- [x] done\n\n| a |\n|---|\n| 1 |\n';
     const normalized = normalizeMarkdown(raw);
-    expect(parsedDocumentFor(normalized)).not.toBeNull();
-    expect(parsedDocumentFor(raw)).toBeNull();
+    expect(takeParsedDocument(raw)).toBeNull();
     let editor: Editor | null = null;
     const { container } = render(<MarkdownEditor initialMarkdown={normalized} onReady={(e) => (editor = e)} />);
     expect(editorToMarkdown(editor!)).toBe(normalized);
+    // The editor took the document; it is not kept for another.
+    expect(takeParsedDocument(normalized)).toBeNull();
     // The node views are in place: the task item's checkbox, the table's wrapper.
     expect(container.querySelector('li[data-checked="true"] input[type="checkbox"]')).not.toBeNull();
     expect(container.querySelector('.tableWrapper > table')).not.toBeNull();

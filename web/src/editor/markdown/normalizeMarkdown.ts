@@ -22,8 +22,12 @@ export function normalizeMarkdown(markdown: string): string {
 
 /**
  * The document behind `markdown` when it is the text the last normalisation gave, so an editor
- * about to show it need not read it again; null otherwise.
+ * about to show it need not read it again; null otherwise. Handed out once (a large document's
+ * tree is not kept around after).
  */
-export function parsedDocumentFor(markdown: string): JSONContent | null {
-  return lastParsed !== null && lastParsed.markdown === markdown ? lastParsed.document : null;
+export function takeParsedDocument(markdown: string): JSONContent | null {
+  if (lastParsed === null || lastParsed.markdown !== markdown) return null;
+  const { document } = lastParsed;
+  lastParsed = null;
+  return document;
 }
