@@ -2,6 +2,8 @@
 
 #include <hunspell/hunspell.hxx>
 
+#include <mutex>
+
 #include "spelling/utf8_text.h"
 
 namespace lq::spelling {
@@ -18,9 +20,21 @@ bool askable(std::string_view word) {
   return word.size() <= kMaxWordBytes && word.find('\0') == std::string_view::npos && is_valid_utf8(word);
 }
 
+// Hunspell shares one Unicode table between all its instances, counted by a
+// plain global counter: making or dropping an instance, or adding a word list,
+// on two threads at once can leak the table or free it under another. Those
+// steps take this lock.
+std::mutex& hunspell_lifetime_mutex() {
+  static std::mutex mu;
+  return mu;
+}
+
 }  // namespace
 
-HunspellDictionary::~HunspellDictionary() = default;
+HunspellDictionary::~HunspellDictionary() {
+  std::lock_guard lifetime(hunspell_lifetime_mutex());
+  hunspell_.reset();
+}
 
 HunspellDictionary::BuildResult HunspellDictionary::build(std::string_view affix_text, std::string_view word_list,
                                                           const std::vector<std::string>& extra_lines) {
@@ -41,6 +55,7 @@ HunspellDictionary::BuildResult HunspellDictionary::build(std::string_view affix
   dict->affix_file_ = MemoryFile::create("lq-dictionary.aff", affix_text);
   auto word_file = MemoryFile::create("lq-dictionary.dic", words);
   if (!dict->affix_file_ || !word_file) return std::string("no in-memory file could be created");
+  std::lock_guard lifetime(hunspell_lifetime_mutex());
   dict->hunspell_ = std::make_unique<Hunspell>(dict->affix_file_->path().c_str(), word_file->path().c_str());
   return dict;
 }
@@ -79,6 +94,7 @@ bool HunspellDictionary::add(std::string_view line) {
     // Hunspell adds a word with its affix flags only from a word list.
     std::string list = "1\n" + std::string(line) + "\n";
     if (auto file = MemoryFile::create("lq-user-word.dic", list)) {
+      std::lock_guard lifetime(hunspell_lifetime_mutex());
       if (hunspell_->add_dic(file->path().c_str()) == 0) {
         ++extra_lists_;
         return true;

@@ -156,5 +156,23 @@ TEST(HunspellDictionary, ConcurrentCallsAreSerialised) {
   EXPECT_TRUE(d->check("added199"));
 }
 
+// Dictionaries made, given flagged words and dropped on several threads at
+// once share Hunspell's global Unicode table; the sanitizer build reports a
+// leaked or freed-in-use table if those steps race.
+TEST(HunspellDictionary, DictionariesComeAndGoOnManyThreads) {
+  std::vector<std::thread> threads;
+  for (int t = 0; t < 8; ++t) {
+    threads.emplace_back([t] {
+      for (int i = 0; i < 25; ++i) {
+        auto d = tiny();
+        ASSERT_TRUE(d);
+        EXPECT_TRUE(d->add("word" + std::to_string(t) + "x" + std::to_string(i) + "/S"));
+        EXPECT_TRUE(d->check("foos"));
+      }
+    });
+  }
+  for (auto& th : threads) th.join();
+}
+
 }  // namespace
 }  // namespace lq::spelling
