@@ -13,13 +13,7 @@ struct OpenDialog {
 
 void on_response(GtkNativeDialog* dialog, gint response, gpointer data) {
   std::unique_ptr<OpenDialog> d(static_cast<OpenDialog*>(data));
-  std::optional<std::string> chosen;
-  if (response == GTK_RESPONSE_ACCEPT) {
-    if (gchar* file = gtk_file_chooser_get_filename(GTK_FILE_CHOOSER(dialog))) {
-      chosen = std::string(file);
-      g_free(file);
-    }
-  }
+  std::optional<std::string> chosen = chosen_file(dialog, response);
   g_signal_handlers_disconnect_by_data(dialog, data);
   FileDialogDone done = std::move(d->done);
   g_object_unref(d->native);
@@ -53,6 +47,15 @@ void show_open_dialog(GtkWindow* parent, FileDialogRequest request, FileDialogDo
   auto* d = new OpenDialog{native, std::move(done)};
   g_signal_connect(native, "response", G_CALLBACK(on_response), d);
   gtk_native_dialog_show(GTK_NATIVE_DIALOG(native));
+}
+
+std::optional<std::string> chosen_file(GtkNativeDialog* dialog, gint response) {
+  if (response != GTK_RESPONSE_ACCEPT) return std::nullopt;
+  gchar* file = gtk_file_chooser_get_filename(GTK_FILE_CHOOSER(dialog));
+  if (!file) return std::nullopt;
+  std::string chosen(file);
+  g_free(file);
+  return chosen;
 }
 
 std::string any_case_pattern(const std::string& extension) {

@@ -2,6 +2,7 @@
 // The host's open dialogs on GtkFileChooserNative.
 #include <gtk/gtk.h>
 
+#include <optional>
 #include <string>
 
 #include "framework/desktop.h"
@@ -12,6 +13,9 @@ namespace lq::fw::gtk {
 // alone (null: no owner); `done` runs once with the choice or nullopt.
 // Each call shows its own dialog.
 void show_open_dialog(GtkWindow* parent, FileDialogRequest request, FileDialogDone done);
+
+// The file a native chooser answered with: nullopt unless it was accepted.
+std::optional<std::string> chosen_file(GtkNativeDialog* dialog, gint response);
 
 // A file-filter pattern for `extension` in any letter case: "md" gives "*.[mM][dD]".
 std::string any_case_pattern(const std::string& extension);

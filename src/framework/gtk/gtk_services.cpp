@@ -19,14 +19,8 @@ struct SaveDialog {
 
 void on_save_response(GtkNativeDialog* dialog, gint response, gpointer data) {
   std::unique_ptr<SaveDialog> d(static_cast<SaveDialog*>(data));
-  Json result = nullptr;
-  if (response == GTK_RESPONSE_ACCEPT) {
-    if (gchar* file = gtk_file_chooser_get_filename(GTK_FILE_CHOOSER(dialog))) {
-      result = std::string(file);
-      g_free(file);
-    }
-  }
-  d->responder->resolve(std::move(result));
+  std::optional<std::string> chosen = chosen_file(dialog, response);
+  d->responder->resolve(chosen ? Json(std::move(*chosen)) : Json(nullptr));
   g_object_unref(d->native);
 }
 

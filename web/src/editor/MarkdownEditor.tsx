@@ -118,16 +118,14 @@ export function MarkdownEditor(props: MarkdownEditorProps) {
           transaction.docChanged &&
           [transaction, ...appendedTransactions].some((tr) => tr.docChanged && !tr.getMeta(SYNTAX_REVEAL_SYNC_META));
         if (!changedByUser) return;
-        const p = pending.current;
-        const deferFrom = latest.current.deferReportsFrom ?? deferredReportSize;
-        if (ed.state.doc.content.size < deferFrom) {
-          if (p) clearTimeout(p.timer);
-          pending.current = null;
+        const wasPending = pending.current !== null;
+        if (wasPending) clearTimeout(pending.current!.timer);
+        pending.current = null;
+        if (ed.state.doc.content.size < (latest.current.deferReportsFrom ?? deferredReportSize)) {
           onChange(editorToMarkdown(ed));
           return;
         }
-        if (p) clearTimeout(p.timer);
-        else latest.current.onChangePending?.();
+        if (!wasPending) latest.current.onChangePending?.();
         pending.current = { editor: ed, timer: setTimeout(flushPending, deferredReportDelayMs) };
       },
     },

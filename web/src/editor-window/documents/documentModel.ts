@@ -257,7 +257,6 @@ export class DocumentModel {
 
   /** Asks for a path and writes there, keeping line endings and encoding; true on success. */
   saveDocumentAs = async (): Promise<boolean> => {
-    this.flushPendingEdit();
     const current = this.state.doc.path;
     const chosen = await this.env.chooseSavePath(current === null ? 'Untitled.md' : basename(current));
     if (chosen === null) return false;

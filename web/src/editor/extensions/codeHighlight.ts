@@ -38,7 +38,7 @@ function tokenRuns(nodes: TokenNode[], classes: string[], out: { length: number;
 /** The decorations of one code block whose text starts at `start`. */
 export function highlightCodeBlock(lowlight: Lowlight, block: ProseMirrorNode, start: number): Decoration[] {
   const text = block.textContent;
-  if (!text || lowlight.listLanguages().length === 0) return [];
+  if (!text) return [];
   const language = block.attrs.language as string | null | undefined;
   const tree = language && lowlight.registered(language) ? lowlight.highlight(language, text) : lowlight.highlightAuto(text);
   const runs: { length: number; classes: string[] }[] = [];
@@ -99,11 +99,13 @@ function apply(tr: Transaction, set: DecorationSet, typeName: string, lowlight: 
 
 /** Highlighting of the blocks of type `typeName` with the grammars of `lowlight`. */
 export function codeHighlightPlugin(typeName: string, lowlight: Lowlight): Plugin<DecorationSet> {
+  // An empty registry (the normalising editor's) tokenises nothing: no work at all.
+  const active = lowlight.listLanguages().length > 0;
   return new Plugin<DecorationSet>({
     key: codeHighlightKey,
     state: {
-      init: (_config, state) => buildCodeHighlights(state.doc, typeName, lowlight),
-      apply: (tr, set) => apply(tr, set, typeName, lowlight),
+      init: (_config, state) => (active ? buildCodeHighlights(state.doc, typeName, lowlight) : DecorationSet.empty),
+      apply: (tr, set) => (active ? apply(tr, set, typeName, lowlight) : set),
     },
     props: {
       decorations: (state) => codeHighlightKey.getState(state),
