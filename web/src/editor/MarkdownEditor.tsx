@@ -7,6 +7,7 @@ import { createEditorExtensions } from './createEditorExtensions';
 import { takeParsedDocument } from './markdown/normalizeMarkdown';
 import { PreservedWhitespace } from './preservedWhitespace';
 import { markerFreePosition } from './syntaxMarkers/stripSyntaxMarkers';
+import { SYNTAX_REVEAL_SYNC_META } from './syntaxReveal/syncSyntaxMarkers';
 
 /** Quiet time after the last selection change or scroll before the view state is reported. */
 export const viewStateReportDelayMs = 500;
@@ -23,8 +24,6 @@ export const deferredReportSize = 200_000;
  */
 export const deferredReportDelayMs = 300;
 
-/** Meta of the transactions that only keep syntax markers in step. */
-export const SYNTAX_REVEAL_SYNC_META = 'lqSyntaxRevealSync';
 
 export interface ViewState {
   /** Selection start, as a position in the marker-free document. */
@@ -92,6 +91,8 @@ export function MarkdownEditor(props: MarkdownEditorProps) {
       immediatelyRender: true,
       shouldRerenderOnTransaction: false,
       editorProps: {
+        // The program draws its own spelling marks; the webview's would double them.
+        attributes: { spellcheck: 'false' },
         handleScrollToSelection: (view) => {
           const { typewriterMode, centerCaretInView } = latest.current;
           if (!typewriterMode || !centerCaretInView) return false;

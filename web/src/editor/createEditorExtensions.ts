@@ -8,10 +8,8 @@ import {
   FocusMode,
   ListItemBackspace,
   ListShortcuts,
-  PairedAutoInsertion,
   Search,
   Spellcheck,
-  SyntaxReveal,
 } from './extensions/editorBehaviours';
 import { TableCellNode, TableHeaderNode, TableNode, TableRowNode } from './extensions/tableNodes';
 import { TaskItemNode, TaskListNode, TightTaskList } from './extensions/taskListNodes';
@@ -20,12 +18,14 @@ import { ImageNode } from './image/imageNode';
 import { LinkMark } from './markdown/linkTargets';
 import { MarkdownExtension } from './markdown/markdownExtension';
 import { SoftBreak } from './markdown/softBreak';
+import { PairedAutoInsertion } from './pairedInsertion/pairedAutoInsertion';
 import { TextNode } from './markdown/textNode';
 import { FootnoteDefinition, FootnoteReference } from './nodes/footnotes';
 import { Wikilink } from './nodes/wikilink';
 import { RawHtmlBlock, RawHtmlInline } from './rawHtml/rawHtml';
 import { SyntaxMarker } from './syntaxMarkers/syntaxMarker';
 import { SyntaxMarkerClipboard } from './syntaxMarkers/syntaxMarkerClipboard';
+import { SyntaxReveal } from './syntaxReveal/syntaxReveal';
 
 export interface EditorExtensionOptions {
   placeholder?: string | null;

@@ -95,6 +95,8 @@ describe('MarkdownEditor', () => {
       'editor-content focus-mode typewriter-mode strikethrough-tasks hide-spelling-marks',
     );
     expect(region.querySelector('.editor-content .ProseMirror')).not.toBeNull();
+    // The program's own spelling marks replace the webview's.
+    expect(region.querySelector('.ProseMirror')!.getAttribute('spellcheck')).toBe('false');
   });
 
   test.each([
@@ -110,16 +112,18 @@ describe('MarkdownEditor', () => {
   test('reports Markdown after a change, and only then', () => {
     const onChange = vi.fn();
     let editor: Editor | null = null;
-    render(<MarkdownEditor initialMarkdown="**a**" onChangeMarkdown={onChange} onReady={(e) => (editor = e)} />);
+    render(<MarkdownEditor initialMarkdown="**ac**" onChangeMarkdown={onChange} onReady={(e) => (editor = e)} />);
     act(() => {
       editor!.commands.setTextSelection(2);
     });
+    // The caret inside bold text shows its markers, which is no change of the document.
+    expect(editor!.state.doc.textContent).toBe('**ac**');
     expect(onChange).not.toHaveBeenCalled();
     act(() => {
       editor!.commands.insertContent('b');
     });
     expect(onChange).toHaveBeenCalledTimes(1);
-    expect(onChange).toHaveBeenLastCalledWith('**ab**');
+    expect(onChange).toHaveBeenLastCalledWith('**abc**');
   });
 
   test('a large document reports a change at once as pending and its Markdown after a pause, or on request', () => {

@@ -16,17 +16,11 @@ declare module '@tiptap/core' {
 /** Find and replace. */
 export const Search = Extension.create({ name: 'search' });
 
-/** Paired insertion of brackets and delimiters. */
-export const PairedAutoInsertion = Extension.create({ name: 'pairedAutoInsertion' });
-
 /** Backspace at the start of a list item. */
 export const ListItemBackspace = Extension.create({ name: 'listItemBackspace', priority: 1000 });
 
 /** List keyboard shortcuts. */
 export const ListShortcuts = Extension.create({ name: 'listShortcuts', priority: 1000 });
-
-/** Showing and hiding the syntax markers around the caret. */
-export const SyntaxReveal = Extension.create({ name: 'syntaxReveal' });
 
 /** Spell-check marks; holds whether checking is on. */
 export const Spellcheck = Extension.create<Record<string, never>, { enabled: boolean }>({

@@ -1,0 +1,162 @@
+import type { Editor } from '@tiptap/core';
+import { afterEach, describe, expect, test } from 'vitest';
+import { editorToMarkdown } from '../conversions';
+import { editorWith } from '../test/builder';
+import { posAfter, press, select, shownText, typeText } from '../test/keys';
+import { decideMarkerKey, decidePairedInsertion } from './decisions';
+
+const editors: Editor[] = [];
+function open(markdown: string): Editor {
+  const editor = editorWith(markdown);
+  editors.push(editor);
+  return editor;
+}
+afterEach(() => {
+  while (editors.length) editors.pop()!.destroy();
+});
+
+/** The shown text with the selection drawn as "|" (caret) or "[" … "]" (selected). */
+function withSelection(editor: Editor): string {
+  const { from, to } = editor.state.selection;
+  const doc = editor.state.doc;
+  const text = (a: number, b: number) => doc.textBetween(a, b, '\n', '');
+  const start = 1;
+  const end = doc.content.size - 1;
+  const shown = from === to ? text(start, from) + '|' + text(from, end) : text(start, from) + '[' + text(from, to) + ']' + text(to, end);
+  // Without the empty paragraph the document always ends with.
+  return shown.replace(/\n$/, '');
+}
+
+describe('pair decisions', () => {
+  const base = { hasSelection: false, selectedText: '', charAfterCursor: '', charBeforeCursor: '' };
+  test.each([
+    [{ char: ')', charAfterCursor: ')' }, { type: 'skip-over' }],
+    [{ char: ')', charAfterCursor: 'x' }, { type: 'none' }],
+    [{ char: ']', hasSelection: true, selectedText: 'a', charAfterCursor: '' }, { type: 'none' }],
+    [{ char: '(', hasSelection: true, selectedText: 'word' }, { type: 'insert', text: '(word)', innerFrom: 1, innerTo: 5 }],
+    [{ char: '"', hasSelection: true, selectedText: 'w' }, { type: 'insert', text: '"w"', innerFrom: 1, innerTo: 2 }],
+    [{ char: '"', charAfterCursor: '"' }, { type: 'skip-over' }],
+    [{ char: "'", charBeforeCursor: 'n' }, { type: 'none' }],
+    [{ char: "'", charBeforeCursor: '٣' }, { type: 'none' }],
+    [{ char: "'", charBeforeCursor: 'é' }, { type: 'none' }],
+    [{ char: "'", charBeforeCursor: ' ' }, { type: 'insert', text: "''", innerFrom: 1, innerTo: 1 }],
+    [{ char: '{', charBeforeCursor: 'a', charAfterCursor: 'b' }, { type: 'insert', text: '{}', innerFrom: 1, innerTo: 1 }],
+    [{ char: 'x' }, { type: 'none' }],
+  ])('%j gives %j', (input, decision) => {
+    expect(decidePairedInsertion({ ...base, ...input })).toEqual(decision);
+  });
+
+  test.each([
+    ['*', false, { type: 'set-mark', mark: 'italic' }],
+    ['*', true, { type: 'set-mark', mark: 'bold' }],
+    ['_', true, { type: 'set-mark', mark: 'bold' }],
+    ['`', false, { type: 'toggle-mark', mark: 'code' }],
+    ['`', true, { type: 'toggle-mark', mark: 'code' }],
+    ['x', false, { type: 'none' }],
+  ])('marker key %j, repeat %j: %j', (char, repeat, decision) => {
+    expect(decideMarkerKey(char, repeat)).toEqual(decision);
+  });
+});
+
+describe('typing pairs and quotes', () => {
+  test.each([
+    // Markdown, caret after (or "^" for the start; a "[a-b]" pair selects from after a to after b), typed, shown with the selection
+    ['say word now', ['say ', 'say word'], '(', 'say ([word]) now'],
+    ['', '^', '[', '[|]'],
+    ['a', 'a', '"', 'a"|'],
+    ['', '^', '"', '"|"'],
+    ['', '^', '""', '""|'],
+    ['x', 'x', "'", "x'|"],
+    ['', '^', "don't", "don't|"],
+    ['f(a)', 'f(a', ')', 'f(a)|'],
+    ['ab', 'a', ')', 'a)|b'],
+    ['', '^', 'f(x)', 'f(x)|'],
+    ['', '^', '[ ] ', '|'],
+    ['```\ncode\n```', 'code', '{', 'code{|}'],
+    ['`a` b', 'a', '(', 'a(|) b'],
+  ] as const)('%j at %j, typing %j shows %j', (markdown, at, typed, shown) => {
+    const editor = open(markdown);
+    if (at === '^') select(editor, 1);
+    else if (typeof at === 'string') select(editor, posAfter(editor, at));
+    else select(editor, posAfter(editor, at[0]), posAfter(editor, at[1]));
+    typeText(editor, typed);
+    // Leave the run so that no marker shows.
+    expect(withSelection(editor).replace(/`/g, '')).toBe(shown);
+  });
+
+  test('"[ ] " at the start of a line still makes a task item', () => {
+    const editor = open('');
+    typeText(editor, '[ ] task');
+    expect(editorToMarkdown(editor)).toBe('- [ ] task');
+  });
+
+  test('"**bold**" typed becomes bold', () => {
+    const editor = open('');
+    typeText(editor, 'a **bold**');
+    expect(editorToMarkdown(editor)).toBe('a **bold**');
+  });
+
+  test.each([
+    ['()', '(', ''],
+    ['(x', '(', 'x'],
+    ['a[]', 'a[', 'a'],
+    ['""', '"', ''],
+    ['(]', '(', ']'],
+  ])('Backspace in %j after %j leaves %j', (markdown, after, left) => {
+    const editor = open(markdown);
+    select(editor, posAfter(editor, after));
+    press(editor, 'Backspace');
+    expect(shownText(editor)).toBe(left);
+  });
+});
+
+describe('marker keys over a selection', () => {
+  test.each([
+    ['*', '*word*'],
+    ['**', '***word***'],
+    ['***', '***word***'],
+    ['*_', '*word*'],
+    ['_', '*word*'],
+    ['__', '***word***'],
+    ['`', '`word`'],
+    ['``', 'word'],
+  ])('%j over "word" writes %j and keeps it selected', (keys, markdown) => {
+    const editor = open('a word b');
+    select(editor, posAfter(editor, 'a '), posAfter(editor, 'a word'));
+    typeText(editor, keys);
+    expect(editorToMarkdown(editor)).toBe(`a ${markdown} b`);
+    const { from, to } = editor.state.selection;
+    expect(editor.state.doc.textBetween(from, to).replace(/[*`]/g, '')).toBe('word');
+  });
+
+  test.each([
+    ['in a code block', '```\nsome code\n```', ['some ', 'some code'], '```\nsome *\n```'],
+    ['across two paragraphs', 'one\n\ntwo', ['o', 'one\ntw'], 'o\\*o'],
+    ['without a selection', 'ab', ['a', 'a'], 'a\\*b'],
+  ] as const)('%s "*" is typed as a character', (_what, markdown, [a, b], result) => {
+    const editor = open(markdown);
+    select(editor, posAfter(editor, a), posAfter(editor, b));
+    typeText(editor, '*');
+    expect(editorToMarkdown(editor)).toBe(result);
+  });
+
+  test('another edit between two presses ends the escalation', () => {
+    const editor = open('a word b');
+    const from = posAfter(editor, 'a ');
+    const to = posAfter(editor, 'a word');
+    select(editor, from, to);
+    typeText(editor, '*');
+    select(editor, 1);
+    select(editor, posAfter(editor, 'a '), posAfter(editor, 'a word'));
+    typeText(editor, '*');
+    expect(editorToMarkdown(editor)).toBe('a *word* b');
+  });
+
+  test('the formatting is one undo step', () => {
+    const editor = open('a word b');
+    select(editor, posAfter(editor, 'a '), posAfter(editor, 'a word'));
+    typeText(editor, '**');
+    editor.commands.undo();
+    expect(editorToMarkdown(editor)).toBe('a *word* b');
+  });
+});

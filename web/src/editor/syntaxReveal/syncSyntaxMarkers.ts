@@ -1,0 +1,100 @@
+import type { Node as PMNode } from '@tiptap/pm/model';
+import type { EditorState, Transaction } from '@tiptap/pm/state';
+import type { Transform } from '@tiptap/pm/transform';
+import type { SyntaxMarkerRecord } from '../syntaxMarkers/findSyntaxMarkers';
+import { stripSyntaxMarkers } from '../syntaxMarkers/stripSyntaxMarkers';
+import { SYNTAX_MARKER } from '../syntaxMarkers/syntaxMarker';
+import { desiredMarkers, markerTextFor } from './desiredMarkers';
+
+/** Meta of the transactions that only keep syntax markers in step. */
+export const SYNTAX_REVEAL_SYNC_META = 'lqSyntaxRevealSync';
+
+/**
+ * The range of the mark `name` around `pos` of the marker-free document `doc`: the text right
+ * after `pos` when it carries the mark, else the text right before, extended over adjacent text
+ * with the mark. Null without such text.
+ */
+function markRangeAround(doc: PMNode, pos: number, name: string): [number, number] | null {
+  const type = doc.type.schema.marks[name];
+  if (!type) return null;
+  const $pos = doc.resolve(pos);
+  const parent = $pos.parent;
+  const has = (i: number) => {
+    const child = i >= 0 && i < parent.childCount ? parent.child(i) : null;
+    return !!child && child.isText && !!type.isInSet(child.marks);
+  };
+  const after = $pos.index();
+  // Inside a text node, the same node is before and after.
+  const before = $pos.textOffset > 0 ? after : after - 1;
+  let index = has(after) ? after : has(before) ? before : -1;
+  if (index < 0) return null;
+  let first = index;
+  while (has(first - 1)) first--;
+  let last = index;
+  while (has(last + 1)) last++;
+  let start = $pos.start();
+  for (let i = 0; i < first; i++) start += parent.child(i).nodeSize;
+  let end = start;
+  for (let i = first; i <= last; i++) end += parent.child(i).nodeSize;
+  return [start, end];
+}
+
+/**
+ * Adds to `tr` the removal of the formatting `marker` stands for, over the whole run it belongs
+ * to. `strip` removes the markers of `tr.doc` (at least those of the marker's textblock).
+ */
+export function removeMarkerFormatting(tr: Transaction, marker: SyntaxMarkerRecord, strip: Transform): boolean {
+  const type = tr.doc.type.schema.marks[marker.for];
+  if (!type) return false;
+  const range = markRangeAround(strip.doc, strip.mapping.map(marker.from, 1), marker.for);
+  if (!range) return false;
+  const back = strip.mapping.invert();
+  tr.removeMark(back.map(range[0], 1), back.map(range[1], -1), type);
+  return true;
+}
+
+/** The markers whose text is no longer their delimiter: typed into, or partly deleted. */
+export function brokenMarkers(markers: SyntaxMarkerRecord[]): SyntaxMarkerRecord[] {
+  return markers.filter((m) => m.text !== markerTextFor(m.for));
+}
+
+/**
+ * The transaction that turns broken markers into ordinary text and removes the formatting they
+ * stood for, as an ordinary edit; null when no marker is broken.
+ */
+export function dissolveBrokenMarkers(state: EditorState, markers: SyntaxMarkerRecord[]): Transaction | null {
+  const broken = brokenMarkers(markers);
+  if (!broken.length) return null;
+  const strip = stripSyntaxMarkers(state.doc, markers);
+  const tr = state.tr;
+  const markerType = state.schema.marks[SYNTAX_MARKER];
+  for (const m of broken) {
+    tr.removeMark(m.from, m.to, markerType);
+    removeMarkerFormatting(tr, m, strip);
+  }
+  return tr;
+}
+
+/**
+ * The transaction that brings the markers of `state` (given as `markers`, none of them broken)
+ * in line with its selection, or null when they already are. It stays out of the undo history.
+ */
+export function syncSyntaxMarkers(state: EditorState, markers: SyntaxMarkerRecord[]): Transaction | null {
+  const doc = state.doc;
+  const strip = stripSyntaxMarkers(doc, markers);
+  const { from, to } = state.selection;
+  const desired = desiredMarkers(strip.doc, strip.mapping.map(from), strip.mapping.map(to));
+  const same =
+    desired.length === markers.length &&
+    desired.every((d, i) => strip.mapping.map(markers[i].from, 1) === d.pos && markers[i].text === d.text && markers[i].for === d.for);
+  if (same) return null;
+  const tr = state.tr;
+  strip.steps.forEach((step) => tr.step(step));
+  const markerType = doc.type.schema.marks[SYNTAX_MARKER];
+  let inserted = 0;
+  for (const d of desired) {
+    tr.insert(d.pos + inserted, doc.type.schema.text(d.text, [markerType.create({ for: d.for })]));
+    inserted += d.text.length;
+  }
+  return tr.setMeta('addToHistory', false).setMeta(SYNTAX_REVEAL_SYNC_META, true);
+}

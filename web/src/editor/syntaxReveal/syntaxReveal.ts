@@ -1,0 +1,93 @@
+import { Extension, type Editor } from '@tiptap/core';
+import { Plugin, PluginKey, type EditorState, type Transaction } from '@tiptap/pm/state';
+import type { EditorView } from '@tiptap/pm/view';
+import { findSyntaxMarkers, type SyntaxMarkerRecord } from '../syntaxMarkers/findSyntaxMarkers';
+import { stripSyntaxMarkers } from '../syntaxMarkers/stripSyntaxMarkers';
+import { markersAfter } from './markerTracking';
+import { brokenMarkers, dissolveBrokenMarkers, removeMarkerFormatting, syncSyntaxMarkers } from './syncSyntaxMarkers';
+
+/** The markers of the state's document, in document order. */
+export const syntaxRevealKey = new PluginKey<SyntaxMarkerRecord[]>('lqSyntaxReveal');
+
+/** Meta of the transaction that asks for a synchronisation once an input-method composition is over. */
+const RESYNC_META = 'lqSyntaxRevealResync';
+
+/** Editable, and no input-method composition in progress. */
+export function isEditableAndNotComposing(editor: Editor): boolean {
+  return editor.isEditable && !editor.view.composing;
+}
+
+/** The markers of `state`'s document as the plugin tracks them. */
+export function syntaxMarkersOf(state: EditorState): SyntaxMarkerRecord[] {
+  return syntaxRevealKey.getState(state) ?? findSyntaxMarkers(state.doc);
+}
+
+/**
+ * Backspace (`before` true) or Delete beside a marker: removes the formatting the marker stands
+ * for, deleting nothing. False when there is no such marker or formatting.
+ */
+export function removeFormattingBesideCaret(view: EditorView, before: boolean): boolean {
+  const { state } = view;
+  const { selection } = state;
+  if (!selection.empty) return false;
+  const caret = selection.from;
+  const markers = syntaxMarkersOf(state);
+  const marker = markers.find((m) => (before ? m.from < caret && caret <= m.to : m.from <= caret && caret < m.to));
+  if (!marker) return false;
+  const tr = state.tr;
+  if (!removeMarkerFormatting(tr, marker, stripSyntaxMarkers(state.doc, markers))) return false;
+  view.dispatch(tr);
+  return true;
+}
+
+/** Shows the syntax markers of the formatting the selection touches, and only those. */
+export const SyntaxReveal = Extension.create({
+  name: 'syntaxReveal',
+  addKeyboardShortcuts() {
+    return {
+      Backspace: ({ editor }) => removeFormattingBesideCaret(editor.view, true),
+      Delete: ({ editor }) => removeFormattingBesideCaret(editor.view, false),
+    };
+  },
+  addProseMirrorPlugins() {
+    const editor = this.editor;
+    // Whether a batch of transactions calls for a look at the markers.
+    const due = (transactions: readonly Transaction[], oldState: EditorState, newState: EditorState) =>
+      isEditableAndNotComposing(editor) &&
+      (transactions.some((tr) => tr.docChanged || tr.getMeta(RESYNC_META)) || !newState.selection.eq(oldState.selection));
+    return [
+      // Tracks the markers, and dissolves broken ones as an ordinary edit. The library shows a
+      // plugin's own appended transaction only to the plugins after it, so the synchronisation
+      // below sees the dissolved markers in the same round.
+      new Plugin<SyntaxMarkerRecord[]>({
+        key: syntaxRevealKey,
+        state: {
+          init: (_config, state) => findSyntaxMarkers(state.doc),
+          apply: (tr, markers) => markersAfter(tr, markers),
+        },
+        appendTransaction: (transactions, oldState, newState) =>
+          due(transactions, oldState, newState) ? dissolveBrokenMarkers(newState, syntaxMarkersOf(newState)) : null,
+        props: {
+          handleDOMEvents: {
+            // Nothing is synchronised while composing; once the composition is over (the view
+            // has read its text by then), catch up for the selection it left.
+            compositionend: (view) => {
+              setTimeout(() => {
+                if (!view.isDestroyed && !view.composing) view.dispatch(view.state.tr.setMeta(RESYNC_META, true));
+              });
+              return false;
+            },
+          },
+        },
+      }),
+      new Plugin({
+        key: new PluginKey('lqSyntaxRevealSync'),
+        appendTransaction: (transactions, oldState, newState) => {
+          if (!due(transactions, oldState, newState)) return null;
+          const markers = syntaxMarkersOf(newState);
+          return brokenMarkers(markers).length ? null : syncSyntaxMarkers(newState, markers);
+        },
+      }),
+    ];
+  },
+});
