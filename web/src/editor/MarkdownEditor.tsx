@@ -4,6 +4,7 @@ import './editorSurface.css';
 import { useEffect, useRef, useState } from 'react';
 import { editorToMarkdown } from './conversions';
 import { createEditorExtensions } from './createEditorExtensions';
+import { centerCaretInView as centerCaret } from './modes/centerCaretInView';
 import { takeParsedDocument } from './markdown/normalizeMarkdown';
 import { PreservedWhitespace } from './preservedWhitespace';
 import { markerFreePosition } from './syntaxMarkers/stripSyntaxMarkers';
@@ -58,7 +59,7 @@ export interface MarkdownEditorProps {
   onPasteImageFiles?: (files: { file: File; extension: string }[]) => void;
   /** Finds pasted image files (the image module supplies it). */
   imageFilesFromClipboard?: (data: DataTransfer | null) => { file: File; extension: string }[];
-  /** Centres the caret in typewriter mode (the typewriter module supplies it). */
+  /** Centres the caret in typewriter mode; the typewriter centring unless given. */
   centerCaretInView?: (editor: Editor) => void;
 }
 
@@ -94,8 +95,8 @@ export function MarkdownEditor(props: MarkdownEditorProps) {
         // The program draws its own spelling marks; the webview's would double them.
         attributes: { spellcheck: 'false' },
         handleScrollToSelection: (view) => {
-          const { typewriterMode, centerCaretInView } = latest.current;
-          if (!typewriterMode || !centerCaretInView) return false;
+          const { typewriterMode, centerCaretInView = centerCaret } = latest.current;
+          if (!typewriterMode) return false;
           const ed = (view.dom as HTMLElement & { editor?: Editor }).editor;
           if (ed) centerCaretInView(ed);
           return true;
@@ -198,7 +199,7 @@ export function MarkdownEditor(props: MarkdownEditorProps) {
   const typewriterMode = props.typewriterMode ?? false;
   useEffect(() => {
     if (!editor || !typewriterMode) return;
-    const center = () => latest.current.centerCaretInView?.(editor);
+    const center = () => (latest.current.centerCaretInView ?? centerCaret)(editor);
     center();
     editor.on('selectionUpdate', center);
     return () => {

@@ -4,20 +4,17 @@ import StarterKit from '@tiptap/starter-kit';
 import { createLowlight } from 'lowlight';
 import { codeLanguages } from './codeLanguages';
 import { CodeBlockNode } from './extensions/codeBlockNode';
-import {
-  FocusMode,
-  ListItemBackspace,
-  ListShortcuts,
-  Search,
-  Spellcheck,
-} from './extensions/editorBehaviours';
+import { Search, Spellcheck } from './extensions/editorBehaviours';
 import { TableCellNode, TableHeaderNode, TableNode, TableRowNode } from './extensions/tableNodes';
 import { TaskItemNode, TaskListNode, TightTaskList } from './extensions/taskListNodes';
 import { Frontmatter } from './frontmatter/frontmatter';
 import { ImageNode } from './image/imageNode';
+import { ListItemBackspace } from './lists/listItemBackspace';
+import { ListShortcuts } from './lists/toggleListSplittingLines';
 import { LinkMark } from './markdown/linkTargets';
 import { MarkdownExtension } from './markdown/markdownExtension';
 import { SoftBreak } from './markdown/softBreak';
+import { FocusMode } from './modes/focusMode';
 import { PairedAutoInsertion } from './pairedInsertion/pairedAutoInsertion';
 import { TextNode } from './markdown/textNode';
 import { FootnoteDefinition, FootnoteReference } from './nodes/footnotes';

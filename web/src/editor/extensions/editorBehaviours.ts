@@ -16,12 +16,6 @@ declare module '@tiptap/core' {
 /** Find and replace. */
 export const Search = Extension.create({ name: 'search' });
 
-/** Backspace at the start of a list item. */
-export const ListItemBackspace = Extension.create({ name: 'listItemBackspace', priority: 1000 });
-
-/** List keyboard shortcuts. */
-export const ListShortcuts = Extension.create({ name: 'listShortcuts', priority: 1000 });
-
 /** Spell-check marks; holds whether checking is on. */
 export const Spellcheck = Extension.create<Record<string, never>, { enabled: boolean }>({
   name: 'spellcheck',
@@ -39,6 +33,3 @@ export const Spellcheck = Extension.create<Record<string, never>, { enabled: boo
     };
   },
 });
-
-/** Focus mode. */
-export const FocusMode = Extension.create({ name: 'focusMode' });

@@ -1,19 +1,10 @@
 import type { Editor } from '@tiptap/core';
-import { afterEach, describe, expect, test } from 'vitest';
+import { describe, expect, test } from 'vitest';
 import { editorToMarkdown } from '../conversions';
-import { editorWith } from '../test/builder';
-import { posAfter, press, select, shownText, typeText } from '../test/keys';
+import { editorsForTests, posAfter, press, select, shownText, typeText } from '../test/keys';
 import { decideMarkerKey, decidePairedInsertion } from './decisions';
 
-const editors: Editor[] = [];
-function open(markdown: string): Editor {
-  const editor = editorWith(markdown);
-  editors.push(editor);
-  return editor;
-}
-afterEach(() => {
-  while (editors.length) editors.pop()!.destroy();
-});
+const open = editorsForTests();
 
 /** The shown text with the selection drawn as "|" (caret) or "[" … "]" (selected). */
 function withSelection(editor: Editor): string {

@@ -1,26 +1,15 @@
-import type { Editor } from '@tiptap/core';
 import { Fragment } from '@tiptap/pm/model';
 import { undoDepth } from '@tiptap/pm/history';
-import { afterEach, describe, expect, test, vi } from 'vitest';
+import { describe, expect, test, vi } from 'vitest';
 import { editorToMarkdown } from '../conversions';
 import { findSyntaxMarkers } from '../syntaxMarkers/findSyntaxMarkers';
-import { editorWith } from '../test/builder';
-import { posAfter, press, select, shownText, typeText } from '../test/keys';
+import { editorsForTests, posAfter, press, select, shownText, typeText } from '../test/keys';
 import { desiredMarkers } from './desiredMarkers';
 import { syntaxRevealKey } from './syntaxReveal';
 import { SYNTAX_REVEAL_SYNC_META } from './syncSyntaxMarkers';
 import { doc, em, p, strong } from '../test/builder';
 
-const editors: Editor[] = [];
-function open(markdown: string, options: { editable?: boolean } = {}): Editor {
-  const editor = editorWith(markdown);
-  if (options.editable === false) editor.setEditable(false);
-  editors.push(editor);
-  return editor;
-}
-afterEach(() => {
-  while (editors.length) editors.pop()!.destroy();
-});
+const open = editorsForTests();
 
 describe('desiredMarkers', () => {
   test('bold italic shows three asterisks a side, bold outermost; closing before opening at one position', () => {
@@ -179,8 +168,7 @@ describe('syntax reveal', () => {
   });
 
   test('moving the caret and typing look only at the blocks around the caret', () => {
-    const editor = editorWith(doc(...Array.from({ length: 1000 }, (_, i) => p('para ', strong(String(i)), ' text'))));
-    editors.push(editor);
+    const editor = open(doc(...Array.from({ length: 1000 }, (_, i) => p('para ', strong(String(i)), ' text'))));
     select(editor, posAfter(editor, 'para 5'));
     const middle = posAfter(editor, 'para 500');
     let visited = 0;

@@ -1,6 +1,23 @@
 // Driving a real editor as a user does, through the same view hooks the browser's events reach.
 import type { Editor } from '@tiptap/core';
+import type { Node as PMNode } from '@tiptap/pm/model';
 import { Selection, TextSelection } from '@tiptap/pm/state';
+import { afterEach } from 'vitest';
+import { editorWith } from './builder';
+
+/** A function that opens an editor on a document or Markdown; each is destroyed after its test. */
+export function editorsForTests(): (content: PMNode | string, options?: { editable?: boolean }) => Editor {
+  const open: Editor[] = [];
+  afterEach(() => {
+    while (open.length) open.pop()!.destroy();
+  });
+  return (content, options = {}) => {
+    const editor = editorWith(content);
+    if (options.editable === false) editor.setEditable(false);
+    open.push(editor);
+    return editor;
+  };
+}
 
 /** Types `text` one character at a time; what no hook takes is inserted as the browser would. */
 export function typeText(editor: Editor, text: string): void {
