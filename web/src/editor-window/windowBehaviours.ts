@@ -8,24 +8,8 @@ import { confirmDialog, unsavedChangesMessage } from '../foundation/dialogs';
 import { errorText } from '../foundation/errors';
 import { isDirectory, takePendingOpenFile } from '../foundation/ipc';
 import { isImagePath, isMarkdownPath } from '../foundation/paths';
+import { useSubscription } from '../foundation/useSubscription';
 import type { TabList } from './tabs/tabList';
-
-/** Subscribes with an async `listen` and lets go on cleanup, also when it resolves late. */
-function useSubscription(subscribe: () => Promise<() => void>, deps: unknown[]): void {
-  useEffect(() => {
-    let off: (() => void) | null = null;
-    let gone = false;
-    subscribe().then(
-      (u) => (gone ? u() : (off = u)),
-      () => {},
-    );
-    return () => {
-      gone = true;
-      off?.();
-    };
-    // eslint-disable-next-line react-hooks/exhaustive-deps
-  }, deps);
-}
 
 /** The close request asks before unsaved documents are thrown away. */
 export function useCloseGuard(list: TabList, anyDirty: boolean): void {

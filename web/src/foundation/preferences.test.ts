@@ -2,36 +2,10 @@ import { act, renderHook } from '@testing-library/react';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { setTransport } from '../framework/bridge';
 import { clamp, usePreferences, zoomStep } from './preferences';
-import { installFakeHost, type FakeHost } from './testing';
+import { hostDefaultPreferences, installFakeHost, type FakeHost } from './testing';
 import type { Preferences } from './types';
 
-const defaults: Preferences = {
-  theme: 'midnight',
-  fontFamily: 'system-ui',
-  fontSizePx: 16,
-  lineHeight: 1.7,
-  maxWidthPx: 880,
-  paragraphSpacingEm: 1.2,
-  sidebarVisible: true,
-  sidebarWidthPx: 260,
-  statusBarVisible: true,
-  focusMode: false,
-  typewriterMode: false,
-  sourceMode: false,
-  strikethroughCompletedTasks: false,
-  spellCheck: true,
-  spellCheckUnderline: true,
-  spellCheckLanguage: 'en_US',
-  imageInsertBehavior: 'copyToAssets',
-  imageAssetsFolderName: '',
-  autoSave: true,
-  autoSaveDelayMs: 1200,
-  zoom: 1,
-  exportPaperSize: 'a4',
-  installPingEnabled: true,
-  autoUpdateCheck: true,
-  uiLanguage: 'system',
-};
+const defaults = hostDefaultPreferences;
 
 interface Deferred<T> {
   promise: Promise<T>;
@@ -230,6 +204,41 @@ describe('usePreferences', () => {
     second.unmount();
     await act(async () => load.resolve(defaults));
     expect(second.result.current).toMatchObject({ preferences: null, loaded: false });
+  });
+});
+
+describe('flushPreferences', () => {
+  it('sends the pending change at once, settles after the reply and leaves no timer behind', async () => {
+    host.on('load_preferences', () => defaults);
+    const reply = deferred<null>();
+    host.on('merge_preferences', () => reply.promise);
+    const { result } = renderHook(() => usePreferences());
+    await flush();
+    act(() => result.current.updatePreferences({ theme: 'light' }));
+    let settled = false;
+    act(() => void result.current.flushPreferences().then(() => (settled = true)));
+    expect(merges()).toEqual([{ theme: 'light' }]);
+    await flush();
+    expect(settled).toBe(false);
+    await act(async () => reply.resolve(null));
+    expect(settled).toBe(true);
+    await advance(1000);
+    expect(merges()).toHaveLength(1);
+  });
+
+  it.each([
+    ['nothing is pending', false, 0],
+    ['the host refuses the patch', true, 1],
+  ])('settles without rejecting when %s', async (_what, change, sent) => {
+    host.on('load_preferences', () => defaults);
+    host.on('merge_preferences', () => {
+      throw { kind: 'Unknown' };
+    });
+    const { result } = renderHook(() => usePreferences());
+    await flush();
+    if (change) act(() => result.current.updatePreferences({ zoom: 1.2 }));
+    await act(() => result.current.flushPreferences());
+    expect(merges()).toHaveLength(sent);
   });
 });
 

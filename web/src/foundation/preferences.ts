@@ -26,6 +26,11 @@ export interface PreferencesHook {
   preferences: Preferences | null;
   loaded: boolean;
   updatePreferences: (patch: PreferencesPatch) => void;
+  /**
+   * Sends the pending changes now instead of after the quiet time, for a page about to go;
+   * settles when the host has answered (never rejects).
+   */
+  flushPreferences: () => Promise<void>;
 }
 
 /**
@@ -41,10 +46,11 @@ export function usePreferences(): PreferencesHook {
   const timer = useRef<ReturnType<typeof setTimeout> | null>(null);
   const mounted = useRef(false);
 
-  const sendPending = useCallback(() => {
+  const sendPending = useCallback((): Promise<void> => {
+    if (timer.current !== null) clearTimeout(timer.current);
     timer.current = null;
     const sent: PreferencesPatch = { ...pending.current };
-    mergePreferences(sent).then(
+    return mergePreferences(sent).then(
       () => {
         const left: Record<string, unknown> = { ...pending.current };
         for (const key of Object.keys(sent) as (keyof Preferences)[]) {
@@ -76,6 +82,11 @@ export function usePreferences(): PreferencesHook {
       if (shown.current) show({ ...shown.current, ...patch });
     },
     [show],
+  );
+
+  const flushPreferences = useCallback(
+    () => (Object.keys(pending.current).length > 0 ? sendPending() : Promise.resolve()),
+    [sendPending],
   );
 
   useEffect(() => {
@@ -113,5 +124,5 @@ export function usePreferences(): PreferencesHook {
     };
   }, [show]);
 
-  return { preferences, loaded, updatePreferences };
+  return { preferences, loaded, updatePreferences, flushPreferences };
 }

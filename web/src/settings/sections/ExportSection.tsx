@@ -1,0 +1,24 @@
+import { useTranslation } from '../../foundation/i18n';
+import type { PaperSize } from '../../foundation/types';
+import { SectionHeader, SelectField } from '../fields';
+import type { SectionProps } from './sectionProps';
+
+export const paperSizeOptions: readonly { key: string; value: PaperSize }[] = [
+  { key: 'settings.export.paperSizeA4', value: 'a4' },
+  { key: 'settings.export.paperSizeLetter', value: 'letter' },
+];
+
+export function ExportSection({ preferences, updatePreferences }: SectionProps) {
+  const { t } = useTranslation();
+  return (
+    <section>
+      <SectionHeader title={t('settings.export.title')} description={t('settings.export.description')} />
+      <SelectField
+        label={t('settings.export.paperSize')}
+        value={preferences.exportPaperSize}
+        options={paperSizeOptions.map((option) => ({ value: option.value, label: t(option.key) }))}
+        onChange={(value) => updatePreferences({ exportPaperSize: value as PaperSize })}
+      />
+    </section>
+  );
+}
