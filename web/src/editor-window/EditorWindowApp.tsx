@@ -9,9 +9,11 @@ import { useUiLanguage } from '../foundation/i18n';
 import { getRecentFiles, setNativeTheme, setSpellLanguage, syncMenuState, takePendingSeedTab } from '../foundation/ipc';
 import { usePreferences } from '../foundation/preferences';
 import { cssVariables, useThemeAttribute } from '../foundation/theme';
-import type { RecentEntry, TabSeedPayload } from '../foundation/types';
-import { DocumentTab } from './documents/DocumentTab';
-import { defaultAutoSaveDelayMs } from './documents/useDocument';
+import type { TabSeedPayload } from '../foundation/types';
+import { DocumentTab, type EditorOptions } from './documents/DocumentTab';
+import { windowDocumentEnvironment } from './documents/documentEnvironment';
+import { RecentFiles } from './documents/recentFiles';
+import { defaultAutoSaveDelayMs, type AutoSaveOptions } from './documents/useAutoSave';
 import { ErrorBanner } from './ErrorBanner';
 import { TabBar } from './TabBar';
 import { useTabs } from './tabs/useTabs';
@@ -25,14 +27,14 @@ export function EditorWindowApp() {
   const [label] = useState(() => getCurrentWindow().label);
   const isMain = label === 'main';
   const [message, setMessage] = useState<string | null>(null);
-  const [recent, setRecent] = useState<RecentEntry[]>([]);
+  const [recent] = useState(() => new RecentFiles());
 
   // Start-up requests, in order: the preferences (above), the recent list, the session (in
   // "main", inside useTabs), the pending seed (elsewhere), the held files.
   useEffect(() => {
-    getRecentFiles().then(setRecent, () => {});
-  }, []);
-  const tabs = useTabs(welcomeMarkdown, { persistSession: isMain });
+    getRecentFiles().then(recent.set, () => {});
+  }, [recent]);
+  const tabs = useTabs(welcomeMarkdown, windowDocumentEnvironment(recent), { persistSession: isMain });
   const { list } = tabs;
 
   const takeSeedOnce = useRunOnce();
@@ -99,15 +101,18 @@ export function EditorWindowApp() {
     };
   }, [spellLanguage]);
 
-  const getRecentViewState = useCallback((path: string) => recent.find((e) => e.path === path) ?? null, [recent]);
-  const autoSaveOptions = {
+  const editorOptions: EditorOptions = {
+    sourceMode: preferences?.sourceMode ?? false,
+    focusMode: preferences?.focusMode ?? false,
+    typewriterMode: preferences?.typewriterMode ?? false,
+    strikethroughCompletedTasks: preferences?.strikethroughCompletedTasks ?? false,
+    spellCheck: preferences?.spellCheck ?? true,
+    spellCheckUnderline: preferences?.spellCheckUnderline ?? true,
+  };
+  const autoSave: AutoSaveOptions = {
     autoSave: preferences?.autoSave ?? true,
     autoSaveDelayMs: preferences?.autoSaveDelayMs ?? defaultAutoSaveDelayMs,
   };
-  const onMetaChange = useCallback(
-    (id: string, meta: Parameters<typeof list.updateTabMeta>[1]) => list.updateTabMeta(id, meta),
-    [list],
-  );
 
   return (
     <div className="app-shell">
@@ -124,25 +129,11 @@ export function EditorWindowApp() {
             <DocumentTab
               key={tab.id}
               tabId={tab.id}
+              model={tab.model}
               active={tab.id === tabs.activeTabId}
-              initialMarkdown={tab.initialMarkdown}
-              initialPath={tab.initialPath}
-              seed={tab.seed}
-              sourceMode={preferences?.sourceMode ?? false}
-              focusMode={preferences?.focusMode ?? false}
-              typewriterMode={preferences?.typewriterMode ?? false}
-              strikethroughCompletedTasks={preferences?.strikethroughCompletedTasks ?? false}
-              spellCheck={preferences?.spellCheck ?? true}
-              spellCheckUnderline={preferences?.spellCheckUnderline ?? true}
-              autoSaveOptions={autoSaveOptions}
-              getRecentViewState={getRecentViewState}
-              onRecentFilesChanged={setRecent}
-              onMetaChange={onMetaChange}
-              onEditorReady={list.registerEditor}
-              onEditorDestroy={list.unregisterEditor}
-              onRegisterActions={list.registerActions}
-              onRegisterSnapshot={list.registerSnapshotter}
-              onCountsChange={list.reportCounts}
+              options={editorOptions}
+              autoSave={autoSave}
+              onEditorChange={list.setTabEditor}
               onNotice={onNotice}
             />
           ))}

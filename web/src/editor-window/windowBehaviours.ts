@@ -91,7 +91,7 @@ export function useOpenRequests(list: TabList, runOnce: () => boolean): void {
 
 /** Runs a file action of the menu or keyboard; answers whether the id was one. */
 export function runFileAction(id: string, list: TabList, onError: (message: string) => void): boolean {
-  const actions = list.actions.get(list.activeTab.id);
+  const model = list.activeModel;
   switch (id) {
     case 'file.new':
       list.openNewTab();
@@ -100,10 +100,10 @@ export function runFileAction(id: string, list: TabList, onError: (message: stri
       void list.openFileInNewTab().catch((err) => onError(errorText(err)));
       return true;
     case 'file.save':
-      void actions?.save();
+      void model.saveDocument();
       return true;
     case 'file.save-as':
-      void actions?.saveAs();
+      void model.saveDocumentAs();
       return true;
     case 'file.close':
       void list.closeTab(list.activeTab.id);

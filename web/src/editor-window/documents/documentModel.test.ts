@@ -273,18 +273,18 @@ describe('opening a file', () => {
     host.on('read_document', () => reply.promise);
     const m = model();
     const open = m.openDocument('/d/a.md');
-    expect(m.getState().opening).toBe(true);
+    expect(m.getState().life.kind).toBe('opening');
     reply.resolve({ content: 'text', modifiedMs: 1, size: 4, encoding: 'utf-8' });
     await open;
-    expect(m.getState()).toMatchObject({ opening: false, doc: { content: 'text' } });
+    expect(m.getState()).toMatchObject({ life: { kind: 'ready' }, doc: { content: 'text' } });
 
     host.on('read_document', () => {
       throw { kind: 'NotFound', message: 'gone' };
     });
     const reload = m.reloadFromDisk();
-    expect(m.getState().opening).toBe(true);
+    expect(m.getState().life.kind).toBe('opening');
     await reload;
-    expect(m.getState().opening).toBe(false);
+    expect(m.getState().life.kind).toBe('ready');
   });
 
   it.each([
@@ -296,7 +296,7 @@ describe('opening a file', () => {
     let painted = 0;
     const m = model('', {
       nextPaint: async () => {
-        expect(m.getState().opening).toBe(true);
+        expect(m.getState().life.kind).toBe('opening');
         painted++;
       },
     });

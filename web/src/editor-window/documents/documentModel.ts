@@ -26,20 +26,31 @@ export interface DocumentViewState {
   scrollTop: number | null;
 }
 
-export type SaveState = 'idle' | 'saving' | 'error';
 export type SaveStatus = 'saved' | 'saving' | 'unsaved' | 'error';
+
+/**
+ * Where a document is in its load and save life. A document is `ready` between operations;
+ * `saving` holds the write in progress (a save, or the write of a save-as) and whether the
+ * display shows it (an edit made during the write shows as unsaved again); `failed` is a
+ * save that failed, shown until the next edit or save; `closed` is a document whose tab is
+ * gone: it is no longer watched and an answer arriving for it changes nothing.
+ */
+export type DocumentLife =
+  | { kind: 'opening' }
+  | { kind: 'ready' }
+  | { kind: 'saving'; write: Promise<boolean>; shown: boolean }
+  | { kind: 'failed' }
+  | { kind: 'closed' };
 
 export interface DocumentState {
   doc: DocumentRecord;
   viewState: DocumentViewState;
   /** Rises at every load; the editor is rebuilt for each value. */
   instanceId: number;
-  saveState: SaveState;
+  life: DocumentLife;
   errorMessage: string | null;
   /** The editor holds an edit whose Markdown has not reached `content` yet. */
   editPending: boolean;
-  /** A file is being read into the document. */
-  opening: boolean;
 }
 
 /** From this length a text read in takes long enough to show that it is opening. */
@@ -75,8 +86,9 @@ export function hasUnsavedChanges(state: DocumentState): boolean {
 }
 
 export function saveStatusOf(state: DocumentState): SaveStatus {
-  if (state.saveState === 'saving') return 'saving';
-  if (state.saveState === 'error') return 'error';
+  const { life } = state;
+  if (life.kind === 'saving' && life.shown) return 'saving';
+  if (life.kind === 'failed') return 'error';
   return hasUnsavedChanges(state) ? 'unsaved' : 'saved';
 }
 
@@ -108,10 +120,6 @@ export function newDocumentRecord(initialMarkdown: string, seed?: TabSeedPayload
 export class DocumentModel {
   private state: DocumentState;
   private readonly listeners = new Set<() => void>();
-  /** The write in progress (a save or the write of a save-as), or null. */
-  private running: Promise<boolean> | null = null;
-  /** The tab's view is gone (closed, moved away); it may come back (a remount). */
-  private detached = false;
   /** Hands over the editor's pending edit at once (see `markEditPending`). */
   private flushEdit: (() => void) | null = null;
 
@@ -124,10 +132,9 @@ export class DocumentModel {
       doc: newDocumentRecord(initialMarkdown, seed),
       viewState: { cursorPos: null, scrollTop: null },
       instanceId: 0,
-      saveState: 'idle',
+      life: { kind: 'ready' },
       errorMessage: null,
       editPending: false,
-      opening: false,
     };
   }
 
@@ -138,16 +145,35 @@ export class DocumentModel {
     return () => this.listeners.delete(listener);
   };
 
+  get closed(): boolean {
+    return this.state.life.kind === 'closed';
+  }
+
   private update(change: Partial<DocumentState>, doc?: Partial<DocumentRecord>): void {
     const base = { ...this.state, ...change };
     this.state = doc ? { ...base, doc: { ...base.doc, ...doc } } : base;
     for (const l of [...this.listeners]) l();
   }
 
+  private setLife(life: DocumentLife, change: Partial<DocumentState> = {}): void {
+    this.update({ ...change, life });
+  }
+
+  /** The write in progress, if any. */
+  private get running(): Promise<boolean> | null {
+    const { life } = this.state;
+    return life.kind === 'saving' ? life.write : null;
+  }
+
   /** The user's edit: the new text, and any "Saving…" or "Save failed" display cleared. */
   setContent = (content: string): void => {
-    if (content === this.state.doc.content && this.state.saveState === 'idle' && !this.state.editPending) return;
-    this.update({ saveState: 'idle', editPending: false }, { content });
+    const { life } = this.state;
+    const shownSave = (life.kind === 'saving' && life.shown) || life.kind === 'failed';
+    if (content === this.state.doc.content && !shownSave && !this.state.editPending) return;
+    let next = life;
+    if (life.kind === 'saving') next = { ...life, shown: false };
+    else if (life.kind === 'failed') next = { kind: 'ready' };
+    this.update({ life: next, editPending: false }, { content });
   };
 
   /** `setContent` from the editor of load `instanceId`; an editor of an earlier load is not heard. */
@@ -178,9 +204,10 @@ export class DocumentModel {
     if (this.state.errorMessage !== null) this.update({ errorMessage: null });
   };
 
-  /** Reads a file into this (clean) document. */
-  openDocument = async (path: string): Promise<void> => {
-    this.update({ opening: true });
+  /** Reads a file into this (clean) document; false when it could not be read. */
+  openDocument = async (path: string): Promise<boolean> => {
+    if (this.closed) return false;
+    this.setLife({ kind: 'opening' });
     try {
       const loaded = await readDocument(path);
       const entry = this.env.getRecentViewState?.(path);
@@ -189,20 +216,23 @@ export class DocumentModel {
         scrollTop: entry?.scrollTop ?? null,
       });
     } catch (err) {
-      this.update({ errorMessage: errorText(err), opening: false });
-      return;
+      this.loadFailed(err);
+      return false;
     }
     addRecentFile(path).then(
       (entries) => this.env.onRecentFilesChanged?.(entries),
       () => {},
     );
+    return true;
   };
 
   /** Reads the file again and shows it from the start; the recent list is left alone. */
   reloadFromDisk = async (): Promise<void> => {
+    // A write that is running lands first: its answer belongs to the text it wrote.
+    while (this.running) await this.running;
     const path = this.state.doc.path;
-    if (path === null) return;
-    this.update({ opening: true });
+    if (path === null || this.closed) return;
+    this.setLife({ kind: 'opening' });
     try {
       const loaded = await readDocument(path);
       await this.load(path, loaded.content, loaded.modifiedMs, loaded.size, loaded.encoding, {
@@ -210,9 +240,13 @@ export class DocumentModel {
         scrollTop: null,
       });
     } catch (err) {
-      this.update({ errorMessage: errorText(err), opening: false });
+      this.loadFailed(err);
     }
   };
+
+  private loadFailed(err: unknown): void {
+    if (!this.closed) this.setLife({ kind: 'ready' }, { errorMessage: errorText(err) });
+  }
 
   private async load(
     path: string,
@@ -222,33 +256,35 @@ export class DocumentModel {
     encoding: Encoding,
     viewState: DocumentViewState,
   ): Promise<void> {
+    if (this.closed) return;
     await switchDocumentWatch(this.state.doc.path, path);
     // The tab went while the file was read: give back the watch just taken.
-    if (this.detached) void switchDocumentWatch(path, null);
+    if (this.closed) {
+      void switchDocumentWatch(path, null);
+      return;
+    }
     // Reading a long text holds the page for a while: let it show first that it is opening.
     if (raw.length >= openingNoticeLength) await this.env.nextPaint?.();
+    if (this.closed) return;
     const content = this.env.normalize(raw);
     const { eol, finalNewline } = detectLineEndings(raw);
-    this.update(
-      {
-        doc: { path, content, savedContent: content, modifiedMs, size, eol, finalNewline, encoding },
-        viewState,
-        instanceId: this.state.instanceId + 1,
-        saveState: 'idle',
-        errorMessage: null,
-        editPending: false,
-        opening: false,
-      },
-    );
+    this.update({
+      doc: { path, content, savedContent: content, modifiedMs, size, eol, finalNewline, encoding },
+      viewState,
+      instanceId: this.state.instanceId + 1,
+      life: { kind: 'ready' },
+      errorMessage: null,
+      editPending: false,
+    });
   }
 
   /** Saves to the document's file (save-as without one); true on success. */
   saveDocument = (): Promise<boolean> => {
     this.flushPendingEdit();
-    const { doc } = this.state;
+    const { doc, life } = this.state;
     if (doc.path === null) return this.saveDocumentAs();
     if (!isDirty(doc)) {
-      if (this.state.saveState !== 'idle' && !this.running) this.update({ saveState: 'idle' });
+      if (life.kind === 'failed') this.setLife({ kind: 'ready' });
       return Promise.resolve(true);
     }
     if (this.running) return this.running;
@@ -262,21 +298,22 @@ export class DocumentModel {
     if (chosen === null) return false;
     // A save that is already writing finishes first, so its reply cannot land on the new file's
     // facts and neither write overtakes the other.
-    while (this.running) await this.running.catch(() => false);
+    while (this.running) await this.running;
     return this.startWrite(chosen, false);
   };
 
+  /** Starts writing the current text to `path`; the returned write never rejects. */
   private startWrite(path: string, guarded: boolean): Promise<boolean> {
-    const run = this.write(path, guarded).finally(() => {
-      if (this.running === run) this.running = null;
-    });
-    this.running = run;
-    return run;
+    if (this.closed) return Promise.resolve(false);
+    this.flushPendingEdit();
+    let finish!: (ok: boolean) => void;
+    const write = new Promise<boolean>((resolve) => (finish = resolve));
+    this.setLife({ kind: 'saving', write, shown: true });
+    void this.write(path, guarded).then(finish);
+    return write;
   }
 
   private async write(path: string, guarded: boolean): Promise<boolean> {
-    this.flushPendingEdit();
-    this.update({ saveState: 'saving' });
     const { doc } = this.state;
     const taken = doc.content;
     try {
@@ -285,10 +322,11 @@ export class DocumentModel {
         ? await writeDocument(path, text, doc.encoding, doc.modifiedMs ?? undefined, doc.size ?? undefined)
         : await writeDocument(path, text, doc.encoding);
       const oldPath = this.state.doc.path;
-      if (!guarded) await switchDocumentWatch(oldPath, path);
+      if (!guarded && !this.closed) await switchDocumentWatch(oldPath, path);
       // An edit made while writing stays: only the written text counts as saved.
-      this.update(
-        { saveState: 'idle', errorMessage: null },
+      this.endWrite(
+        { kind: 'ready' },
+        { errorMessage: null },
         { path: guarded ? this.state.doc.path : path, savedContent: taken, modifiedMs: saved.modifiedMs, size: saved.size },
       );
       if (!guarded) {
@@ -299,14 +337,23 @@ export class DocumentModel {
       }
       return true;
     } catch (err) {
-      this.update({ saveState: 'error', errorMessage: saveErrorText(err) });
+      this.endWrite({ kind: 'failed' }, { errorMessage: saveErrorText(err) });
       return false;
     }
   }
 
+  /** The write's answer lands; a closed document keeps only the file facts. */
+  private endWrite(life: DocumentLife, change: Partial<DocumentState>, doc?: Partial<DocumentRecord>): void {
+    if (this.closed) {
+      if (doc) this.update({}, doc);
+      return;
+    }
+    this.update({ ...change, life }, doc);
+  }
+
   /** Follows the file to a new path after a rename; the text and file facts stay. */
   retargetPath = async (newPath: string): Promise<void> => {
-    await switchDocumentWatch(this.state.doc.path, newPath);
+    if (!this.closed) await switchDocumentWatch(this.state.doc.path, newPath);
     this.update({}, { path: newPath });
   };
 
@@ -321,19 +368,18 @@ export class DocumentModel {
     return { ...this.state.doc };
   }
 
-  /** The tab's view is gone: its file is no longer watched. */
-  detach(): void {
-    if (this.detached) return;
-    this.detached = true;
+  /** A document that arrived with its text (a moved tab): its file is watched from here. */
+  watchArrivedFile(): void {
     const path = this.state.doc.path;
-    if (path !== null) void switchDocumentWatch(path, null);
+    if (path !== null && !this.closed) void switchDocumentWatch(null, path);
   }
 
-  /** The tab's view is back after a detach: its file is watched again. */
-  attach(): void {
-    if (!this.detached) return;
-    this.detached = false;
+  /** The tab is gone (closed, moved away): the file is no longer watched. */
+  close(): void {
+    if (this.closed) return;
     const path = this.state.doc.path;
-    if (path !== null) void switchDocumentWatch(null, path);
+    this.setLife({ kind: 'closed' });
+    this.flushEdit = null;
+    if (path !== null) void switchDocumentWatch(path, null);
   }
 }

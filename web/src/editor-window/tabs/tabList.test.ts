@@ -1,3 +1,4 @@
+import type { Editor } from '@tiptap/core';
 import { afterEach, beforeEach, describe, expect, it } from 'vitest';
 import { setTransport } from '../../framework/bridge';
 import { setDialogHandler, type DialogRequest } from '../../foundation/dialogs';
@@ -9,8 +10,13 @@ let host: FakeHost;
 let asked: DialogRequest[];
 let answer: boolean;
 
+/** Lets the tabs' reads finish. */
+const settled = () => new Promise((r) => setTimeout(r, 0));
+
 beforeEach(() => {
   host = installFakeHost();
+  host.on('read_document', (args) => ({ content: `# ${args.path}`, modifiedMs: 1, size: 7, encoding: 'utf-8' }));
+  host.on('add_recent_file', () => []);
   asked = [];
   answer = false;
   setDialogHandler(async (request) => (asked.push(request), answer));
@@ -20,8 +26,11 @@ afterEach(() => {
   setDialogHandler(null);
 });
 
+const env = { normalize: (raw: string) => raw, chooseSavePath: async () => null };
+const newList = () => new TabList('welcome', env);
+
 async function listOf(...paths: string[]) {
-  const list = new TabList('welcome');
+  const list = newList();
   list.restoreSession({ openPaths: paths, activePath: null });
   return list;
 }
@@ -35,7 +44,7 @@ describe('opening files', () => {
   });
 
   it('asks with the open dialog without a path; no answer opens nothing', async () => {
-    const list = new TabList('welcome');
+    const list = newList();
     host.on('open_markdown_file_dialog', () => null);
     await list.openFileInNewTab();
     expect(list.tabs).toHaveLength(1);
@@ -50,8 +59,9 @@ describe('closing', () => {
   it('Close Others with two dirty tabs asks once, naming both; Cancel closes none', async () => {
     const list = await listOf('/a.md', '/b.md', '/c.md');
     const [a, b, c] = list.tabs;
-    list.updateTabMeta(a.id, { isDirty: true, title: 'a.md' });
-    list.updateTabMeta(c.id, { isDirty: true, title: 'c.md' });
+    await settled();
+    a.model.setContent('typed in a');
+    c.model.setContent('typed in c');
     expect(await list.closeOthers(b.id)).toBe(false);
     expect(asked).toHaveLength(1);
     expect(asked[0].options).toMatchObject({
@@ -78,13 +88,74 @@ describe('closing', () => {
 describe('detaching', () => {
   it('hands out the snapshot; the only tab stays', async () => {
     const list = await listOf('/a.md', '/b.md');
+    await settled();
     const [a, b] = list.tabs;
-    const seed = { path: '/a.md', content: 'x', savedContent: 'x', modifiedMs: 1, size: 1, eol: '\n', finalNewline: true, encoding: 'utf-8' as const, title: 'a.md' };
-    list.registerSnapshotter(a.id, () => seed);
-    list.registerSnapshotter(b.id, () => ({ ...seed, path: '/b.md' }));
+    a.model.setContent('x');
+    const seed = { path: '/a.md', content: 'x', savedContent: '# /a.md', modifiedMs: 1, size: 7, eol: '\n', finalNewline: false, encoding: 'utf-8' as const, title: 'a.md' };
     expect(list.detachTab(a.id)).toEqual({ seed, wasLastTab: false });
     expect(list.tabs.map((t) => t.id)).toEqual([b.id]);
     expect(list.detachTab(b.id)?.wasLastTab).toBe(true);
     expect(list.tabs).toHaveLength(1);
+  });
+});
+
+describe('the documents the tabs own', () => {
+  const watchCalls = () => host.calls.filter((c) => c.cmd.endsWith('watch_document')).map((c) => `${c.cmd} ${c.args.path}`);
+
+  it('the strip follows each document: its title once read, its unsaved state as typed', async () => {
+    const list = await listOf('/d/a.md');
+    const [a] = list.tabs;
+    expect(a.title).toBe('Untitled');
+    await settled();
+    expect(list.tabs[0]).toMatchObject({ path: '/d/a.md', title: 'a.md', isDirty: false, saveStatus: 'saved' });
+    list.activeModel.setContent('typed');
+    expect(list.tabs[0]).toMatchObject({ isDirty: true, saveStatus: 'unsaved' });
+    expect(list.anyDirty).toBe(true);
+  });
+
+  it('a closed tab\'s document is closed and its file no longer watched; its edits no longer reach the strip', async () => {
+    const list = await listOf('/d/a.md', '/d/b.md');
+    await settled();
+    const [a] = list.tabs;
+    expect(await list.closeTab(a.id)).toBe(true);
+    expect(a.model.closed).toBe(true);
+    expect(watchCalls()).toEqual(['watch_document /d/a.md', 'watch_document /d/b.md', 'unwatch_document /d/a.md']);
+    const before = list.getState();
+    a.model.setContent('late');
+    expect(list.getState()).toBe(before);
+  });
+
+  it('a tab closed while its file is read takes no watch and keeps no text', async () => {
+    let answer!: (v: unknown) => void;
+    host.on('read_document', () => new Promise((r) => (answer = r)));
+    const list = await listOf('/d/a.md', '/d/b.md');
+    const [a] = list.tabs;
+    await list.closeTab(a.id);
+    answer({ content: 'late text', modifiedMs: 1, size: 9, encoding: 'utf-8' });
+    await settled();
+    await settled();
+    expect(a.model.getState().doc.content).toBe('');
+    expect(watchCalls().filter((c) => c.endsWith('/d/a.md'))).toEqual([]);
+  });
+
+  it('the active tab\'s editor is reachable while it is up; an older editor going changes nothing', () => {
+    const list = newList();
+    const id = list.activeTab.id;
+    const first = { name: 'first' } as unknown as Editor;
+    const second = { name: 'second' } as unknown as Editor;
+    list.setTabEditor(id, first);
+    list.setTabEditor(id, second);
+    list.setTabEditor(id, null, first);
+    expect(list.activeEditor).toBe(second);
+    list.setTabEditor(id, null, second);
+    expect(list.activeEditor).toBeNull();
+  });
+
+  it('a tab that arrives with its text watches its file and shows its unsaved state', () => {
+    const list = newList();
+    list.receiveTab({ path: '/d/m.md', content: 'new', savedContent: 'old', modifiedMs: 1, size: 3, eol: '\r\n', finalNewline: false, encoding: 'utf-16le', title: 'm.md' });
+    expect(list.activeTab).toMatchObject({ path: '/d/m.md', title: 'm.md', isDirty: true });
+    expect(list.activeModel.getState().doc).toMatchObject({ content: 'new', eol: '\r\n', finalNewline: false, encoding: 'utf-16le' });
+    expect(watchCalls()).toEqual(['watch_document /d/m.md']);
   });
 });

@@ -1,20 +1,22 @@
-// The ordered tab list of an editor window with its per-tab registries. Plain state with
-// subscribers so that every operation sees the list as it is now; `useTabs` binds it to React.
+// The ordered tab list of an editor window. Each tab owns its document model; the list makes
+// the models, keeps what the strip shows in step with them and closes them when their tabs go.
+// Plain state with subscribers so that every operation sees the list as it is now; `useTabs`
+// binds it to React.
 
 import type { Editor } from '@tiptap/core';
 import { confirmDialog, unsavedChangesMessage } from '../../foundation/dialogs';
 import { openMarkdownFileDialog } from '../../foundation/ipc';
-import { rebasePath } from '../../foundation/paths';
+import { displayTitle, rebasePath } from '../../foundation/paths';
 import type { TabSeedPayload } from '../../foundation/types';
-import { emptyCounts, type TextCounts } from '../documents/countText';
-import type { TabActions } from '../documents/DocumentTab';
+import { DocumentModel, type DocumentEnvironment } from '../documents/documentModel';
 import {
-  createBootstrapTab,
-  createSeededTab,
+  bootstrapTabId,
   createTab,
   removeTabs,
   reorderTabs,
   restoreSessionTabs,
+  sameMeta,
+  tabMetaOf,
   tabPath,
   type TabListState,
   type TabRecord,
@@ -23,14 +25,15 @@ import {
 export class TabList {
   private state: TabListState;
   private readonly listeners = new Set<() => void>();
-  readonly editors = new Map<string, Editor>();
-  readonly actions = new Map<string, TabActions>();
-  readonly counts = new Map<string, TextCounts>();
-  readonly snapshots = new Map<string, () => TabSeedPayload>();
+  /** Lets go of each tab's model subscription when the tab goes. */
+  private readonly unsubscribe = new Map<string, () => void>();
   sessionLoaded = false;
 
-  constructor(bootstrapText: string) {
-    const tab = createBootstrapTab(bootstrapText);
+  constructor(
+    bootstrapText: string,
+    readonly env: DocumentEnvironment,
+  ) {
+    const tab = this.adopt(createTab(new DocumentModel(bootstrapText, env), null, bootstrapTabId));
     this.state = { tabs: [tab], activeId: tab.id };
   }
 
@@ -40,12 +43,6 @@ export class TabList {
     this.listeners.add(listener);
     return () => this.listeners.delete(listener);
   };
-
-  /** Tells subscribers that a registry changed. */
-  notify(): void {
-    this.state = { ...this.state };
-    for (const l of [...this.listeners]) l();
-  }
 
   private set(state: TabListState): void {
     this.state = state;
@@ -60,12 +57,54 @@ export class TabList {
     return this.state.tabs.find((t) => t.id === this.state.activeId) ?? this.state.tabs[0];
   }
 
+  /** The active tab's document. */
+  get activeModel(): DocumentModel {
+    return this.activeTab.model;
+  }
+
+  /** The active tab's editor, once it is up. */
+  get activeEditor(): Editor | null {
+    return this.activeTab.editor;
+  }
+
   get anyDirty(): boolean {
     return this.state.tabs.some((t) => t.isDirty);
   }
 
-  activeCounts(): TextCounts {
-    return this.counts.get(this.activeTab.id) ?? emptyCounts;
+  /** Follows the tab's model from now on: the strip shows what the document is. */
+  private adopt(tab: TabRecord): TabRecord {
+    this.unsubscribe.set(
+      tab.id,
+      tab.model.subscribe(() => this.syncMeta(tab.id)),
+    );
+    return tab;
+  }
+
+  private syncMeta(id: string): void {
+    const at = this.state.tabs.findIndex((t) => t.id === id);
+    if (at < 0) return;
+    const old = this.state.tabs[at];
+    const meta = tabMetaOf(old.model);
+    if (sameMeta(old, meta)) return;
+    const tabs = [...this.state.tabs];
+    tabs[at] = { ...old, ...meta };
+    this.set({ ...this.state, tabs });
+  }
+
+  /** A new tab with its own document; with a path, the file is read into it. */
+  private makeTab = (initialPath: string | null): TabRecord => this.adopt(createTab(new DocumentModel('', this.env), initialPath));
+
+  private makeSeededTab(seed: TabSeedPayload): TabRecord {
+    const model = new DocumentModel('', this.env, seed);
+    model.watchArrivedFile();
+    return this.adopt(createTab(model));
+  }
+
+  /** Starts reading the files of tabs made to open one. */
+  private startOpening(tabs: TabRecord[]): void {
+    for (const tab of tabs) {
+      if (tab.initialPath !== null) void tab.model.openDocument(tab.initialPath);
+    }
   }
 
   setActiveTab = (id: string): void => {
@@ -73,7 +112,7 @@ export class TabList {
   };
 
   openNewTab = (): void => {
-    const tab = createTab();
+    const tab = this.makeTab(null);
     this.set({ tabs: [...this.state.tabs, tab], activeId: tab.id });
   };
 
@@ -87,8 +126,9 @@ export class TabList {
       this.setActiveTab(open.id);
       return;
     }
-    const tab = createTab(chosen);
+    const tab = this.makeTab(chosen);
     this.set({ tabs: [...this.state.tabs, tab], activeId: tab.id });
+    this.startOpening([tab]);
   };
 
   closeTab = (id: string): Promise<boolean> => {
@@ -120,14 +160,17 @@ export class TabList {
     return true;
   }
 
+  /** Takes the tabs out of the list and closes their documents. */
   private remove(ids: ReadonlySet<string>): void {
-    for (const id of ids) {
-      this.editors.delete(id);
-      this.actions.delete(id);
-      this.counts.delete(id);
-      this.snapshots.delete(id);
-    }
-    this.set(removeTabs(this.state, ids));
+    const gone = this.state.tabs.filter((t) => ids.has(t.id));
+    this.set(removeTabs(this.state, ids, this.makeTab));
+    for (const tab of gone) this.release(tab);
+  }
+
+  private release(tab: TabRecord): void {
+    this.unsubscribe.get(tab.id)?.();
+    this.unsubscribe.delete(tab.id);
+    tab.model.close();
   }
 
   reorderTab = (movedId: string, targetId: string): void => {
@@ -135,39 +178,16 @@ export class TabList {
     if (tabs !== this.state.tabs) this.set({ ...this.state, tabs });
   };
 
-  updateTabMeta = (id: string, meta: Partial<TabRecord>): void => {
+  /** The tab's editor is up (an editor), or gone (null); an older editor's going is not heard. */
+  setTabEditor = (id: string, editor: Editor | null, previous?: Editor): void => {
     const at = this.state.tabs.findIndex((t) => t.id === id);
     if (at < 0) return;
     const old = this.state.tabs[at];
-    const changed = (Object.keys(meta) as (keyof TabRecord)[]).some((k) => old[k] !== meta[k]);
-    if (!changed) return;
+    if (editor === null && previous !== undefined && old.editor !== previous) return;
+    if (old.editor === editor) return;
     const tabs = [...this.state.tabs];
-    tabs[at] = { ...old, ...meta };
+    tabs[at] = { ...old, editor };
     this.set({ ...this.state, tabs });
-  };
-
-  registerEditor = (id: string, editor: Editor): void => {
-    this.editors.set(id, editor);
-    this.notify();
-  };
-
-  unregisterEditor = (id: string, editor: Editor): void => {
-    if (this.editors.get(id) !== editor) return;
-    this.editors.delete(id);
-    this.notify();
-  };
-
-  registerActions = (id: string, actions: TabActions): void => {
-    this.actions.set(id, actions);
-  };
-
-  registerSnapshotter = (id: string, snapshot: () => TabSeedPayload): void => {
-    this.snapshots.set(id, snapshot);
-  };
-
-  reportCounts = (id: string, counts: TextCounts): void => {
-    this.counts.set(id, counts);
-    if (id === this.state.activeId) this.notify();
   };
 
   /** Every tab whose file lies at or under `oldPath` follows it to `newPath`. */
@@ -175,37 +195,46 @@ export class TabList {
     const work: Promise<void>[] = [];
     for (const tab of this.state.tabs) {
       const moved = rebasePath(tabPath(tab), oldPath, newPath);
-      const actions = this.actions.get(tab.id);
-      if (moved !== null && actions) work.push(actions.retargetPath(moved));
+      if (moved !== null) work.push(tab.model.retargetPath(moved));
     }
     await Promise.all(work);
   };
 
   /** The tab's document for moving it away; the tab goes unless it is the only one. */
   detachTab = (id: string): { seed: TabSeedPayload; wasLastTab: boolean } | null => {
-    const snapshot = this.snapshots.get(id);
-    if (!snapshot) return null;
-    const seed = snapshot();
+    const tab = this.state.tabs.find((t) => t.id === id);
+    if (!tab) return null;
+    const doc = tab.model.snapshot();
+    const seed = { ...doc, title: displayTitle(doc.path) };
     const wasLastTab = this.state.tabs.length <= 1;
     if (!wasLastTab) this.remove(new Set([id]));
     return { seed, wasLastTab };
   };
 
   seedInitialTab = (seed: TabSeedPayload): void => {
-    const tab = createSeededTab(seed);
-    const rest = this.state.tabs.filter((t) => t.id !== 'tab-bootstrap');
+    const tab = this.makeSeededTab(seed);
+    const gone = this.state.tabs.filter((t) => t.id === bootstrapTabId);
+    const rest = this.state.tabs.filter((t) => t.id !== bootstrapTabId);
     this.set({ tabs: [tab, ...rest], activeId: tab.id });
+    for (const t of gone) this.release(t);
   };
 
   receiveTab = (seed: TabSeedPayload): void => {
-    const tab = createSeededTab(seed);
+    const tab = this.makeSeededTab(seed);
     this.set({ tabs: [...this.state.tabs, tab], activeId: tab.id });
   };
 
   /** The stored session arrived (or failed: call with null); from now on the session is saved. */
   restoreSession = (session: { openPaths: string[]; activePath: string | null } | null): void => {
-    if (session) this.set(restoreSessionTabs(this.state, session.openPaths, session.activePath));
     this.sessionLoaded = true;
-    this.notify();
+    if (!session) {
+      this.set({ ...this.state });
+      return;
+    }
+    const before = this.state.tabs;
+    const next = restoreSessionTabs(this.state, session.openPaths, session.activePath, this.makeTab);
+    this.set({ ...next });
+    for (const tab of before) if (!next.tabs.includes(tab)) this.release(tab);
+    this.startOpening(next.tabs.filter((t) => !before.includes(t)));
   };
 }

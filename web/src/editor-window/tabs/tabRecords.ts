@@ -1,18 +1,25 @@
 // The tab records of an editor window and the pure rules for changing the list.
 
-import type { TabSeedPayload } from '../../foundation/types';
-import type { SaveStatus } from '../documents/documentModel';
+import type { Editor } from '@tiptap/core';
+import { displayTitle } from '../../foundation/paths';
+import { hasUnsavedChanges, saveStatusOf, type DocumentModel, type SaveStatus } from '../documents/documentModel';
 
-/** One tab of an editor window. */
-export interface TabRecord {
-  id: string;
+/** What the strip and the close questions show of a tab; follows its document. */
+export interface TabMeta {
   path: string | null;
   title: string;
   isDirty: boolean;
   saveStatus: SaveStatus;
-  initialMarkdown: string;
+}
+
+/** One tab of an editor window: its document, the editor showing it, and what the strip shows. */
+export interface TabRecord extends TabMeta {
+  id: string;
+  model: DocumentModel;
+  /** The editor of the tab's document once it is up; null before and after. */
+  editor: Editor | null;
+  /** The file the tab was made to open; it stands for the tab until the document holds a path. */
   initialPath: string | null;
-  seed?: TabSeedPayload;
 }
 
 export const bootstrapTabId = 'tab-bootstrap';
@@ -24,43 +31,26 @@ export function tabPath(tab: TabRecord): string | null {
   return tab.path ?? tab.initialPath;
 }
 
-export function createTab(initialPath: string | null = null): TabRecord {
+export function tabMetaOf(model: DocumentModel): TabMeta {
+  const state = model.getState();
   return {
-    id: `tab-${nextTabNumber++}`,
-    path: null,
-    title: 'Untitled',
-    isDirty: false,
-    saveStatus: 'saved',
-    initialMarkdown: '',
-    initialPath,
+    path: state.doc.path,
+    title: displayTitle(state.doc.path),
+    isDirty: hasUnsavedChanges(state),
+    saveStatus: saveStatusOf(state),
   };
 }
 
-export function createBootstrapTab(text: string): TabRecord {
-  return {
-    id: bootstrapTabId,
-    path: null,
-    title: 'Untitled',
-    isDirty: false,
-    saveStatus: 'saved',
-    initialMarkdown: text,
-    initialPath: null,
-  };
+export function sameMeta(a: TabMeta, b: TabMeta): boolean {
+  return a.path === b.path && a.title === b.title && a.isDirty === b.isDirty && a.saveStatus === b.saveStatus;
 }
 
-export function createSeededTab(seed: TabSeedPayload): TabRecord {
-  const dirty = seed.content !== seed.savedContent;
-  return {
-    id: `tab-${nextTabNumber++}`,
-    path: seed.path,
-    title: seed.title,
-    isDirty: dirty,
-    saveStatus: dirty ? 'unsaved' : 'saved',
-    initialMarkdown: '',
-    initialPath: null,
-    seed,
-  };
+export function createTab(model: DocumentModel, initialPath: string | null = null, id = `tab-${nextTabNumber++}`): TabRecord {
+  return { id, model, editor: null, initialPath, ...tabMetaOf(model) };
 }
+
+/** Makes a new tab for a file to open, or an empty one for null. */
+export type TabMaker = (initialPath: string | null) => TabRecord;
 
 export interface TabListState {
   tabs: TabRecord[];
@@ -82,9 +72,9 @@ export function reorderTabs(tabs: TabRecord[], movedId: string, targetId: string
  * The list without the given tabs. An emptied list gets one new empty tab; when the active
  * tab went, the last remaining tab becomes active.
  */
-export function removeTabs(state: TabListState, ids: ReadonlySet<string>): TabListState {
+export function removeTabs(state: TabListState, ids: ReadonlySet<string>, makeTab: TabMaker): TabListState {
   let tabs = state.tabs.filter((t) => !ids.has(t.id));
-  if (tabs.length === 0) tabs = [createTab()];
+  if (tabs.length === 0) tabs = [makeTab(null)];
   const activeId = ids.has(state.activeId) || !tabs.some((t) => t.id === state.activeId) ? tabs[tabs.length - 1].id : state.activeId;
   return { tabs, activeId };
 }
@@ -95,9 +85,14 @@ export function removeTabs(state: TabListState, ids: ReadonlySet<string>): TabLi
  * tab for the stored active path (else the last restored) becomes active only while the
  * bootstrap tab still is.
  */
-export function restoreSessionTabs(state: TabListState, openPaths: string[], activePath: string | null): TabListState {
+export function restoreSessionTabs(
+  state: TabListState,
+  openPaths: string[],
+  activePath: string | null,
+  makeTab: TabMaker,
+): TabListState {
   if (openPaths.length === 0) return state;
-  const restored = openPaths.map((p) => createTab(p));
+  const restored = openPaths.map((p) => makeTab(p));
   const kept = state.tabs.filter((t) => t.id !== bootstrapTabId || t.isDirty);
   const tabs = [...restored, ...kept];
   let activeId = state.activeId;

@@ -2,15 +2,17 @@
 
 import { useEffect, useRef, useState, useSyncExternalStore } from 'react';
 import { loadSessionState, saveSessionState } from '../../foundation/ipc';
+import type { DocumentEnvironment } from '../documents/documentModel';
 import { TabList } from './tabList';
 import { sessionKey, sessionValue } from './tabRecords';
 
 /** Quiet time after the last change of the open files before the session is written. */
 export const sessionSaveDelayMs = 500;
 
-export function useTabs(bootstrapText: string, options: { persistSession?: boolean } = {}) {
+/** The window's tab list, made once with the documents' environment `env`. */
+export function useTabs(bootstrapText: string, env: DocumentEnvironment, options: { persistSession?: boolean } = {}) {
   const persistSession = options.persistSession ?? true;
-  const [list] = useState(() => new TabList(bootstrapText));
+  const [list] = useState(() => new TabList(bootstrapText, env));
   const state = useSyncExternalStore(list.subscribe, list.getState);
 
   const asked = useRef(false);
@@ -40,9 +42,8 @@ export function useTabs(bootstrapText: string, options: { persistSession?: boole
     tabs: state.tabs,
     activeTabId: active.id,
     activeTab: active,
-    activeEditor: list.editors.get(active.id) ?? null,
-    activeActions: list.actions.get(active.id) ?? null,
-    activeCounts: list.activeCounts(),
+    activeModel: active.model,
+    activeEditor: active.editor,
     anyDirty: list.anyDirty,
   };
 }
