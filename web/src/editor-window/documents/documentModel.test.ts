@@ -128,21 +128,45 @@ describe('saving', () => {
     expect(saveStatusOf(m.getState())).toBe('error');
   });
 
-  it('an edit during a save stays dirty; a second save joins the running one', async () => {
+  it('an edit during a save stays dirty; a save of the same text joins the running one', async () => {
     const m = await opened('a');
     const reply = deferred<unknown>();
     host.on('write_document', () => reply.promise);
     m.setContent('a1');
     const first = m.saveDocument();
     expect(saveStatusOf(m.getState())).toBe('saving');
-    m.setContent('a12');
     const second = m.saveDocument();
+    m.setContent('a12');
     reply.resolve({ modifiedMs: 3000, size: 2 });
     expect(await first).toBe(true);
     expect(await second).toBe(true);
     expect(writes()).toHaveLength(1);
     expect(m.getState().doc).toMatchObject({ content: 'a12', savedContent: 'a1', modifiedMs: 3000 });
     expect(saveStatusOf(m.getState())).toBe('unsaved');
+  });
+
+  it('saves asked for during a save with newer text write once more after it, with the newest text', async () => {
+    const m = await opened('a');
+    const replies = [deferred<unknown>(), deferred<unknown>()];
+    host.on('write_document', () => replies[writes().length - 1].promise);
+    m.setContent('a1');
+    const first = m.saveDocument();
+    m.setContent('a12');
+    const second = m.saveDocument();
+    m.setContent('a123');
+    const third = m.saveDocument();
+    await flush();
+    expect(writes()).toHaveLength(1);
+    replies[0].resolve({ modifiedMs: 3000, size: 2 });
+    await flush();
+    expect(writes().map((w) => [w.content, w.expectedModifiedMs])).toEqual([
+      ['a1', 1000],
+      ['a123', 3000],
+    ]);
+    replies[1].resolve({ modifiedMs: 4000, size: 4 });
+    expect(await Promise.all([first, second, third])).toEqual([true, true, true]);
+    expect(m.getState().doc).toMatchObject({ content: 'a123', savedContent: 'a123', modifiedMs: 4000 });
+    expect(saveStatusOf(m.getState())).toBe('saved');
   });
 
   it('after keeping one\'s changes only the acknowledged time is compared', async () => {

@@ -30,15 +30,16 @@ export type SaveStatus = 'saved' | 'saving' | 'unsaved' | 'error';
 
 /**
  * Where a document is in its load and save life. A document is `ready` between operations;
- * `saving` holds the write in progress (a save, or the write of a save-as) and whether the
- * display shows it (an edit made during the write shows as unsaved again); `failed` is a
+ * `saving` holds the write in progress (a save, or the write of a save-as), the text it writes,
+ * whether the display shows it (an edit made during the write shows as unsaved again) and the
+ * save asked for during it with newer text, which runs when the write is done; `failed` is a
  * save that failed, shown until the next edit or save; `closed` is a document whose tab is
  * gone: it is no longer watched and an answer arriving for it changes nothing.
  */
 export type DocumentLife =
   | { kind: 'opening' }
   | { kind: 'ready' }
-  | { kind: 'saving'; write: Promise<boolean>; shown: boolean }
+  | { kind: 'saving'; write: Promise<boolean>; text: string; shown: boolean; next: Promise<boolean> | null }
   | { kind: 'failed' }
   | { kind: 'closed' };
 
@@ -287,9 +288,21 @@ export class DocumentModel {
       if (life.kind === 'failed') this.setLife({ kind: 'ready' });
       return Promise.resolve(true);
     }
-    if (this.running) return this.running;
+    if (life.kind === 'saving') return this.saveAfter(life);
     return this.startWrite(doc.path, true);
   };
+
+  /**
+   * A save asked for while a write runs: the same text joins that write; newer text is saved
+   * once more after it (one follow-up for every request made meanwhile).
+   */
+  private saveAfter(life: Extract<DocumentLife, { kind: 'saving' }>): Promise<boolean> {
+    if (this.state.doc.content === life.text) return life.write;
+    if (life.next) return life.next;
+    const next = life.write.then(() => this.saveDocument());
+    this.setLife({ ...life, next });
+    return next;
+  }
 
   /** Asks for a path and writes there, keeping line endings and encoding; true on success. */
   saveDocumentAs = async (): Promise<boolean> => {
@@ -308,7 +321,7 @@ export class DocumentModel {
     this.flushPendingEdit();
     let finish!: (ok: boolean) => void;
     const write = new Promise<boolean>((resolve) => (finish = resolve));
-    this.setLife({ kind: 'saving', write, shown: true });
+    this.setLife({ kind: 'saving', write, text: this.state.doc.content, shown: true, next: null });
     void this.write(path, guarded).then(finish);
     return write;
   }
