@@ -34,7 +34,8 @@ export function EditorWindowApp() {
   useEffect(() => {
     getRecentFiles().then(recent.set, () => {});
   }, [recent]);
-  const tabs = useTabs(welcomeMarkdown, windowDocumentEnvironment(recent), { persistSession: isMain });
+  const onNotice = useCallback((text: string) => setMessage(text), []);
+  const tabs = useTabs(welcomeMarkdown, windowDocumentEnvironment(recent), { persistSession: isMain, showError: onNotice });
   const { list } = tabs;
 
   const takeSeedOnce = useRunOnce();
@@ -65,7 +66,6 @@ export function EditorWindowApp() {
   const openOnce = useRunOnce();
   useOpenRequests(list, openOnce);
 
-  const onNotice = useCallback((text: string) => setMessage(text), []);
   useWindowDrop(list, onNotice);
   useFileActions(list, onNotice);
   useCloseGuard(list, tabs.anyDirty);

@@ -159,3 +159,46 @@ describe('the documents the tabs own', () => {
     expect(watchCalls()).toEqual(['watch_document /d/m.md']);
   });
 });
+
+describe('a file that cannot be opened', () => {
+  let shown: string[];
+  const failingList = () => {
+    shown = [];
+    host.on('read_document', (args) => {
+      if (args.path === '/d/big.md') throw { kind: 'TooLarge' };
+      return { content: `# ${args.path}`, modifiedMs: 1, size: 7, encoding: 'utf-8' };
+    });
+    return new TabList('welcome', env, (m) => shown.push(m));
+  };
+
+  it('shows the error and leaves no tab bound to its path', async () => {
+    const list = failingList();
+    await list.openFileInNewTab('/d/a.md');
+    await list.openFileInNewTab('/d/big.md');
+    await settled();
+    expect(list.tabs.map(tabPath)).toEqual([null, '/d/a.md']);
+    expect(tabPath(list.activeTab)).toBe('/d/a.md');
+    expect(shown).toEqual(['This file is too large to open in LumenQuill.']);
+    expect(host.calls.filter((c) => c.cmd === 'write_document')).toEqual([]);
+  });
+
+  it('as the only tab of a restored session leaves an empty untitled tab', async () => {
+    const list = failingList();
+    list.restoreSession({ openPaths: ['/d/big.md'], activePath: '/d/big.md' });
+    await settled();
+    expect(list.tabs.map(tabPath)).toEqual([null]);
+    expect(list.activeModel.getState().doc.content).toBe('');
+    expect(shown).toHaveLength(1);
+  });
+
+  it('text typed into its tab while it was read stays, untitled and unbound', async () => {
+    const list = failingList();
+    await list.openFileInNewTab('/d/big.md');
+    list.activeModel.setContent('typed meanwhile');
+    await settled();
+    expect(list.tabs).toHaveLength(2);
+    expect(tabPath(list.activeTab)).toBeNull();
+    expect(list.activeTab).toMatchObject({ title: 'Untitled', isDirty: true });
+    expect(list.activeModel.getState().doc.content).toBe('typed meanwhile');
+  });
+});

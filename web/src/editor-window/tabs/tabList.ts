@@ -32,6 +32,8 @@ export class TabList {
   constructor(
     bootstrapText: string,
     readonly env: DocumentEnvironment,
+    /** Shows a failure that outlives its tab (a file that could not be opened). */
+    private readonly showError: (message: string) => void = () => {},
   ) {
     const tab = this.adopt(createTab(new DocumentModel(bootstrapText, env), null, bootstrapTabId));
     this.state = { tabs: [tab], activeId: tab.id };
@@ -103,8 +105,31 @@ export class TabList {
   /** Starts reading the files of tabs made to open one. */
   private startOpening(tabs: TabRecord[]): void {
     for (const tab of tabs) {
-      if (tab.initialPath !== null) void tab.model.openDocument(tab.initialPath);
+      if (tab.initialPath !== null) void this.open(tab, tab.initialPath);
     }
+  }
+
+  /**
+   * Reads the file into the tab. A file that could not be read leaves no tab bound to its path,
+   * so nothing typed later can be saved over it: the tab goes, or, when the user typed into it
+   * meanwhile, stays as an untitled document.
+   */
+  private async open(tab: TabRecord, path: string): Promise<void> {
+    if (await tab.model.openDocument(path)) return;
+    const message = tab.model.getState().errorMessage;
+    tab.model.dismissError();
+    const at = this.state.tabs.findIndex((t) => t.id === tab.id);
+    if (at >= 0) {
+      const now = this.state.tabs[at];
+      if (now.isDirty) {
+        const tabs = [...this.state.tabs];
+        tabs[at] = { ...now, initialPath: null };
+        this.set({ ...this.state, tabs });
+      } else {
+        this.remove(new Set([tab.id]));
+      }
+    }
+    if (message !== null) this.showError(message);
   }
 
   setActiveTab = (id: string): void => {

@@ -10,9 +10,13 @@ import { sessionKey, sessionValue } from './tabRecords';
 export const sessionSaveDelayMs = 500;
 
 /** The window's tab list, made once with the documents' environment `env`. */
-export function useTabs(bootstrapText: string, env: DocumentEnvironment, options: { persistSession?: boolean } = {}) {
+export function useTabs(
+  bootstrapText: string,
+  env: DocumentEnvironment,
+  options: { persistSession?: boolean; showError?: (message: string) => void } = {},
+) {
   const persistSession = options.persistSession ?? true;
-  const [list] = useState(() => new TabList(bootstrapText, env));
+  const [list] = useState(() => new TabList(bootstrapText, env, options.showError));
   const state = useSyncExternalStore(list.subscribe, list.getState);
 
   const asked = useRef(false);
