@@ -5,7 +5,10 @@ import { EditorWindowApp } from './EditorWindowApp';
 
 let bridge: FakeBridge;
 
-function start(label: string, session = { openPaths: [] as string[], activePath: null as string | null }) {
+type StoredSession = { openPaths: string[]; activePath: string | null };
+
+/** Starts the window; `session` is what the store answers, or 'fails' for a store that cannot be read. */
+function start(label: string, session: StoredSession | 'fails' = { openPaths: [], activePath: null }) {
   bridge = installFakeBridge({ label });
   for (const cmd of ['get_recent_files', 'take_pending_open_file', 'add_recent_file']) bridge.on(cmd, () => []);
   for (const cmd of ['plugin:event|listen', 'plugin:window|set_fullscreen', 'set_native_theme', 'sync_menu_state', 'watch_document', 'unwatch_document', 'save_session_state', 'take_pending_seed_tab'])
@@ -13,7 +16,10 @@ function start(label: string, session = { openPaths: [] as string[], activePath:
   bridge.on('load_preferences', () => {
     throw { kind: 'Unknown' };
   });
-  bridge.on('load_session_state', () => session);
+  bridge.on('load_session_state', () => {
+    if (session === 'fails') throw { kind: 'ReadFailed' };
+    return session;
+  });
   bridge.on('read_document', (args) => ({ content: `# ${args.path}\n`, modifiedMs: 1, size: 3, encoding: 'utf-8' }));
   return render(<EditorWindowApp />);
 }
@@ -50,6 +56,12 @@ describe('the editor window', () => {
     expect(container.querySelector('.tab-chip--active .tab-chip-name')?.textContent).toBe('a.md');
     await waitFor(() => expect(bridge.callsTo('save_session_state')).toHaveLength(1), { timeout: 2000 });
     expect(bridge.callsTo('save_session_state')[0]).toEqual({ state: { openPaths: ['/d/a.md', '/d/b.md'], activePath: '/d/a.md' } });
+  });
+
+  it('a session that cannot be loaded is still saved afterwards', async () => {
+    start('main', 'fails');
+    await waitFor(() => expect(bridge.callsTo('save_session_state')).toHaveLength(1), { timeout: 2000 });
+    expect(bridge.callsTo('save_session_state')[0]).toEqual({ state: { openPaths: [], activePath: null } });
   });
 
   it('closing with no unsaved changes lets the window go at once', async () => {

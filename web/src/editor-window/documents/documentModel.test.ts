@@ -178,6 +178,21 @@ describe('saving', () => {
   });
 });
 
+describe('a tab that arrived with its text', () => {
+  const seed = { path: '/d/m.md', content: 'a\nb', savedContent: 'a', modifiedMs: 10, size: 1, encoding: 'utf-16be' as const, title: 'm.md' };
+
+  it.each([
+    ['without a final newline, LF', { eol: '\n', finalNewline: false }, 'a\nb'],
+    ['without a final newline, CRLF', { eol: '\r\n', finalNewline: false }, 'a\r\nb'],
+    ['with a final newline, CRLF', { eol: '\r\n', finalNewline: true }, 'a\r\nb\r\n'],
+  ])('is saved %s as it came, compared with the file as its seed knew it', async (_name, ending, written) => {
+    const m = new DocumentModel('', { normalize: (raw) => raw, chooseSavePath: async () => null }, { ...seed, ...ending });
+    expect(saveStatusOf(m.getState())).toBe('unsaved');
+    expect(await m.saveDocument()).toBe(true);
+    expect(writes()).toEqual([{ path: '/d/m.md', content: written, encoding: 'utf-16be', expectedModifiedMs: 10, expectedSize: 1 }]);
+  });
+});
+
 describe('save as', () => {
   it('proposes Untitled.md for a new document; cancelling changes nothing', async () => {
     let proposed = '';
