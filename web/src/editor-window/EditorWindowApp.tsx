@@ -6,9 +6,11 @@ import { listen } from '../framework/bridge';
 import { getCurrentWindow } from '../framework/window';
 import { DialogHost } from '../foundation/dialogs';
 import { useUiLanguage } from '../foundation/i18n';
+import { ignoreFailure } from '../framework/ignored';
 import { getRecentFiles, setNativeTheme, setSpellLanguage, syncMenuState, takePendingSeedTab } from '../foundation/ipc';
 import { usePreferences } from '../foundation/preferences';
 import { cssVariables, useThemeAttribute } from '../foundation/theme';
+import { useSubscription } from '../foundation/useSubscription';
 import type { TabSeedPayload } from '../foundation/types';
 import { DocumentTab, type EditorOptions } from './documents/DocumentTab';
 import { windowDocumentEnvironment } from './documents/documentEnvironment';
@@ -32,7 +34,7 @@ export function EditorWindowApp() {
   // Start-up requests, in order: the preferences (above), the recent list, the session (in
   // "main", inside useTabs), the pending seed (elsewhere), the held files.
   useEffect(() => {
-    getRecentFiles().then(recent.set, () => {});
+    getRecentFiles().then(recent.set, ignoreFailure('reading the recent files'));
   }, [recent]);
   const onNotice = useCallback((text: string) => setMessage(text), []);
   const tabs = useTabs(welcomeMarkdown, windowDocumentEnvironment(recent), { persistSession: isMain, showError: onNotice });
@@ -43,25 +45,14 @@ export function EditorWindowApp() {
     if (isMain || !takeSeedOnce()) return;
     takePendingSeedTab().then(
       (seed) => seed && list.seedInitialTab(seed),
-      () => {},
+      ignoreFailure('taking the tab handed to this window'),
     );
   }, [isMain, list, takeSeedOnce]);
-  useEffect(() => {
-    let off: (() => void) | null = null;
-    let gone = false;
-    listen<TabSeedPayload>('tab-incoming', (event) => list.receiveTab(event.payload)).then(
-      (u) => (gone ? u() : (off = u)),
-      () => {},
-    );
-    return () => {
-      gone = true;
-      off?.();
-    };
-  }, [list]);
+  useSubscription(() => listen<TabSeedPayload>('tab-incoming', (event) => list.receiveTab(event.payload)), [list]);
   useEffect(() => {
     getCurrentWindow()
       .setFullscreen(false)
-      .catch(() => {});
+      .catch(ignoreFailure('leaving full screen'));
   }, []);
   const openOnce = useRunOnce();
   useOpenRequests(list, openOnce);
@@ -75,13 +66,13 @@ export function EditorWindowApp() {
   useUiLanguage(preferences?.uiLanguage);
   const theme = preferences?.theme;
   useEffect(() => {
-    if (theme) setNativeTheme(theme).catch(() => {});
+    if (theme) setNativeTheme(theme).catch(ignoreFailure('setting the window theme'));
   }, [theme]);
   useLayoutEffect(() => {
     if (!preferences) return;
     const style = document.documentElement.style;
     for (const [name, value] of Object.entries(cssVariables(preferences))) style.setProperty(name, value);
-    syncMenuState(preferences).catch(() => {});
+    syncMenuState(preferences).catch(ignoreFailure('updating the menu check marks'));
   }, [preferences]);
 
   // The spelling language: a reply for a language asked for earlier is not acted on.
@@ -94,7 +85,7 @@ export function EditorWindowApp() {
         if (current && tag !== spellLanguage)
           setMessage("That dictionary couldn't be read. Spelling is being checked against English.");
       },
-      () => {},
+      ignoreFailure('choosing the spelling language'),
     );
     return () => {
       current = false;

@@ -8,6 +8,7 @@ import { confirmDialog, unsavedChangesMessage } from '../foundation/dialogs';
 import { errorText } from '../foundation/errors';
 import { isDirectory, takePendingOpenFile } from '../foundation/ipc';
 import { isImagePath, isMarkdownPath } from '../foundation/paths';
+import { ignoreFailure } from '../framework/ignored';
 import { useSubscription } from '../foundation/useSubscription';
 import type { TabList } from './tabs/tabList';
 
@@ -25,7 +26,7 @@ export function useCloseGuard(list: TabList, anyDirty: boolean): void {
           confirmLabel: 'Discard & quit',
           cancelLabel: 'Cancel',
         });
-        if (discard) await getCurrentWindow().destroy().catch(() => {});
+        if (discard) await getCurrentWindow().destroy().catch(ignoreFailure('closing the window'));
       }),
     [list, anyDirty],
   );
@@ -84,7 +85,7 @@ export function useOpenRequests(list: TabList, runOnce: () => boolean): void {
       async (paths) => {
         for (const path of paths ?? []) await list.openFileInNewTab(path);
       },
-      () => {},
+      ignoreFailure('taking the files named on the command line'),
     );
   }, [list, runOnce]);
 }

@@ -2,6 +2,7 @@
 
 import { useCallback, useEffect, useRef, useState } from 'react';
 import { listen } from '../framework/bridge';
+import { useSubscription } from './useSubscription';
 import { loadPreferences, mergePreferences } from './ipc';
 import type { Preferences } from './types';
 
@@ -91,8 +92,6 @@ export function usePreferences(): PreferencesHook {
 
   useEffect(() => {
     mounted.current = true;
-    let unlisten: (() => void) | null = null;
-    let ended = false;
 
     loadPreferences().then(
       (record) => {
@@ -105,24 +104,13 @@ export function usePreferences(): PreferencesHook {
       },
     );
 
-    listen<Preferences>('preferences-changed', (event) => {
-      show({ ...event.payload, ...pending.current });
-    }).then(
-      (stop) => {
-        if (ended) stop();
-        else unlisten = stop;
-      },
-      () => {},
-    );
-
     return () => {
       mounted.current = false;
-      ended = true;
       if (timer.current !== null) clearTimeout(timer.current);
       timer.current = null;
-      unlisten?.();
     };
   }, [show]);
+  useSubscription(() => listen<Preferences>('preferences-changed', (event) => show({ ...event.payload, ...pending.current })), [show]);
 
   return { preferences, loaded, updatePreferences, flushPreferences };
 }

@@ -1,16 +1,14 @@
-// Event subscriptions that live as long as a component.
+// A subscription whose start is asynchronous (an event listener of the host bridge), bound to a
+// component: it is let go on cleanup, also when it only starts after the cleanup ran.
 
 import { useEffect } from 'react';
+import { ignoreFailure } from '../framework/ignored';
 
-/** Subscribes with an async `listen` and lets go on cleanup, also when it resolves late. */
 export function useSubscription(subscribe: () => Promise<() => void>, deps: unknown[]): void {
   useEffect(() => {
     let off: (() => void) | null = null;
     let gone = false;
-    subscribe().then(
-      (u) => (gone ? u() : (off = u)),
-      () => {},
-    );
+    subscribe().then((stop) => (gone ? stop() : (off = stop)), ignoreFailure('subscribing to an event'));
     return () => {
       gone = true;
       off?.();

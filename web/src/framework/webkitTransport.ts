@@ -1,6 +1,7 @@
 // The transport inside the program: calls go through WebKit's script message
 // handler "lq" and its reply; events arrive through window.__lq_deliver.
 import type { EventHandler, Transport, Unlisten } from './bridge';
+import { ignoreFailure } from './ignored';
 
 /** The host's answer to one call: the reply, or exactly what it rejected with. */
 export type HostReply = { ok: true; value: unknown } | { ok: false; error: unknown };
@@ -61,7 +62,7 @@ export function createWebKitTransport(messenger: HostMessenger): Transport {
       const set = listeners.get(event);
       if (!set || !set.delete(handler) || set.size > 0) return;
       listeners.delete(event);
-      invoke('plugin:event|unlisten', { event }).catch(() => {});
+      invoke('plugin:event|unlisten', { event }).catch(ignoreFailure(`unlistening from ${event}`));
     };
   };
 

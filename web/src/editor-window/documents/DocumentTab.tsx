@@ -6,6 +6,7 @@ import { useCallback, useEffect, useRef, useSyncExternalStore } from 'react';
 import { MarkdownEditor, type ViewState } from '../../editor/MarkdownEditor';
 import { SourceView } from '../../editor/SourceView';
 import { setEditorMarkdown } from '../../editor/setEditorMarkdown';
+import { ignoreFailure } from '../../framework/ignored';
 import { updateRecentFileViewState } from '../../foundation/ipc';
 import type { DocumentModel } from './documentModel';
 import { useExternalChangeGuard } from './externalChangeGuard';
@@ -57,7 +58,7 @@ export function DocumentTab({ tabId, model, active, options, autoSave, onEditorC
   const onViewStateChange = useCallback(
     (view: ViewState) => {
       const path = model.getState().doc.path;
-      if (path !== null) updateRecentFileViewState(path, view.cursorPos, view.scrollTop).catch(() => {});
+      if (path !== null) updateRecentFileViewState(path, view.cursorPos, view.scrollTop).catch(ignoreFailure('remembering the caret'));
     },
     [model],
   );

@@ -3,6 +3,7 @@
 // binds it to React.
 
 import { errorText, isAppError } from '../../foundation/errors';
+import { ignoreFailure } from '../../framework/ignored';
 import { addRecentFile, readDocument, writeDocument } from '../../foundation/ipc';
 import { basename } from '../../foundation/paths';
 import type { Encoding, RecentEntry, TabSeedPayload } from '../../foundation/types';
@@ -220,10 +221,7 @@ export class DocumentModel {
       this.loadFailed(err);
       return false;
     }
-    addRecentFile(path).then(
-      (entries) => this.env.onRecentFilesChanged?.(entries),
-      () => {},
-    );
+    this.addToRecent(path);
     return true;
   };
 
@@ -343,10 +341,7 @@ export class DocumentModel {
         { path: guarded ? this.state.doc.path : path, savedContent: taken, modifiedMs: saved.modifiedMs, size: saved.size },
       );
       if (!guarded) {
-        addRecentFile(path).then(
-          (entries) => this.env.onRecentFilesChanged?.(entries),
-          () => {},
-        );
+        this.addToRecent(path);
       }
       return true;
     } catch (err) {
@@ -362,6 +357,10 @@ export class DocumentModel {
       return;
     }
     this.update({ ...change, life }, doc);
+  }
+
+  private addToRecent(path: string): void {
+    addRecentFile(path).then((entries) => this.env.onRecentFilesChanged?.(entries), ignoreFailure('adding to the recent files'));
   }
 
   /** Follows the file to a new path after a rename; the text and file facts stay. */

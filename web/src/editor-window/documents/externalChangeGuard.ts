@@ -1,9 +1,10 @@
 // What a document does when another program changes or removes its file.
 
-import { useEffect, useRef } from 'react';
+import { useRef } from 'react';
 import { listen } from '../../framework/bridge';
 import { confirmDialog } from '../../foundation/dialogs';
 import { basename } from '../../foundation/paths';
+import { useSubscription } from '../../foundation/useSubscription';
 
 /** The payload of "file-external-change". */
 export interface ExternalChange {
@@ -72,23 +73,14 @@ export function useExternalChangeGuard(options: {
   const latest = useRef(options);
   latest.current = options;
   const { documentPath } = options;
-  useEffect(() => {
-    if (documentPath === null) return;
+  useSubscription(() => {
+    if (documentPath === null) return Promise.resolve(() => {});
     const handle = createExternalChangeHandler({
       current: () => ({ path: latest.current.documentPath, modifiedMs: latest.current.documentModifiedMs }),
       reloadFromDisk: () => latest.current.reloadFromDisk(),
       acknowledgeExternalChange: (ms) => latest.current.acknowledgeExternalChange(ms),
       onNotice: (message) => latest.current.onNotice(message),
     });
-    let unlisten: (() => void) | null = null;
-    let gone = false;
-    listen<ExternalChange>('file-external-change', (event) => handle(event.payload)).then(
-      (off) => (gone ? off() : (unlisten = off)),
-      () => {},
-    );
-    return () => {
-      gone = true;
-      unlisten?.();
-    };
+    return listen<ExternalChange>('file-external-change', (event) => handle(event.payload));
   }, [documentPath]);
 }

@@ -1,6 +1,7 @@
 // The tab list of an editor window, with the session of "main" restored and saved.
 
 import { useEffect, useRef, useState, useSyncExternalStore } from 'react';
+import { ignoreFailure } from '../../framework/ignored';
 import { loadSessionState, saveSessionState } from '../../foundation/ipc';
 import type { DocumentEnvironment } from '../documents/documentModel';
 import { TabList } from './tabList';
@@ -35,7 +36,7 @@ export function useTabs(
   useEffect(() => {
     if (!loaded) return;
     const timer = setTimeout(() => {
-      saveSessionState(sessionValue(list.getState())).catch(() => {});
+      saveSessionState(sessionValue(list.getState())).catch(ignoreFailure('saving the session'));
     }, sessionSaveDelayMs);
     return () => clearTimeout(timer);
   }, [list, loaded, key]);
