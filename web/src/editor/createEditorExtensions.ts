@@ -11,6 +11,7 @@ import { Frontmatter } from './frontmatter/frontmatter';
 import { ImageNode } from './image/imageNode';
 import { ListItemBackspace } from './lists/listItemBackspace';
 import { ListShortcuts } from './lists/toggleListSplittingLines';
+import { CodeMark } from './markdown/codeMark';
 import { LinkMark } from './markdown/linkTargets';
 import { MarkdownExtension } from './markdown/markdownExtension';
 import { SoftBreak } from './markdown/softBreak';
@@ -34,11 +35,15 @@ export interface EditorExtensionOptions {
 /** The placeholder shown in an empty editor unless another is given. */
 export const DEFAULT_PLACEHOLDER = 'Start writing…';
 
-/** The starter kit with our link mark in the library's place. */
+/** The starter kit with our link and code marks in the library's place. */
 const EditorStarterKit = StarterKit.extend({
   addExtensions() {
     const members = this.parent?.() ?? [];
-    return members.map((member) => (member.name === 'link' ? LinkMark.configure(this.options.link || {}) : member));
+    return members.map((member) => {
+      if (member.name === 'link') return LinkMark.configure(this.options.link || {});
+      if (member.name === 'code') return CodeMark.configure(this.options.code || {});
+      return member;
+    });
   },
 });
 

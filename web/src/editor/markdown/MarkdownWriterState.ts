@@ -180,9 +180,26 @@ export class MarkdownWriterState {
         });
       }
 
+      // Code is written whole with its own delimiters, inside every other mark.
+      const codeAt = marks.findIndex((m) => this.getMark(m.type.name).escape === false);
+      if (codeAt >= 0 && codeAt < marks.length - 1) {
+        marks = marks.slice(0, codeAt).concat(marks.slice(codeAt + 1), marks[codeAt]);
+      }
       const inner = marks.length ? marks[marks.length - 1] : null;
       const noEsc = inner && this.getMark(inner.type.name).escape === false;
       const len = marks.length - (noEsc ? 1 : 0);
+
+      // Spaces and tabs at the edges of a block are not part of what Markdown
+      // shows, and leading ones could make the line read as code.
+      if (node && node.isText && !noEsc) {
+        let text = node.text!;
+        if (index === 0) text = text.replace(/^[ \t]+/, '');
+        if (index === parent.childCount - 1) text = text.replace(/[ \t]+$/, '');
+        if (text !== node.text) {
+          node = text ? node.type.schema.text(text, node.marks) : null;
+          if (!node) marks = active;
+        }
+      }
 
       // Reorder mixable marks so that the ones already open stay first.
       outer: for (let i = 0; i < len; i++) {
@@ -207,6 +224,7 @@ export class MarkdownWriterState {
       if (
         node &&
         node.isText &&
+        !noEsc &&
         marks.some((mark) => {
           const info = this.getMark(mark.type.name);
           return info.expelEnclosingWhitespace && !active.some((m, i) => i < keep && m.eq(mark));
@@ -222,6 +240,7 @@ export class MarkdownWriterState {
       if (
         node &&
         node.isText &&
+        !noEsc &&
         marks.some((mark, i) => {
           const info = this.getMark(mark.type.name);
           return info.expelEnclosingWhitespace && !this.isMarkAhead(parent, index + 1, marks.slice(0, i + 1));

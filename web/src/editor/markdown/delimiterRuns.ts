@@ -23,22 +23,36 @@ function shiftDelim(text: string, delim: string, start: number, offset: number):
 /**
  * Make the delimiters around `text.slice(from + delim.length, to)` valid:
  * the opening delimiter moves right until it can open, the closing one left
- * until it can close, and both are dropped when they would enclose nothing.
+ * until it can close, and both are dropped when they would enclose nothing
+ * or when moving one would take it into a code span.
  * `from` is where the opening delimiter starts, `to` where the closing one starts.
  */
 export function fixDelimiters(text: string, delim: string, from: number, to: number): string {
   let res = text;
   let start = from;
+  // A delimiter never moves into a code span: the pair is dropped instead.
+  let crossesCode = false;
   while (start < to) {
     if (scanDelims(res, start).can_open) break;
+    if (res[start + delim.length] === '`') {
+      crossesCode = true;
+      break;
+    }
     res = shiftDelim(res, delim, start, 1);
     start++;
   }
   let end = to;
-  while (end > start) {
+  while (!crossesCode && end > start) {
     if (scanDelims(res, end).can_close) break;
+    if (res[end - 1] === '`') {
+      crossesCode = true;
+      break;
+    }
     res = shiftDelim(res, delim, end, -1);
     end--;
+  }
+  if (crossesCode) {
+    return res.substring(0, start) + res.substring(start + delim.length, end) + res.substring(end + delim.length);
   }
   if (end - start < delim.length + 1) {
     res = res.substring(0, start) + res.substring(end + delim.length);

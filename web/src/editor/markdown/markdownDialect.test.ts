@@ -84,6 +84,21 @@ describe('inline', () => {
   ]);
 });
 
+describe('inline code with other formatting', () => {
+  table([
+    ['link whose text is code', '[`docs`](http://e.com)'],
+    ['reference link whose text is code keeps its address', '[`a`][r]\n\n[r]: http://e.com', '[`a`](http://e.com)'],
+    ['code beside text in one link', '[see `a` here](http://e.com)'],
+    ['bold around code', '**`x`**'],
+    ['italic and strike around code', '*`x`* ~~`y`~~'],
+    ['bold code then plain code stay two spans', '**`a`**`b`'],
+    ['code in bold beside bold text', '**a `b` c**'],
+    ['code with a space on one side only', '` x` and `y `'],
+    ['code with a leading space after a space', 'a ` x`'],
+    ['code with a trailing space before a space', '`x ` a'],
+  ]);
+});
+
 describe('code blocks', () => {
   table([
     ['fence with language', '```js\nlet a = 1;\n```'],

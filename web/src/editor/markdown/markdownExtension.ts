@@ -1,4 +1,5 @@
 import type { Editor } from '@tiptap/core';
+import type { ParseOptions } from '@tiptap/pm/model';
 import { Markdown } from 'tiptap-markdown';
 import { markerFreeDocument } from '../syntaxMarkers/stripSyntaxMarkers';
 import { writeMarkdown } from './markdownWriter';
@@ -14,6 +15,15 @@ export const markdownSettings = {
   transformCopiedText: false,
 } as const;
 
+/**
+ * The reader's HTML keeps the text's own spaces (markdown-it has already
+ * removed those Markdown does not show), so the spaces at the edges of a code
+ * span, or beside one, are not folded away.
+ */
+const readingOptions: ParseOptions = { preserveWhitespace: true };
+
+type SetContent = (content: unknown, options?: { parseOptions?: ParseOptions }) => unknown;
+
 interface MarkdownStorage {
   serializer: { serialize(content: unknown): string };
   getMarkdown(): string;
@@ -24,9 +34,18 @@ interface MarkdownStorage {
  * commands) with our linear-time writer in place of its serializer.
  */
 export const MarkdownExtension = Markdown.extend({
+  addCommands() {
+    const commands = this.parent?.() ?? {};
+    const setContent = commands.setContent as SetContent;
+    return {
+      ...commands,
+      setContent: (content, options) => setContent(content, { ...options, parseOptions: { ...readingOptions, ...options?.parseOptions } }),
+    } as typeof commands;
+  },
   onBeforeCreate(event) {
     this.parent?.(event);
     const editor = this.editor as Editor;
+    editor.options.parseOptions = { ...readingOptions, ...editor.options.parseOptions };
     const storage = (editor.storage as unknown as Record<string, MarkdownStorage>).markdown;
     storage.serializer = { serialize: (content) => writeMarkdown(content as never) };
     storage.getMarkdown = () => writeMarkdown(markerFreeDocument(editor.state.doc));
