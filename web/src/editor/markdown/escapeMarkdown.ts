@@ -3,8 +3,11 @@ const WORD = /\w/;
 /** An ampersand that would be read back as a character reference. */
 const ENTITY_LIKE = /&(?=[A-Za-z][A-Za-z0-9]{0,31};|#[0-9]{1,7};|#[xX][0-9A-Fa-f]{1,6};)/g;
 
-/** A "<" that would be read back as the start of an autolink. */
-const AUTOLINK_LIKE = /<(?=[A-Za-z][A-Za-z0-9+.-]{1,31}:[^\s<>]*>|[A-Za-z0-9.!#$%&'*+/=?^_`{|}~-]+@[A-Za-z0-9][^\s<>]*>)/g;
+/**
+ * A "<" that could be read back as the start of an autolink, a tag, a
+ * comment, a declaration or a processing instruction.
+ */
+const MARKUP_LIKE = /<(?=[A-Za-z!?]|\/[A-Za-z]|[A-Za-z0-9.!#$%&'*+/=?^_`{|}~-]+@[A-Za-z0-9][^\s<>]*>)/g;
 
 /**
  * Escape a run of plain text for Markdown.
@@ -14,15 +17,15 @@ const AUTOLINK_LIKE = /<(?=[A-Za-z][A-Za-z0-9+.-]{1,31}:[^\s<>]*>|[A-Za-z0-9.!#$
  * does not). With `startOfLine`, text that would start a list item, a
  * quotation or a heading is escaped too (an item number before "." or ")"). "<", ">" and "&" stay as typed,
  * except an "&" that would be read back as a character reference ("&amp;")
- * and a "<" that would start an autolink, which get a backslash so the text
- * survives being read again.
+ * and a "<" that could start an autolink or markup ("<b", "</b", "<!", "<?"),
+ * which get a backslash so the text survives being read again; "a < b" stays.
  */
 export function escapeMarkdown(str: string, startOfLine = false): string {
   str = str.replace(INLINE_SPECIAL, (m, i: number) =>
     m === '_' && i > 0 && i + 1 < str.length && WORD.test(str[i - 1]) && WORD.test(str[i + 1]) ? m : '\\' + m,
   );
   if (str.indexOf('&') >= 0) str = str.replace(ENTITY_LIKE, '\\&');
-  if (str.indexOf('<') >= 0) str = str.replace(AUTOLINK_LIKE, '\\<');
+  if (str.indexOf('<') >= 0) str = str.replace(MARKUP_LIKE, '\\<');
   if (startOfLine) {
     str = str
       .replace(/^(\+[ ]|[-*>])/, '\\$&')
