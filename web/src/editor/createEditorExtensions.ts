@@ -19,6 +19,7 @@ import { FocusMode } from './modes/focusMode';
 import { PairedAutoInsertion } from './pairedInsertion/pairedAutoInsertion';
 import { TextNode } from './markdown/textNode';
 import { FootnoteDefinition, FootnoteReference } from './nodes/footnotes';
+import { ListItemNode } from './nodes/listItem';
 import { Wikilink } from './nodes/wikilink';
 import { RawHtmlBlock, RawHtmlInline } from './rawHtml/rawHtml';
 import { SyntaxMarker } from './syntaxMarkers/syntaxMarker';
@@ -35,13 +36,14 @@ export interface EditorExtensionOptions {
 /** The placeholder shown in an empty editor unless another is given. */
 export const DEFAULT_PLACEHOLDER = 'Start writing…';
 
-/** The starter kit with our link and code marks in the library's place. */
+/** The starter kit with our link and code marks and list item in the library's place. */
 const EditorStarterKit = StarterKit.extend({
   addExtensions() {
     const members = this.parent?.() ?? [];
     return members.map((member) => {
       if (member.name === 'link') return LinkMark.configure(this.options.link || {});
       if (member.name === 'code') return CodeMark.configure(this.options.code || {});
+      if (member.name === 'listItem') return ListItemNode.configure(this.options.listItem || {});
       return member;
     });
   },

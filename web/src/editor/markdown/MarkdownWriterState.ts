@@ -39,6 +39,25 @@ interface DelimiterSpan {
   end: number;
 }
 
+/** Blocks that end on their own line, so whatever follows starts a new block. */
+const SELF_CLOSING_BLOCKS = new Set(['heading', 'codeBlock', 'horizontalRule']);
+/** Blocks whose last line may be continued by the text of the next line. */
+const CONTINUABLE_BLOCKS = new Set(['paragraph', 'blockquote', 'bulletList', 'orderedList', 'taskList']);
+/**
+ * Blocks that may start right after such a line and end it (an ordered list
+ * only from 1; a list after a list of its kind starts anew because adjacent
+ * lists alternate their markers).
+ */
+const PARAGRAPH_INTERRUPTERS = new Set(['heading', 'codeBlock', 'blockquote', 'bulletList', 'taskList']);
+
+/** Whether `next` can follow `prev` inside a list item on the next line, with no blank line between. */
+function followsWithoutBlankLine(prev: PMNode, next: PMNode): boolean {
+  if (SELF_CLOSING_BLOCKS.has(prev.type.name)) return true;
+  if (!CONTINUABLE_BLOCKS.has(prev.type.name)) return false;
+  if (next.type.name === 'orderedList') return (next.attrs.start ?? 1) === 1;
+  return PARAGRAPH_INTERRUPTERS.has(next.type.name);
+}
+
 /**
  * The state of one Markdown write: the output, the block waiting to be
  * closed, the line prefix of the enclosing blocks and the inline delimiter
@@ -353,6 +372,18 @@ export class MarkdownWriterState {
       this.wrapBlock(delim, firstDelim(i), node, () => this.render(child, node, i));
     });
     this.inTightList = prevTight;
+  }
+
+  /**
+   * Render the blocks of a list item. In a tight list they follow each other
+   * without a blank line, which would make the list loose, wherever the next
+   * block cannot be read as part of the one before.
+   */
+  renderItemContent(item: PMNode): void {
+    item.forEach((child, _, i) => {
+      if (i && this.inTightList && followsWithoutBlankLine(item.child(i - 1), child)) this.flushClose(1);
+      this.render(child, item, i);
+    });
   }
 
   /** Escape text for Markdown; `startOfLine` adds the block-start escapes. */

@@ -49,6 +49,20 @@ describe('lists', () => {
     ['upper-case X is checked', '- [X] done', '- [x] done'],
     ['loose task list written tight', '- [ ] a\n\n- [ ] b', '- [ ] a\n- [ ] b'],
     ['task item with nested list', '- [ ] a\n  - b'],
+    ['item starting with a fence', '- ```\n  x\n  ```'],
+    ['item starting with a quotation', '- > q'],
+    ['item starting with a nested list', '* * a', '- - a'],
+    ['item starting with a heading', '- # h'],
+    ['ordered item starting with a fence', '1. ```js\n   x\n   ```\n2. b'],
+    ['empty item', '- a\n-\n- c', '- a\n- \n- c'],
+    ['item starting with a rule', '- a\n- * * *', '- a\n- ___'],
+    ['tight item with a heading and a paragraph', '- # a\n- b\n  ---\n  c', '- # a\n- ## b\n  c'],
+    ['tight item with a paragraph and a fence', '- a\n  ```\n  x\n  ```\n- b'],
+    ['tight item with a paragraph and a quotation', '- a\n  > q\n- b'],
+    ['tight item with adjacent sublists', '- a\n  - b\n  * c\n- d'],
+    ['tight item with adjacent ordered sublists', '- a\n  1. b\n  1) c\n- d'],
+    ['tight item with a quotation and a fence', '- a\n  > b\n  ```\n  c\n  ```\n- d'],
+    ['item paragraph before an ordered list not from 1', '- a\n\n  2. b', '- a\n\n  2. b'],
   ]);
 });
 

@@ -1,4 +1,4 @@
-import type { Editor } from '@tiptap/core';
+import type { Editor, Extension, GlobalAttributes } from '@tiptap/core';
 import type { ParseOptions } from '@tiptap/pm/model';
 import { Markdown } from 'tiptap-markdown';
 import { markerFreeDocument } from '../syntaxMarkers/stripSyntaxMarkers';
@@ -22,6 +22,29 @@ export const markdownSettings = {
  */
 const readingOptions: ParseOptions = { preserveWhitespace: true };
 
+/**
+ * A list is tight when it says so or when no item holds a paragraph of its
+ * own (markdown-it shows the paragraphs of tight items bare); a paragraph
+ * deeper down, in a quotation inside an item, does not make it loose.
+ */
+function tightListAttribute(this: { parent?: () => GlobalAttributes }): GlobalAttributes {
+  return (this.parent?.() ?? []).map((entry) => ({
+    ...entry,
+    attributes: Object.fromEntries(
+      Object.entries(entry.attributes).map(([name, attribute]) => [
+        name,
+        name === 'tight'
+          ? {
+              ...attribute,
+              parseHTML: (element: HTMLElement) =>
+                element.getAttribute('data-tight') === 'true' || !element.querySelector(':scope > li > p'),
+            }
+          : attribute,
+      ]),
+    ),
+  }));
+}
+
 type SetContent = (content: unknown, options?: { parseOptions?: ParseOptions }) => unknown;
 
 interface MarkdownStorage {
@@ -34,6 +57,11 @@ interface MarkdownStorage {
  * commands) with our linear-time writer in place of its serializer.
  */
 export const MarkdownExtension = Markdown.extend({
+  addExtensions() {
+    return (this.parent?.() ?? []).map((extension) =>
+      extension.name === 'markdownTightLists' ? (extension as Extension).extend({ addGlobalAttributes: tightListAttribute }) : extension,
+    );
+  },
   addCommands() {
     const commands = this.parent?.() ?? {};
     const setContent = commands.setContent as SetContent;

@@ -122,6 +122,7 @@ function codeDelimiter(node: PMNode, side: number): string {
 }
 
 const BULLET_LISTS = new Set(['bulletList', 'taskList']);
+const LIST_ITEMS = new Set(['listItem', 'taskItem']);
 
 /**
  * Bullet items start with a hyphen; a bullet list that directly follows an
@@ -160,7 +161,10 @@ export const nodeWriters: Record<string, NodeWriter> = {
   },
   horizontalRule(state, node, parent, index) {
     // At the top of the file "---" would open frontmatter that a later "---" closes.
-    state.write(index === 0 && parent.type.name === 'doc' ? '***' : '---');
+    let rule = index === 0 && parent.type.name === 'doc' ? '***' : '---';
+    // Right after a list marker, a rule of hyphens or asterisks would make the whole line one rule.
+    if (index === 0 && LIST_ITEMS.has(parent.type.name)) rule = '___';
+    state.write(rule);
     state.closeBlock(node);
   },
   bulletList: bulletListWriter,
@@ -180,11 +184,11 @@ export const nodeWriters: Record<string, NodeWriter> = {
     });
   },
   listItem(state, node) {
-    state.renderContent(node);
+    state.renderItemContent(node);
   },
   taskItem(state, node) {
     state.write(node.attrs.checked ? '[x] ' : '[ ] ');
-    state.renderContent(node);
+    state.renderItemContent(node);
   },
   codeBlock: serializeCodeFence,
   table: serializeTable,
