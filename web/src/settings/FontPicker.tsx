@@ -40,7 +40,8 @@ export function FontPicker({ label, value, onChange }: FontPickerProps) {
     });
     return map;
   }, [flat]);
-  const activeIndex = clamp(movedIndex ?? indexByValue.get(value) ?? 0, 0, flat.length - 1);
+  const activeFrom = (moved: number | null) => clamp(moved ?? indexByValue.get(value) ?? 0, 0, flat.length - 1);
+  const activeIndex = activeFrom(movedIndex);
 
   // Each opening asks for the installed families again; an answer after closing is dropped.
   useEffect(() => {
@@ -89,10 +90,10 @@ export function FontPicker({ label, value, onChange }: FontPickerProps) {
         trigger.current?.focus();
         break;
       case 'ArrowDown':
-        setMovedIndex(clamp(activeIndex + 1, 0, flat.length - 1));
+        setMovedIndex((moved) => clamp(activeFrom(moved) + 1, 0, flat.length - 1));
         break;
       case 'ArrowUp':
-        setMovedIndex(clamp(activeIndex - 1, 0, flat.length - 1));
+        setMovedIndex((moved) => clamp(activeFrom(moved) - 1, 0, flat.length - 1));
         break;
       case 'Enter':
         if (activeIndex >= 0) choose(flat[activeIndex]);

@@ -87,6 +87,14 @@ export interface SelectOption {
   label: string;
 }
 
+/** Choices whose labels are translation keys, with their texts in the current language. */
+export function translatedOptions(
+  options: readonly { key: string; value: string }[],
+  t: (key: string) => string,
+): SelectOption[] {
+  return options.map((option) => ({ value: option.value, label: t(option.key) }));
+}
+
 /** A labelled drop-down list. */
 export function SelectField({
   label,

@@ -1,5 +1,6 @@
 import { useAppVersion } from '../../editor-window/useAppVersion';
 import { useTranslation } from '../../foundation/i18n';
+import { ignoreFailure } from '../../framework/ignored';
 import { openUrl } from '../../framework/opener';
 import { BrandLogo } from '../BrandLogo';
 import { productInfo } from '../productInfo';
@@ -17,7 +18,7 @@ export function AboutSection() {
         href={info.websiteUrl}
         onClick={(event) => {
           event.preventDefault();
-          openUrl(info.websiteUrl).catch(() => {});
+          openUrl(info.websiteUrl).catch(ignoreFailure('opening the web site'));
         }}
       >
         {t('settings.about.website')}

@@ -1,6 +1,6 @@
 import { useTranslation } from '../../foundation/i18n';
 import type { PaperSize } from '../../foundation/types';
-import { SectionHeader, SelectField } from '../fields';
+import { SectionHeader, SelectField, translatedOptions } from '../fields';
 import type { SectionProps } from './sectionProps';
 
 export const paperSizeOptions: readonly { key: string; value: PaperSize }[] = [
@@ -16,7 +16,7 @@ export function ExportSection({ preferences, updatePreferences }: SectionProps) 
       <SelectField
         label={t('settings.export.paperSize')}
         value={preferences.exportPaperSize}
-        options={paperSizeOptions.map((option) => ({ value: option.value, label: t(option.key) }))}
+        options={translatedOptions(paperSizeOptions, t)}
         onChange={(value) => updatePreferences({ exportPaperSize: value as PaperSize })}
       />
     </section>

@@ -1,6 +1,6 @@
 import { useTranslation } from '../../foundation/i18n';
 import type { ImageInsertBehavior } from '../../foundation/types';
-import { SectionHeader, SelectField, TextField } from '../fields';
+import { SectionHeader, SelectField, translatedOptions, TextField } from '../fields';
 import type { SectionProps } from './sectionProps';
 
 export const imageBehaviorOptions: readonly { key: string; value: ImageInsertBehavior }[] = [
@@ -16,7 +16,7 @@ export function ImagesSection({ preferences, updatePreferences }: SectionProps) 
       <SelectField
         label={t('settings.images.whenYouAddImage')}
         value={preferences.imageInsertBehavior}
-        options={imageBehaviorOptions.map((option) => ({ value: option.value, label: t(option.key) }))}
+        options={translatedOptions(imageBehaviorOptions, t)}
         onChange={(value) => updatePreferences({ imageInsertBehavior: value as ImageInsertBehavior })}
       />
       <p className="settings-field-note">{t('settings.images.note')}</p>

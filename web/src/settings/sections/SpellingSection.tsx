@@ -1,4 +1,5 @@
 import { useEffect, useState } from 'react';
+import { ignoreFailure } from '../../framework/ignored';
 import { languageDisplayName, useTranslation } from '../../foundation/i18n';
 import { dictionariesFolder, revealInFileManager, spellLanguages } from '../../foundation/ipc';
 import type { DictionaryInfo } from '../../foundation/types';
@@ -24,7 +25,7 @@ function useDictionaries(): Dictionaries {
       ([list, folder]) => {
         if (shown && Array.isArray(list) && typeof folder === 'string') setKnown({ list, folder });
       },
-      () => {},
+      ignoreFailure('listing the dictionaries'),
     );
     return () => {
       shown = false;
@@ -72,7 +73,7 @@ export function SpellingSection({ preferences, updatePreferences }: SectionProps
             {t('settings.spelling.noteOutro')}
           </p>
           {folder !== null && (
-            <button type="button" onClick={() => revealInFileManager(folder).catch(() => {})}>
+            <button type="button" onClick={() => revealInFileManager(folder).catch(ignoreFailure('showing the dictionaries folder'))}>
               {t('settings.spelling.openDictionariesFolder')}
             </button>
           )}
