@@ -73,7 +73,7 @@ export function SpellingSection({ preferences, updatePreferences }: SectionProps
             {t('settings.spelling.noteOutro')}
           </p>
           {folder !== null && (
-            <button type="button" onClick={() => revealInFileManager(folder).catch(ignoreFailure('showing the dictionaries folder'))}>
+            <button type="button" className="settings-button" onClick={() => revealInFileManager(folder).catch(ignoreFailure('showing the dictionaries folder'))}>
               {t('settings.spelling.openDictionariesFolder')}
             </button>
           )}
