@@ -3,7 +3,7 @@
 import { readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { assert, assertEqual, test } from './lib/harness.mjs';
-import { withProgram, x11 } from './lib/program.mjs';
+import { focusMainWindow, withProgram, x11 } from './lib/program.mjs';
 import { placeCaret, tempDir as newTempDir, wait, waitFor } from './lib/steps.mjs';
 
 const tempDir = () => newTempDir('docs');
@@ -31,8 +31,7 @@ async function openDialogWindow() {
 /** Opens `path` as a user does: Ctrl+O, then the path typed into the dialog. */
 async function openFile(browser, path) {
   // Back to the program's window after an earlier dialog had the focus.
-  const [main] = (await x11('xdotool', ['search', '--onlyvisible', '--name', '^LumenQuill$'])).trim().split('\n');
-  await x11('xdotool', ['windowfocus', '--sync', main]);
+  const main = await focusMainWindow();
   await wait(200);
   await x11('xdotool', ['key', '--window', main, 'ctrl+o']);
   const id = await openDialogWindow();

@@ -3,7 +3,7 @@
 import { mkdirSync, rmSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { assert, assertEqual, test } from './lib/harness.mjs';
-import { artifactsDir, callHost, withProgram, x11 } from './lib/program.mjs';
+import { artifactsDir, callHost, focusMainWindow, withProgram, x11 } from './lib/program.mjs';
 import { tempDir, wait } from './lib/steps.mjs';
 
 
@@ -48,12 +48,6 @@ async function recordMenuEvents(browser) {
 
 const menuEvents = (browser) => browser.execute(() => window.__menuEvents);
 
-async function focusMain() {
-  const id = (await x11('xdotool', ['search', '--onlyvisible', '--name', '^LumenQuill$'])).trim().split('\n')[0];
-  await x11('xdotool', ['windowfocus', '--sync', id]);
-  return id;
-}
-
 // Opens the first menu of the bar with the pointer, then walks it with keys.
 async function pickFromFileMenu(keys) {
   await x11('xdotool', ['mousemove', '20', '12', 'click', '1']);
@@ -71,7 +65,7 @@ async function screenshot(name) {
 test('a first run: English menu, a click on New reaches the focused page as a menu event', () =>
   withLoadedProgram({}, async ({ browser }) => {
     await recordMenuEvents(browser);
-    await focusMain();
+    await focusMainWindow();
     await pickFromFileMenu(['Down', 'Return']);
     await browser.waitUntil(async () => (await menuEvents(browser)).length > 0, {
       timeout: 5000,
@@ -105,7 +99,7 @@ test('German menu with Open Recent from the store; a recent item sends its whole
   const home = homeWith({ uiLanguage: 'de' }, paths);
   return withLoadedProgram({ home }, async ({ browser }) => {
     await recordMenuEvents(browser);
-    await focusMain();
+    await focusMainWindow();
     // File, Down to Open Recent (the fourth entry), into it, first item.
     await pickFromFileMenu(['Down', 'Down', 'Down', 'Down', 'Right']);
     await wait(300);

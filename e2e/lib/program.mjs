@@ -130,3 +130,10 @@ export function x11(cmd, args) {
     p.on('close', (code) => (code === 0 ? ok(out) : fail(new Error(`${cmd} ${args.join(' ')}: ${err}`))));
   });
 }
+
+/** Gives the X focus to the editor window "main" (titled LumenQuill) and returns its X id. */
+export async function focusMainWindow() {
+  const [id] = (await x11('xdotool', ['search', '--onlyvisible', '--name', '^LumenQuill$'])).trim().split('\n');
+  await x11('xdotool', ['windowfocus', '--sync', id]);
+  return id;
+}
