@@ -27,8 +27,13 @@
 namespace lq::shell {
 
 // Why a value does not fit its type (the reason part of a rejection).
+// An argument the command must refuse as its own failure, not as a malformed
+// call, carries the answer to give instead: `answer` is rejected with, or
+// resolved with when `answer_resolves`.
 struct DecodeError {
   std::string reason;
+  std::optional<Json> answer = std::nullopt;
+  bool answer_resolves = false;
 };
 
 template <class T>
@@ -40,6 +45,7 @@ class Decoded {
   explicit operator bool() const { return ok(); }
   T& value() { return std::get<0>(v_); }
   const std::string& reason() const { return std::get<1>(v_).reason; }
+  const DecodeError& error() const { return std::get<1>(v_); }
 
  private:
   std::variant<T, DecodeError> v_;

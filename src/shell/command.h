@@ -91,6 +91,14 @@ Param<T> arg(std::string key, Fn fn) {
   return {std::move(key), std::function<Decoded<T>(ArgValue&)>(std::move(fn))};
 }
 
+// A file-system path: a string holding no U+0000, which the system would
+// take as the end of the path. A path holding one is refused with
+// `refusal` (the command's own kind for an unusable path) before any work.
+Param<std::string> path_arg(std::string key, AppError refusal);
+// The same for a command that answers every failure with a plain reply
+// (is_directory's false).
+Param<std::string> path_arg_answering(std::string key, Json reply);
+
 // "invalid args `key` for command `cmd`: reason"
 std::string argument_rejection(std::string_view command, std::string_view key, std::string_view reason);
 // The reason of a missing required key.
@@ -191,7 +199,13 @@ bool decode_param(const CommandCall& call, std::optional<ArgParse>& parsed, cons
   }
   Decoded<T> r = p.decode(*v);
   if (!r) {
-    call.responder->reject(Json(argument_rejection(call.ctx.command(), p.key, r.reason())));
+    const DecodeError& e = r.error();
+    if (!e.answer)
+      call.responder->reject(Json(argument_rejection(call.ctx.command(), p.key, e.reason)));
+    else if (e.answer_resolves)
+      call.responder->resolve(*e.answer);
+    else
+      call.responder->reject(*e.answer);
     return false;
   }
   slot.emplace(std::move(r.value()));

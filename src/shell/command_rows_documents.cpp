@@ -14,9 +14,10 @@ namespace lq::shell {
 
 std::vector<CommandRow> documents_command_rows() {
   std::vector<CommandRow> rows;
-  rows.push_back(command("read_document", CommandKind::Gated, documents::read_document_command, arg<std::string>("path")));
+  rows.push_back(command("read_document", CommandKind::Gated, documents::read_document_command,
+                         path_arg("path", AppError::ReadFailed)));
   rows.push_back(command("write_document", CommandKind::Gated, documents::write_document_command,
-                         arg<std::string>("path"), arg<std::string>("content"), arg<Encoding>("encoding"),
+                         path_arg("path", AppError::InvalidPath), arg<std::string>("content"), arg<Encoding>("encoding"),
                          arg<std::optional<uint64_t>>("expectedModifiedMs"),
                          arg<std::optional<uint64_t>>("expectedSize")));
   rows.push_back(command(
@@ -25,10 +26,12 @@ std::vector<CommandRow> documents_command_rows() {
         return write_pdf_export_task(ctx.app(), html, file_name);
       },
       arg<std::string>("html"), arg<std::string>("fileName")));
-  rows.push_back(command("watch_document", CommandKind::Gated, documents::watch_document_command, arg<std::string>("path")));
+  rows.push_back(command("watch_document", CommandKind::Gated, documents::watch_document_command,
+                         path_arg("path", AppError::Unknown)));
   rows.push_back(command("unwatch_document", CommandKind::Main, documents::unwatch_document_command,
                          arg<std::string>("path")));
-  rows.push_back(command("watch_folder", CommandKind::Gated, documents::watch_folder_command, arg<std::string>("path")));
+  rows.push_back(command("watch_folder", CommandKind::Gated, documents::watch_folder_command,
+                         path_arg("path", AppError::Unknown)));
   rows.push_back(command("unwatch_folder", CommandKind::Main, documents::unwatch_folder_command, arg<std::string>("path")));
   rows.push_back(async_command<std::optional<std::string>>(
       "open_markdown_file_dialog", [](const CommandContext& ctx, Reply<std::optional<std::string>> reply) {
@@ -42,22 +45,26 @@ std::vector<CommandRow> documents_command_rows() {
       "open_image_file_dialog", [](const CommandContext& ctx, Reply<std::optional<std::string>> reply) {
         lq::open_image_file_dialog(ctx.app(), ctx.window_label(), [reply](std::optional<std::string> path) { reply(std::move(path)); });
       }));
-  rows.push_back(command("is_directory", CommandKind::Gated, documents::is_directory_command, arg<std::string>("path")));
+  rows.push_back(command("is_directory", CommandKind::Gated, documents::is_directory_command,
+                         path_arg_answering("path", Json(false))));
   rows.push_back(command("list_markdown_folder", CommandKind::Gated, documents::list_markdown_folder_command,
-                         arg<std::string>("path")));
+                         path_arg("path", AppError::ReadFailed)));
   rows.push_back(command("create_markdown_file", CommandKind::Gated, documents::create_markdown_file_command,
-                         arg<std::string>("dir"), arg<std::string>("name")));
-  rows.push_back(command("create_folder", CommandKind::Gated, documents::create_folder_command, arg<std::string>("dir"),
+                         path_arg("dir", AppError::WriteFailed), arg<std::string>("name")));
+  rows.push_back(command("create_folder", CommandKind::Gated, documents::create_folder_command,
+                         path_arg("dir", AppError::WriteFailed),
                          arg<std::string>("name")));
-  rows.push_back(command("rename_entry", CommandKind::Gated, documents::rename_entry_command, arg<std::string>("path"),
+  rows.push_back(command("rename_entry", CommandKind::Gated, documents::rename_entry_command,
+                         path_arg("path", AppError::InvalidPath),
                          arg<std::string>("newName")));
-  rows.push_back(command("move_to_trash", CommandKind::Gated, documents::move_to_trash_command, arg<std::string>("path")));
+  rows.push_back(command("move_to_trash", CommandKind::Gated, documents::move_to_trash_command,
+                         path_arg("path", AppError::DeleteFailed)));
   rows.push_back(command(
       "insert_image_from_file", CommandKind::Gated,
       [](const CommandContext&, std::string markdown_path, std::string source_path, ImageInsertOptions options) {
         return insert_image_file(markdown_path, source_path, options);
       },
-      arg<std::string>("markdownPath"), arg<std::string>("sourcePath"),
+      path_arg("markdownPath", AppError::ReadFailed), path_arg("sourcePath", AppError::ReadFailed),
       arg<ImageInsertOptions>("options", decode_image_insert_options_arg)));
   rows.push_back(command(
       "insert_image_from_bytes", CommandKind::Gated,
@@ -66,16 +73,16 @@ std::vector<CommandRow> documents_command_rows() {
         std::string_view data(reinterpret_cast<const char*>(bytes.data()), bytes.size());
         return insert_image_bytes(markdown_path, data, extension, options);
       },
-      arg<std::string>("markdownPath"), arg<std::vector<uint8_t>>("bytes"), arg<std::string>("extension"),
+      path_arg("markdownPath", AppError::ReadFailed), arg<std::vector<uint8_t>>("bytes"), arg<std::string>("extension"),
       arg<ImageInsertOptions>("options", decode_image_insert_options_arg)));
   rows.push_back(command(
       "allow_image_file", CommandKind::Gated,
       [](const CommandContext& ctx, std::string path) { return allow_image_file_task(ctx.app(), path); },
-      arg<std::string>("path")));
+      path_arg("path", AppError::InvalidPath)));
   rows.push_back(command(
       "reveal_in_file_manager", CommandKind::Gated,
       [](const CommandContext& ctx, std::string path) { return reveal_in_file_manager_task(ctx.app(), path); },
-      arg<std::string>("path")));
+      path_arg("path", AppError::Unknown)));
   rows.push_back(command("list_system_fonts", CommandKind::Pool,
                          [](const CommandContext&) { return list_font_families(); }));
   return rows;

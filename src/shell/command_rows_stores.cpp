@@ -14,7 +14,8 @@ std::vector<CommandRow> stores_command_rows() {
   rows.push_back(command("set_native_theme", CommandKind::Main, set_native_theme_command,
                          arg<ThemeMode>("theme", theme_mode_from_arg)));
   rows.push_back(command("get_recent_files", CommandKind::Gated, get_recent_files_command));
-  rows.push_back(command("add_recent_file", CommandKind::Main, add_recent_file_command, arg<std::string>("path")));
+  rows.push_back(command("add_recent_file", CommandKind::Main, add_recent_file_command,
+                         path_arg("path", AppError::InvalidPath)));
   rows.push_back(command("remove_recent_file", CommandKind::Main, remove_recent_file_command, arg<std::string>("path")));
   rows.push_back(command("clear_recent_files", CommandKind::Main, clear_recent_files_command));
   rows.push_back(command("update_recent_file_view_state", CommandKind::Main, update_recent_file_view_state_command,

@@ -140,3 +140,10 @@ TEST_F(StoreCommandsTest, NoAppDataFolder) {
     EXPECT_EQ(call(cmd, args), R"({"err":{"kind":"Unknown"}})") << cmd;
   }
 }
+
+TEST_F(StoreCommandsTest, RecentPathHoldingNulIsRefused) {
+  const std::string a = dir.put("a.md", "x");
+  EXPECT_EQ(call("add_recent_file", Json::object({{"path", a + std::string("\0.bak", 5)}}).dump()),
+            R"({"err":{"kind":"InvalidPath"}})");
+  EXPECT_EQ(call("get_recent_files"), R"({"ok":[]})");
+}
