@@ -12,6 +12,7 @@
 #include "documents/log_line.h"
 #include "framework/window_state.h"
 #include "shell/dispatch.h"
+#include "shell/file_size_signal.h"
 #include "shell/managed_states.h"
 #include "shell/page_assets.h"
 #include "shell/setup_app.h"
@@ -62,6 +63,7 @@ lq::fw::AppContext build_context() {
 }  // namespace
 
 void run(int argc, char** argv) {
+  ignore_file_size_signal();
   lq::fw::AppBuilder builder;
   manage_states(builder.states());
 

@@ -34,6 +34,7 @@
 #include "framework/fake/fake_app.h"
 #include "shell/arg_value.h"
 #include "shell/dispatch.h"
+#include "shell/file_size_signal.h"
 #include "shell/managed_states.h"
 #include "shell/open_request.h"
 #include "shell/reply.h"
@@ -173,6 +174,7 @@ void LineResponder::answer(const char* key, Json value) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  shell::ignore_file_size_signal();
   auto* runner = new Runner();  // outlives any task still running at exit
   std::vector<std::string> args(argv, argv + argc);
   shell::queue_open_paths(runner->app(), args);
