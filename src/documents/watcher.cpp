@@ -27,6 +27,64 @@ bool passes_kind_filter(const watch::WatchEvent& ev) {
          ev.kind == watch::EventKind::Remove;
 }
 
+// The folder a document lies in ("." for a bare name).
+std::string folder_of(const std::string& path) {
+  std::string folder = parent_of(path).value_or(".");
+  return folder.empty() ? "." : folder;
+}
+
+bool is_folder(const std::string& path) {
+  struct stat st {};
+  return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+// The folder itself when it exists, else its nearest existing parent.
+std::optional<std::string> nearest_existing_folder(std::string folder) {
+  while (!is_folder(folder)) {
+    std::optional<std::string> up = parent_of(folder);
+    if (!up || folder == ".") return std::nullopt;
+    folder = up->empty() ? "." : *up;
+  }
+  return folder;
+}
+
+// True for a report of the watched folder itself being removed or moved away.
+bool is_the_folder_going(const watch::WatchEvent& ev, const std::string& watched_folder) {
+  if (ev.kind != watch::EventKind::Remove &&
+      !(ev.kind == watch::EventKind::Modify && ev.modify == watch::ModifyKind::Name))
+    return false;
+  for (const std::string& p : ev.paths)
+    if (p == watched_folder) return true;
+  return false;
+}
+
+std::unique_ptr<watch::Watch> start_watch(fw::App& app, const std::string& kept_path, const std::string& folder,
+                                          std::string& error) {
+  fw::App* app_ptr = &app;
+  return watch::Watch::start(
+      folder, false,
+      [app_ptr, kept_path, folder](const watch::WatchReport& r) { on_watched_file_event(*app_ptr, kept_path, r, folder); },
+      error);
+}
+
+// Points the entry's watch at the document's folder, or at its nearest
+// existing parent while the folder is gone. `restart` renews the watch even
+// on the same folder (the one watched went away, and may be back already).
+// Repeats while a nearer folder appears during the switch. Holds the lock.
+void rearm(fw::App& app, WatchEntry& e, bool restart) {
+  for (int step = 0; step < 64; ++step) {
+    std::optional<std::string> target = nearest_existing_folder(folder_of(e.kept_path));
+    if (!target) return;
+    if (!restart && e.watcher && *target == e.watched_folder) return;
+    std::string error;
+    if (auto w = start_watch(app, e.kept_path, *target, error)) {
+      e.watcher = std::move(w);  // stops the old watch, also from its own handler
+      e.watched_folder = *target;
+    }
+    restart = false;
+  }
+}
+
 bool names_the_document(const watch::WatchEvent& ev, const std::string& kept_path) {
   if (ev.rescan) return true;
   std::optional<std::string> name = file_name_of(kept_path);
@@ -45,15 +103,12 @@ bool watch_path(fw::App& app, const std::string& path, std::string& error) {
     ++e->ref_count;
     return true;
   }
-  std::string folder = parent_of(path).value_or(".");
-  if (folder.empty()) folder = ".";
-  fw::App* app_ptr = &app;
-  auto watcher = watch::Watch::start(
-      folder, false,
-      [app_ptr, kept = path](const watch::WatchReport& r) { on_watched_file_event(*app_ptr, kept, r); }, error);
+  std::string folder = folder_of(path);
+  auto watcher = start_watch(app, path, folder, error);
   if (!watcher) return false;
   WatchEntry entry;
   entry.watcher = std::move(watcher);
+  entry.watched_folder = folder;
   entry.kept_path = path;
   entry.ref_count = 1;
   entry.last_modified_ms = modified_ms_or_zero(path);
@@ -95,11 +150,12 @@ void suppress_all_events(WatcherState& state, const std::string& path) {
   if (WatchEntry* e = find_entry(state, path)) e->suppress_all_until = state.now() + kSuppressWindow;
 }
 
-void on_watched_file_event(fw::App& app, const std::string& kept_path, const watch::WatchReport& report) {
-  if (report.is_error()) return;
-  if (!passes_kind_filter(report.event)) return;
-  if (!names_the_document(report.event, kept_path)) return;
+namespace {
 
+// Judges the document's state now and reports it when it changed. With
+// `quiet_repeat`, a document already known to be absent is not reported as
+// removed again.
+void judge_document(fw::App& app, const std::string& kept_path, bool quiet_repeat) {
   struct stat st {};
   bool removed = stat(kept_path.c_str(), &st) != 0;
   uint64_t modified = removed ? 0 : modified_ms_or_zero(kept_path);
@@ -113,6 +169,7 @@ void on_watched_file_event(fw::App& app, const std::string& kept_path, const wat
     e->last_modified_ms = modified;
     return;
   }
+  if (quiet_repeat && removed && e->last_modified_ms == 0) return;  // known to be absent
   bool save_window_open = e->suppress_changes_until && now < *e->suppress_changes_until;
   if (!removed) {
     if (modified == e->last_modified_ms) return;
@@ -132,6 +189,39 @@ void on_watched_file_event(fw::App& app, const std::string& kept_path, const wat
   payload["removed"] = removed;
   payload["modifiedMs"] = modified;
   app.emit_all("file-external-change", payload);
+}
+
+// Keeps the watch on the document's folder when that folder goes away and
+// comes back. True when the report was handled here: the watched folder
+// went (the watch moves to the nearest existing parent), or a parent is
+// watched and the folder may be back (the watch moves down again).
+bool follow_the_folder(fw::App& app, const std::string& kept_path, const watch::WatchReport& report,
+                       const std::string& watched_folder) {
+  if (watched_folder.empty()) return false;
+  WatcherState& state = app.state<WatcherState>();
+  std::lock_guard lock(state.mu);
+  WatchEntry* e = find_entry(state, kept_path);
+  if (!e) return true;
+  if (e->watched_folder != watched_folder) return true;  // a late report of a watch replaced already
+  const bool went = is_the_folder_going(report.event, watched_folder);
+  if (!went && watched_folder == folder_of(kept_path)) return false;
+  rearm(app, *e, went);
+  return true;
+}
+
+}  // namespace
+
+void on_watched_file_event(fw::App& app, const std::string& kept_path, const watch::WatchReport& report,
+                           const std::string& watched_folder) {
+  if (report.is_error()) return;
+  if (follow_the_folder(app, kept_path, report, watched_folder)) {
+    // The document went with its folder, or is back with it.
+    judge_document(app, kept_path, true);
+    return;
+  }
+  if (!passes_kind_filter(report.event)) return;
+  if (!names_the_document(report.event, kept_path)) return;
+  judge_document(app, kept_path, false);
 }
 
 }  // namespace lq

@@ -5,7 +5,10 @@
 //
 // The watch is on the document's folder (non-recursive) and events are
 // matched by file name, so a document replaced by a rename, or deleted and
-// created again, stays watched. Watches are shared by reference count; events
+// created again, stays watched. When the folder itself is removed or moved
+// away, the watch moves to its nearest existing parent and back down when
+// the folder returns; a document back with its folder is reported as a
+// change. Watches are shared by reference count; events
 // carry the path text of the first request ("the kept path").
 #include <chrono>
 #include <cstdint>
@@ -32,6 +35,9 @@ inline constexpr std::chrono::milliseconds kDebounceWindow{300};
 
 struct WatchEntry {
   std::unique_ptr<watch::Watch> watcher;
+  // The folder the watch is on: the document's, or while that is gone, its
+  // nearest existing parent.
+  std::string watched_folder;
   std::string kept_path;
   std::optional<MonoClock::time_point> last_emit_at;
   std::optional<MonoClock::time_point> suppress_changes_until;
@@ -64,7 +70,10 @@ void suppress_change_events(WatcherState& state, const std::string& path);
 void record_saved_mtime(WatcherState& state, const std::string& path, uint64_t modified_ms);
 void suppress_all_events(WatcherState& state, const std::string& path);
 
-// The handler of one entry's watch (runs on the watch's thread).
-void on_watched_file_event(fw::App& app, const std::string& kept_path, const watch::WatchReport& report);
+// The handler of one entry's watch (runs on the watch's thread), given the
+// folder that watch is on; without one, the report is judged as one from the
+// document's folder and the watch is not moved.
+void on_watched_file_event(fw::App& app, const std::string& kept_path, const watch::WatchReport& report,
+                           const std::string& watched_folder = {});
 
 }  // namespace lq

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <filesystem>
+#include <functional>
 #include <thread>
 
 #include "documents/path_text.h"
@@ -238,4 +240,59 @@ TEST(DocumentWatch, OutsideChangesReachEveryWindowAndOwnSavesDoNot) {
   EXPECT_TRUE(events[0].payload["removed"].get<bool>());
   EXPECT_EQ(events[0].payload["modifiedMs"], 0);
   lq::release_document_watch(w.app(), doc);
+}
+
+// The document's folder goes and comes back; real inotify events.
+TEST(DocumentWatch, SurvivesItsFolderGoingAndComingBack) {
+  struct Case {
+    const char* name;
+    const char* doc;  // below the test folder
+    std::function<void(const TempDir&)> take_away;
+    std::function<void(const TempDir&)> bring_back;
+  };
+  namespace fs = std::filesystem;
+  const Case cases[] = {
+      {"removed, then made again with the file", "notes/doc.md",
+       [](const TempDir& d) { fs::remove_all(d / "notes"); },
+       [](const TempDir& d) { d.put("notes/doc.md", "back"); }},
+      {"renamed away, then renamed back", "notes/doc.md",
+       [](const TempDir& d) { fs::rename(d / "notes", d / "moved"); },
+       [](const TempDir& d) { fs::rename(d / "moved", d / "notes"); }},
+      {"a parent removed, then the folders made again one by one", "a/b/doc.md",
+       [](const TempDir& d) { fs::remove_all(d / "a"); },
+       [](const TempDir& d) {
+         fs::create_directory(d / "a");
+         std::this_thread::sleep_for(100ms);
+         fs::create_directory(d / "a/b");
+         std::this_thread::sleep_for(100ms);
+         d.put("a/b/doc.md", "back");
+       }},
+  };
+  for (const Case& c : cases) {
+    TempDir dir;
+    WatchApp w;
+    const std::string doc = dir.put(c.doc, "first");
+    ASSERT_TRUE(lq::watch_document(w.app(), doc)) << c.name;
+    c.take_away(dir);
+    auto events = w.wait_for(1);
+    ASSERT_EQ(events.size(), 1u) << c.name;
+    EXPECT_TRUE(events[0].payload["removed"].get<bool>()) << c.name;
+    std::this_thread::sleep_for(400ms);  // past the debounce
+    c.bring_back(dir);
+    events = w.wait_for(2);
+    ASSERT_EQ(events.size(), 2u) << c.name;
+    EXPECT_EQ(events[1].payload["path"], doc) << c.name;
+    EXPECT_FALSE(events[1].payload["removed"].get<bool>()) << c.name;
+    EXPECT_NE(events[1].payload["modifiedMs"], 0) << c.name;
+
+    // And the watch keeps working on the folder it is back on.
+    std::this_thread::sleep_for(400ms);
+    struct stat st {};
+    stat(doc.c_str(), &st);
+    set_mtime_ms(doc, static_cast<uint64_t>(st.st_mtim.tv_sec) * 1000 + 5000);
+    events = w.wait_for(3);
+    ASSERT_EQ(events.size(), 3u) << c.name;
+    EXPECT_FALSE(events[2].payload["removed"].get<bool>()) << c.name;
+    lq::release_document_watch(w.app(), doc);
+  }
 }
