@@ -1,6 +1,9 @@
 #include "shell/open_request.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include <climits>
 
 #include "framework/app.h"
 
@@ -20,13 +23,35 @@ std::vector<std::string> keep_existing_files(const std::vector<std::string>& arg
   return kept;
 }
 
+std::string absolute_path_text(const std::string& folder, const std::string& path) {
+  if (path.empty() || path.front() == '/') return path;
+  std::string out = folder;
+  size_t start = 0;
+  while (start <= path.size()) {
+    size_t end = path.find('/', start);
+    if (end == std::string::npos) end = path.size();
+    std::string_view part(path.data() + start, end - start);
+    if (!part.empty() && part != ".") {
+      if (out.empty() || out.back() != '/') out.push_back('/');
+      out.append(part);
+    }
+    start = end + 1;
+  }
+  if (path.back() == '/' && out.back() != '/') out.push_back('/');
+  return out;
+}
+
 void queue_open_paths(PendingOpenPaths& pending, const std::vector<std::string>& args) {
   if (args.size() < 2) return;
   std::vector<std::string> rest(args.begin() + 1, args.end());
   auto kept = keep_existing_files(rest);
   if (kept.empty()) return;
+  // Held paths go into the session and Open Recent, which outlive this
+  // working directory; without one, a path stays as typed.
+  char cwd[PATH_MAX];
+  const bool have_cwd = ::getcwd(cwd, sizeof cwd) != nullptr;
   std::lock_guard lk(pending.mu);
-  for (auto& p : kept) pending.paths.push_back(std::move(p));
+  for (auto& p : kept) pending.paths.push_back(have_cwd ? absolute_path_text(cwd, p) : std::move(p));
 }
 
 void queue_open_paths(fw::App& app, const std::vector<std::string>& args) {

@@ -10,7 +10,8 @@ class App;
 
 namespace lq::shell {
 
-// Managed state: the held paths, exactly as typed, in command-line order.
+// Managed state: the held paths in command-line order, each made absolute
+// against the working directory as the command line was read.
 struct PendingOpenPaths {
   std::mutex mu;
   std::vector<std::string> paths;
@@ -21,8 +22,15 @@ struct PendingOpenPaths {
 // the file system cannot take) is dropped.
 std::vector<std::string> keep_existing_files(const std::vector<std::string>& args);
 
+// `path` made absolute against `folder`: "." parts and repeated separators of
+// a relative path are dropped, nothing else changes ("..", links: a path
+// through a link stays as the user gave it). An absolute path is returned
+// unchanged.
+std::string absolute_path_text(const std::string& folder, const std::string& path);
+
 // Skips args[0] (the program) and appends the arguments that name existing
-// files to the held list. Never fails.
+// files to the held list, made absolute against the working directory.
+// Never fails.
 void queue_open_paths(PendingOpenPaths& pending, const std::vector<std::string>& args);
 void queue_open_paths(fw::App& app, const std::vector<std::string>& args);
 

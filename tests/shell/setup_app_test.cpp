@@ -97,6 +97,28 @@ TEST_F(SetupAppTest, CommandLineFilesAreHeld) {
             (std::vector<std::string>{file, file}));
 }
 
+TEST_F(SetupAppTest, RelativeCommandLineFilesAreHeldAsAbsolutePathsWithLinksKept) {
+  const std::string file = dir.put("notes/doc.md", "# hi");
+  std::filesystem::create_directory_symlink(dir / "notes", dir / "linked");
+  const std::string before = std::filesystem::current_path().string();
+  std::filesystem::current_path(dir.path());
+  app.set_args({"lumenquill", "notes/doc.md", "./notes//doc.md", "linked/doc.md", "linked/../notes/doc.md", file});
+  const std::string result = lq::shell::setup_app(app);
+  std::filesystem::current_path(before);
+  ASSERT_EQ(result, "");
+  EXPECT_EQ(lq::shell::take_pending_open_file(app.state<lq::shell::PendingOpenPaths>()),
+            (std::vector<std::string>{file, file, dir / "linked/doc.md", dir / "linked/../notes/doc.md", file}));
+}
+
+TEST(AbsolutePathText, JoinsRelativePathsOnly) {
+  using lq::shell::absolute_path_text;
+  EXPECT_EQ(absolute_path_text("/home/u", "a.md"), "/home/u/a.md");
+  EXPECT_EQ(absolute_path_text("/home/u", "./x/./a.md"), "/home/u/x/a.md");
+  EXPECT_EQ(absolute_path_text("/home/u", "../a.md"), "/home/u/../a.md");
+  EXPECT_EQ(absolute_path_text("/", "a.md"), "/a.md");
+  EXPECT_EQ(absolute_path_text("/home/u", "/etc//a.md"), "/etc//a.md");
+}
+
 TEST_F(SetupAppTest, FailuresStopTheStart) {
   {
     lq::fw::fake::FakeApp bare;
