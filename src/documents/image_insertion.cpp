@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <limits>
+#include <memory>
 
 #include "documents/atomic_writer.h"
 #include "documents/entries.h"
@@ -50,28 +51,42 @@ bool is_plain_extension(std::string_view ext) {
   return true;
 }
 
-// Copies the source file's bytes over the (empty) reserved file.
-Status copy_into(const std::string& source, const std::string& target) {
+// An open source file: closed when it goes.
+class SourceFile {
+ public:
+  explicit SourceFile(int fd) : fd_(fd) {}
+  ~SourceFile() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  SourceFile(const SourceFile&) = delete;
+  SourceFile& operator=(const SourceFile&) = delete;
+  int fd() const { return fd_; }
+
+ private:
+  int fd_;
+};
+
+// Opens the image to copy and makes sure it is a regular file, before any
+// name is reserved for it.
+Result<std::unique_ptr<SourceFile>> open_source(const std::string& source) {
   // Non-blocking, so that opening a pipe never waits for a writer.
   int in = ::open(source.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
   if (in < 0) return map_read_error(last_errno());
+  auto file = std::make_unique<SourceFile>(in);
   struct stat st {};
-  if (::fstat(in, &st) != 0) {
-    auto ec = last_errno();
-    ::close(in);
-    return map_read_error(ec);
-  }
+  if (::fstat(in, &st) != 0) return map_read_error(last_errno());
   if (!S_ISREG(st.st_mode)) {
-    ::close(in);
     log_line("io error: the source is not a regular file: " + source);
     return AppError::ReadFailed;
   }
+  return file;
+}
+
+// Copies the open source's bytes over the (empty) reserved file.
+Status copy_into(const SourceFile& source, const std::string& target) {
+  int in = source.fd();
   int out = ::open(target.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC | O_NOFOLLOW);
-  if (out < 0) {
-    auto ec = last_errno();
-    ::close(in);
-    return map_read_error(ec);
-  }
+  if (out < 0) return map_read_error(last_errno());
   std::error_code failure;
   static constexpr size_t kChunk = 256 * 1024;
   std::string buf(kChunk, '\0');
@@ -94,7 +109,6 @@ Status copy_into(const std::string& source, const std::string& target) {
     }
     if (failure) break;
   }
-  ::close(in);
   if (::close(out) != 0 && !failure) failure = last_errno();
   if (failure) return map_read_error(failure);
   return ok_status();
@@ -150,10 +164,12 @@ Result<std::string> insert_image_file(const std::string& document_path, const st
     if (::stat(source.c_str(), &st) != 0 || S_ISDIR(st.st_mode)) return AppError::NotFound;
     return relative_image_link(document_folder(document_path), source);
   }
+  Result<std::unique_ptr<SourceFile>> opened = open_source(source);
+  if (!opened) return opened.error();
   std::string name = file_name_of(source).value_or("image");
   Result<ReservedAsset> reserved = reserve_asset_file(document_path, options.assetsFolderName, name);
   if (!reserved) return reserved.error();
-  Status copied = copy_into(source, reserved->path);
+  Status copied = copy_into(**opened, reserved->path);
   if (!copied) return copied.error();
   return reserved->link;
 }

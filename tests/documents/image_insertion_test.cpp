@@ -137,21 +137,23 @@ TEST(InsertImageFile, FailuresAndWhatTheyLeave) {
   }
   EXPECT_EQ(dir.names(), (Names{"folder", "pipe.png"})) << "nothing created so far";
 
+  // A source that is missing or no regular file is refused before a name is
+  // reserved: no assets folder, no empty file.
   auto missing = logged([&] { return insert_image_file(doc, dir / "missing.png", copy_to()); });
   EXPECT_EQ(missing.result.error(), AppError::NotFound);
   EXPECT_TRUE(missing.log.starts_with("[lumenquill] io error: ")) << missing.log;
-  EXPECT_EQ(dir.names("todo.assets"), (Names{"missing.png"})) << "the reserved file stays, empty";
-
   // A pipe is refused at once instead of waiting for a writer.
-  auto pipe = logged([&] { return insert_image_file(doc, dir / "pipe.png", copy_to()); });
-  EXPECT_EQ(pipe.result.error(), AppError::ReadFailed);
-  EXPECT_TRUE(pipe.log.starts_with("[lumenquill] io error: ")) << pipe.log;
-  auto device = logged([&] { return insert_image_file(doc, "/dev/zero", copy_to()); });
-  EXPECT_EQ(device.result.error(), AppError::ReadFailed);
+  for (std::string source : {dir / "pipe.png", folder, std::string("/dev/zero")}) {
+    auto l = logged([&] { return insert_image_file(doc, source, copy_to()); });
+    EXPECT_EQ(l.result.error(), AppError::ReadFailed) << source;
+    EXPECT_TRUE(l.log.starts_with("[lumenquill] io error: ")) << l.log;
+  }
+  EXPECT_EQ(dir.names(), (Names{"folder", "pipe.png"})) << "nothing created on failure";
 
   // A file where the assets folder belongs.
+  std::string cat = dir.put("cat.png", "png");
   dir.put("other.assets", "a file");
-  auto blocked = logged([&] { return insert_image_file(dir / "other.md", dir / "missing.png", copy_to()); });
+  auto blocked = logged([&] { return insert_image_file(dir / "other.md", cat, copy_to()); });
   EXPECT_EQ(blocked.result.error(), AppError::ReadFailed);
   EXPECT_TRUE(blocked.log.starts_with("[lumenquill] io error: ")) << blocked.log;
 }
