@@ -1,10 +1,14 @@
 #include "documents/atomic_writer.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <ctime>
 #include <filesystem>
+#include <functional>
+#include <mutex>
 #include <optional>
 
 #include "documents/file_time.h"
@@ -41,10 +45,60 @@ Result<std::string> follow_links(std::string path) {
   return map_write_error(std::make_error_code(std::errc::too_many_symbolic_link_levels));
 }
 
-std::string temp_name_for(const std::string& target) {
+// The part of the target's name that its temporary names carry.
+std::string name_in_temp(const std::string& target) {
   std::string name = file_name_of(target).value_or("untitled.md");
   if (name.size() > kMaxNameInTemp) name.resize(kMaxNameInTemp);
-  return "." + name + "." + nanos_since_epoch_text() + ".tmp";
+  return name;
+}
+
+std::string temp_name_for(const std::string& target) {
+  return "." + name_in_temp(target) + "." + nanos_since_epoch_text() + ".tmp";
+}
+
+bool all_digits(std::string_view s) { return !s.empty() && s.find_first_not_of("0123456789") == std::string_view::npos; }
+
+// True for a name create_temp gives for this target: ".<name>.<digits>.tmp"
+// or ".<name>.<digits>-<digits>.tmp". `written_at` receives the digits.
+bool is_temp_name_of(std::string_view entry, std::string_view name, std::string_view& written_at) {
+  if (entry.size() < name.size() + 7 || entry[0] != '.' || entry.substr(1, name.size()) != name) return false;
+  std::string_view rest = entry.substr(1 + name.size());
+  if (rest[0] != '.' || !rest.ends_with(".tmp")) return false;
+  rest = rest.substr(1, rest.size() - 5);
+  size_t dash = rest.find('-');
+  written_at = rest.substr(0, dash);
+  return all_digits(written_at) && (dash == std::string_view::npos || all_digits(rest.substr(dash + 1)));
+}
+
+bool earlier(const struct timespec& a, const struct timespec& b) {
+  return a.tv_sec < b.tv_sec || (a.tv_sec == b.tv_sec && a.tv_nsec < b.tv_nsec);
+}
+
+bool smaller_number(std::string_view a, const std::string& b) {
+  while (a.size() > 1 && a[0] == '0') a.remove_prefix(1);
+  return a.size() != b.size() ? a.size() < b.size() : a < std::string_view(b);
+}
+
+// Removes what earlier saves of this target left when they were stopped
+// between writing their temporary file and the rename: only names of our own
+// pattern for this target, only regular files of this user, only those
+// written before this save began (a save running beside this one keeps its
+// file). Failures are not reported: the save itself has succeeded.
+void remove_stale_temps(const std::string& dir, const std::string& target, const struct timespec& save_began) {
+  DIR* d = opendir(dir.empty() ? "." : dir.c_str());
+  if (!d) return;
+  const std::string name = name_in_temp(target);
+  const std::string began = nanos_text(save_began);
+  const uid_t me = geteuid();
+  while (struct dirent* e = readdir(d)) {
+    std::string_view written_at;
+    if (!is_temp_name_of(e->d_name, name, written_at) || !smaller_number(written_at, began)) continue;
+    struct stat st {};
+    if (fstatat(dirfd(d), e->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
+    if (!S_ISREG(st.st_mode) || st.st_uid != me || !earlier(st.st_mtim, save_began)) continue;
+    unlinkat(dirfd(d), e->d_name, 0);
+  }
+  closedir(d);
 }
 
 // Creates a new temporary file in dir; a clash with an existing name (left by
@@ -78,14 +132,37 @@ std::error_code write_all(int fd, std::string_view bytes) {
 
 // Makes the rename itself durable. A failure here is not reported: the new
 // content is already in place under the target's name.
-void sync_folder(const std::string& dir) {
+void fsync_folder(const std::string& dir) {
   int fd = open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return;
   fsync(fd);
   close(fd);
 }
 
+std::mutex folder_sync_mu;
+FolderSync& folder_sync() {
+  static FolderSync sync;
+  return sync;
+}
+
+void sync_folder(const std::string& dir) {
+  FolderSync sync;
+  {
+    std::lock_guard lock(folder_sync_mu);
+    sync = folder_sync();
+  }
+  if (sync)
+    sync(dir);
+  else
+    fsync_folder(dir);
+}
+
 }  // namespace
+
+void set_folder_sync(FolderSync sync) {
+  std::lock_guard lock(folder_sync_mu);
+  folder_sync() = std::move(sync);
+}
 
 Result<WrittenFile> write_atomic(const std::string& target, std::string_view bytes) {
   if (!parent_of(target)) return AppError::InvalidPath;
@@ -101,6 +178,8 @@ Result<WrittenFile> write_atomic(const std::string& target, std::string_view byt
     if (ec) return map_write_error(ec);
   }
 
+  struct timespec save_began {};
+  clock_gettime(CLOCK_REALTIME, &save_began);
   std::string temp;
   Result<int> opened = create_temp(*parent, *resolved, temp);
   if (!opened) return opened.error();
@@ -124,6 +203,7 @@ Result<WrittenFile> write_atomic(const std::string& target, std::string_view byt
   if (closed != 0) return fail(last_errno());
   if (rename(temp.c_str(), resolved->c_str()) != 0) return fail(last_errno());
   sync_folder(*parent);
+  remove_stale_temps(*parent, *resolved, save_began);
 
   WrittenFile out;
   out.modified_ms = millis_since_epoch(written.st_mtim);

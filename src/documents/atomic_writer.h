@@ -14,10 +14,14 @@
 // - The replaced file's permission bits carry over to the new file.
 // - A target without a parent (the empty path, "/") is InvalidPath, silently.
 // - Every system failure goes through the write map (one log line).
+// - A successful write removes the temporary files of this target that
+//   earlier writes left when they were stopped before their rename (our own
+//   name pattern, regular files of this user, written before this write).
 //
 // No lock is taken: callers that must not interleave two writes of one file
 // hold their own lock. Safe to call from any thread.
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -33,5 +37,10 @@ struct WrittenFile {
 };
 
 Result<WrittenFile> write_atomic(const std::string& target, std::string_view bytes);
+
+// How the folder is flushed after the rename (fsync unless replaced): tests
+// replace it to see when and on which folder it runs; empty restores fsync.
+using FolderSync = std::function<void(const std::string& folder)>;
+void set_folder_sync(FolderSync sync);
 
 }  // namespace lq
