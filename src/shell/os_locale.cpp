@@ -27,11 +27,10 @@ std::string locale_from_environment(const char* language, const char* lc_all, co
       start = end + 1;
     }
   }
-  for (const char* v : {lc_all, lc_messages, lang}) {
-    if (!v || !*v) continue;
-    std::string tag = locale_to_tag(v);
-    if (!tag.empty()) return tag;
-  }
+  // The first one set decides, as for every program: LC_ALL=POSIX means no
+  // locale whatever LANG says.
+  for (const char* v : {lc_all, lc_messages, lang})
+    if (v && *v) return locale_to_tag(v);
   return "";
 }
 

@@ -4,9 +4,9 @@
 namespace lq::shell {
 
 // The user's first preferred user-interface language as a tag with a hyphen
-// ("pt-BR"), or "" when none is set. Looks at LANGUAGE (each entry of its
-// list), LC_ALL, LC_MESSAGES and LANG in that order and takes the first that
-// names a language; "C" and "POSIX" name none.
+// ("pt-BR"), or "" when none is set. LANGUAGE (each entry of its list) comes
+// first; otherwise the first of LC_ALL, LC_MESSAGES and LANG that is set
+// decides, and "C" or "POSIX" there means no language.
 std::string os_locale();
 
 // The same from given values (null or empty for unset), for tests.

@@ -1,26 +1,28 @@
 #include "shell/reply.h"
 
+#include "stores/json_text.h"
+
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
 
 namespace lq::shell {
 
-Json f32_json(float value) {
-  if (!std::isfinite(value)) return nullptr;
-  char buf[32];
-  auto res = std::to_chars(buf, buf + sizeof buf - 1, value);
-  *res.ptr = '\0';
-  // The double nearest to the shortest f32 text prints back as that text.
-  return std::strtod(buf, nullptr);
-}
+Json f32_json(float value) { return lq::f32_json(value); }
 
 Json f64_json(double value) {
   if (!std::isfinite(value)) return nullptr;
   return value;
 }
 
-std::string write_json(const Json& value) { return value.dump(-1, ' ', false, Json::error_handler_t::replace); }
+// The stores' writer, so that a number reads the same in a reply as in a
+// stored file ("1.5e20").
+std::string write_json(const Json& value) {
+  if (std::optional<std::string> text = write_json_text(value, JsonLayout::Compact)) return std::move(*text);
+  Json repaired = value;
+  make_utf8_valid(repaired);
+  return write_json_text(repaired, JsonLayout::Compact).value_or("null");
+}
 
 std::string utf8_lossy(std::string_view s) { return config::to_valid_utf8(s, config::Utf8Repair::LeadAndContinuations); }
 

@@ -69,6 +69,31 @@ TEST_F(DispatchTest, MainCommandsAnswerBeforeReturningAndIgnoreTheirBody) {
   }
 }
 
+TEST_F(DispatchTest, OsLocaleTakesTheFirstLocaleVariableThatIsSet) {
+  struct Case {
+    const char* language;
+    const char* lc_all;
+    const char* lc_messages;
+    const char* lang;
+    const char* tag;
+  };
+  const Case cases[] = {
+      {"", "POSIX", "", "de_DE.UTF-8", ""},          {"", "C", "fr_FR", "de_DE.UTF-8", ""},
+      {"", "", "C.UTF-8", "de_DE.UTF-8", ""},        {"", "", "", "de_DE.UTF-8", "de-DE"},
+      {"", "pt_BR.UTF-8@euro", "C", "de_DE", "pt-BR"}, {"", "", "fr_CA", "de_DE", "fr-CA"},
+      {"es:fr", "POSIX", "", "de_DE", "es"},         {"", "", "", "", ""},
+  };
+  for (const Case& c : cases) {
+    setenv("LANGUAGE", c.language, 1);
+    setenv("LC_ALL", c.lc_all, 1);
+    setenv("LC_MESSAGES", c.lc_messages, 1);
+    setenv("LANG", c.lang, 1);
+    EXPECT_EQ(call(app, "os_locale").responder->peek()->value, Json(c.tag))
+        << c.language << "|" << c.lc_all << "|" << c.lc_messages << "|" << c.lang;
+  }
+  for (const char* v : {"LANGUAGE", "LC_ALL", "LC_MESSAGES", "LANG"}) unsetenv(v);
+}
+
 TEST_F(DispatchTest, TakePendingOpenFileHandsOutEveryPathOnce) {
   {
     auto& pending = app.state<PendingOpenPaths>();

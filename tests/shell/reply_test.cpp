@@ -1,5 +1,7 @@
 #include "shell/reply.h"
 
+#include "stores/json_text.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -27,11 +29,17 @@ TEST(ReplyWriter, FloatsAreShortestF32Text) {
     const char* text;
   };
   for (auto c : {Case{1.7f, "1.7"}, Case{1.2f, "1.2"}, Case{0.1f, "0.1"}, Case{16.0f, "16.0"}, Case{-2.5f, "-2.5"},
-                 Case{3.4028235e38f, "3.4028235e+38"}, Case{1e-45f, "1e-45"}})
+                 Case{3.4028235e38f, "3.4028235e38"}, Case{1e-45f, "1e-45"}, Case{1.5e20f, "1.5e20"},
+                 Case{1e-7f, "1e-7"}, Case{1e13f, "1e13"}})
     EXPECT_EQ(write_json(f32_json(c.value)), c.text) << c.text;
   EXPECT_EQ(write_json(f32_json(std::numeric_limits<float>::quiet_NaN())), "null");
   EXPECT_EQ(write_json(f32_json(std::numeric_limits<float>::infinity())), "null");
   EXPECT_EQ(write_json(to_reply(std::numeric_limits<double>::infinity())), "null");
+}
+
+TEST(ReplyWriter, RepliesAndStoredFilesWriteAnF32Alike) {
+  for (float f : {1.5e20f, 1e-7f, 3.4028235e38f, 1e13f, 0.1f, 123456.79f})
+    EXPECT_EQ(write_json(f32_json(f)), lq::format_f32(f)) << f;
 }
 
 TEST(ReplyWriter, RecordsAreCompactWithKeysInFieldOrder) {
