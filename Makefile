@@ -3,20 +3,35 @@ BUILD      ?= build
 ASAN_BUILD ?= build-asan
 JOBS       ?= $(shell nproc)
 
-.PHONY: all deps web build asan run test test-host test-asan test-web test-e2e test-fuzz bench clean
+.PHONY: all deps web pages build asan run test test-host test-asan test-web test-e2e test-fuzz bench clean
 
 all: build
 
 deps:
 	@scripts/install-deps
 
+# What the pages are made from: their sources, the catalogs, the package
+# lock and the bundler's settings. The pages are rebuilt (type check and
+# bundle) only when one of these is newer than the last build; `make web`
+# always rebuilds.
+PAGE_INPUTS := $(shell find web i18n -name node_modules -prune -o -type f -print) \
+               package.json package-lock.json vite.config.ts
+PAGES_STAMP ?= dist/.pages-built
+
 web: deps
 	npm run build
+	@touch $(PAGES_STAMP)
+
+pages: deps $(PAGES_STAMP)
+
+$(PAGES_STAMP): $(PAGE_INPUTS)
+	npm run build
+	@touch $@
 
 $(BUILD)/build.ninja: CMakeLists.txt
 	cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 
-build: web $(BUILD)/build.ninja
+build: pages $(BUILD)/build.ninja
 	cmake --build $(BUILD) -j $(JOBS)
 
 $(ASAN_BUILD)/build.ninja: CMakeLists.txt

@@ -7,3 +7,7 @@ if(NOT LQ_TESTS_ONLY)
   add_test(NAME lq_invoke_smoke
            COMMAND ${CMAKE_SOURCE_DIR}/tests/support/lq_invoke_smoke.sh $<TARGET_FILE:lq-invoke>)
 endif()
+
+# `make run` and `make build` bundle the pages only when their inputs changed.
+add_test(NAME make_pages_only_when_changed
+         COMMAND ${CMAKE_SOURCE_DIR}/tests/support/make_pages_test.sh ${CMAKE_SOURCE_DIR})
