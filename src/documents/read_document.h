@@ -1,6 +1,7 @@
 #pragma once
 // read_document: a document's text, its file facts and its encoding.
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "documents/app_error.h"
@@ -27,5 +28,10 @@ Json loaded_document_json(LoadedDocument&& doc);
 // block); no more than the limit plus one byte is ever read, so a file that
 // grows past the limit after its size was checked is TooLarge.
 Result<LoadedDocument> read_document_file(const std::string& path);
+
+// For tests: runs between the size check and the read (another program may
+// change the file there); empty for none.
+using AfterSizeCheck = std::function<void(const std::string& path)>;
+void set_after_size_check(AfterSizeCheck hook);
 
 }  // namespace lq

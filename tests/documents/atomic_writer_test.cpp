@@ -190,3 +190,29 @@ TEST(ErrorMaps, CategoriesAndLogLines) {
               "[lumenquill] write error: " + ec.message() + " (os error " + std::to_string(c.code) + ")\n");
   }
 }
+
+TEST(AtomicWriter, FlushesTheFolderOnceAfterTheRename) {
+  TempDir dir;
+  std::string target = dir.put("doc.md", "old");
+  std::vector<std::string> synced;
+  std::string seen_then;
+  lq::set_folder_sync([&](const std::string& folder) {
+    synced.push_back(folder);
+    seen_then = slurp(target);  // the rename has happened
+  });
+  auto r = lq::write_atomic(target, "new");
+  lq::set_folder_sync(nullptr);
+  ASSERT_TRUE(r.ok());
+  EXPECT_EQ(synced, std::vector<std::string>{dir.path()});
+  EXPECT_EQ(seen_then, "new");
+
+  // A failed write flushes nothing.
+  synced.clear();
+  lq::set_folder_sync([&](const std::string& folder) { synced.push_back(folder); });
+  fs::create_directory(dir / "folder");
+  testing::internal::CaptureStderr();
+  EXPECT_FALSE(lq::write_atomic(dir / "folder", "x").ok());
+  testing::internal::GetCapturedStderr();
+  lq::set_folder_sync(nullptr);
+  EXPECT_TRUE(synced.empty());
+}

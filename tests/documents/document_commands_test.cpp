@@ -1,8 +1,11 @@
 // The document commands through the real dispatch: JSON arguments in, JSON
 // replies and rejections out.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
+#include <set>
 #include <thread>
 
 #include "documents/temp_dir.h"
@@ -123,4 +126,108 @@ TEST_F(DocumentCommands, WatchCommandsAndTheHostsOwnChanges) {
   EXPECT_EQ(call("unwatch_document", {{"path", p}}), "ok null");
   EXPECT_EQ(call("unwatch_folder", {{"path", dir_.path()}}), "ok null");
   EXPECT_TRUE(app_.state<lq::WatcherState>().entries.empty());
+}
+
+TEST_F(DocumentCommands, PathsHoldingNulAreRefusedAndTouchNothing) {
+  // The system would read each path only up to the U+0000, that is, as an
+  // existing file or folder.
+  const std::string real = dir_.put("real.md", "kept");
+  const std::string image = dir_.put("cat.png", "png");
+  const std::string folder = dir_.mkdir("notes");
+  const std::string nul("\0.bak", 5);
+  const Json options = {{"behavior", "copyToAssets"}, {"assetsFolderName", ""}};
+  const std::set<std::string> before = dir_.names();
+
+  struct Case {
+    std::string cmd;
+    Json args;
+    std::string answer;
+  };
+  const Case cases[] = {
+      {"read_document", {{"path", real + nul}}, R"(err {"kind":"ReadFailed"})"},
+      {"write_document", {{"path", real + nul}, {"content", "lost"}, {"encoding", "utf-8"}},
+       R"(err {"kind":"InvalidPath"})"},
+      {"watch_document", {{"path", real + nul}}, R"(err {"kind":"Unknown"})"},
+      {"watch_folder", {{"path", folder + nul}}, R"(err {"kind":"Unknown"})"},
+      {"is_directory", {{"path", folder + nul}}, "ok false"},
+      {"list_markdown_folder", {{"path", folder + nul}}, R"(err {"kind":"ReadFailed"})"},
+      {"create_markdown_file", {{"dir", folder + nul}, {"name", "new"}}, R"(err {"kind":"WriteFailed"})"},
+      {"create_folder", {{"dir", folder + nul}, {"name", "new"}}, R"(err {"kind":"WriteFailed"})"},
+      {"rename_entry", {{"path", real + nul}, {"newName", "moved.md"}}, R"(err {"kind":"InvalidPath"})"},
+      {"move_to_trash", {{"path", real + nul}}, R"(err {"kind":"DeleteFailed"})"},
+      {"insert_image_from_file", {{"markdownPath", real + nul}, {"sourcePath", image}, {"options", options}},
+       R"(err {"kind":"ReadFailed"})"},
+      {"insert_image_from_file", {{"markdownPath", real}, {"sourcePath", image + nul}, {"options", options}},
+       R"(err {"kind":"ReadFailed"})"},
+      {"insert_image_from_bytes",
+       {{"markdownPath", real + nul}, {"bytes", {1, 2}}, {"extension", "png"}, {"options", options}},
+       R"(err {"kind":"ReadFailed"})"},
+      {"allow_image_file", {{"path", image + nul}}, R"(err {"kind":"InvalidPath"})"},
+      {"reveal_in_file_manager", {{"path", real + nul}}, R"(err {"kind":"Unknown"})"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(call(c.cmd, c.args), c.answer) << c.cmd << " " << c.args.dump();
+
+  EXPECT_EQ(lq::test::slurp(real), "kept");
+  EXPECT_EQ(dir_.names(), before);
+  EXPECT_TRUE(dir_.names("notes").empty());
+  EXPECT_TRUE(app_.state<lq::WatcherState>().entries.empty());
+  EXPECT_TRUE(app_.desktop_calls().empty());
+}
+
+TEST_F(DocumentCommands, ASaveRemovesOnlyOurOwnStaleTemporaryFilesOfThatDocument) {
+  const std::string doc = dir_.put("doc.md", "old");
+  // What saves stopped before their rename leave behind, written an hour ago.
+  const std::vector<std::string> stale = {".doc.md.1765000000000000000.tmp", ".doc.md.1765000000000000001-2.tmp"};
+  // Names of other documents or of no save of ours, a folder, a link, and a
+  // file written after this save began.
+  const std::vector<std::string> kept = {".doc.md.1765000000000000000.tmp.bak", ".doc.md.x1.tmp",
+                                         ".doc.md..tmp",                         ".doc.md.1-.tmp",
+                                         ".doc.md.1765000000000000002",          "doc.md.1765000000000000003.tmp",
+                                         ".other.md.1765000000000000004.tmp",    ".doc.mdx.1765000000000000005.tmp",
+                                         ".doc.md.99999999999999999999.tmp"};
+  const auto an_hour_ago = std::filesystem::file_time_type::clock::now() - std::chrono::hours(1);
+  for (const auto& name : stale) std::filesystem::last_write_time(dir_.put(name, "whole document"), an_hour_ago);
+  for (const auto& name : kept) std::filesystem::last_write_time(dir_.put(name, "x"), an_hour_ago);
+  std::filesystem::create_directory(dir_ / ".doc.md.1765000000000000006.tmp");
+  std::filesystem::create_symlink(doc, dir_ / ".doc.md.1765000000000000007.tmp");
+  std::set<std::string> expected(kept.begin(), kept.end());
+  expected.insert({"doc.md", ".doc.md.1765000000000000006.tmp", ".doc.md.1765000000000000007.tmp"});
+  // A file of ours by its name and age, but of another user: only root can
+  // make one.
+  if (geteuid() == 0) {
+    const std::string foreign = dir_.put(".doc.md.1765000000000000008.tmp", "x");
+    std::filesystem::last_write_time(foreign, an_hour_ago);
+    ASSERT_EQ(chown(foreign.c_str(), 65534, 65534), 0);
+    expected.insert(".doc.md.1765000000000000008.tmp");
+  }
+  // A leftover whose time is not older than the save.
+  const std::string fresh = dir_.put(".doc.md.1765000000000000009.tmp", "x");
+  std::filesystem::last_write_time(fresh, std::filesystem::file_time_type::clock::now() + std::chrono::hours(1));
+  expected.insert(".doc.md.1765000000000000009.tmp");
+
+  // A failed save removes nothing.
+  EXPECT_EQ(call("write_document", {{"path", doc}, {"content", "new"}, {"encoding", "utf-8"}, {"expectedModifiedMs", 1}}),
+            R"(err {"kind":"ExternalChangeConflict"})");
+  for (const auto& name : stale) EXPECT_TRUE(std::filesystem::exists(dir_ / name)) << name;
+
+  ASSERT_EQ(call("write_document", {{"path", doc}, {"content", "new"}, {"encoding", "utf-8"}}).substr(0, 3), "ok ");
+  EXPECT_EQ(dir_.names(), expected);
+  EXPECT_EQ(lq::test::slurp(doc), "new");
+}
+
+TEST_F(DocumentCommands, AnImageSourceThatIsNoFileReservesNothing) {
+  const std::string doc = dir_.put("todo.md", "x");
+  const std::string folder = dir_.mkdir("pictures");
+  ASSERT_EQ(::mkfifo((dir_ / "pipe.png").c_str(), 0600), 0);
+  const Json options = {{"behavior", "copyToAssets"}, {"assetsFolderName", ""}};
+  testing::internal::CaptureStderr();
+  for (const std::string& source : {dir_ / "pipe.png", folder, std::string("/dev/null")})
+    EXPECT_EQ(call("insert_image_from_file", {{"markdownPath", doc}, {"sourcePath", source}, {"options", options}}),
+              R"(err {"kind":"ReadFailed"})")
+        << source;
+  EXPECT_EQ(call("insert_image_from_file",
+                 {{"markdownPath", doc}, {"sourcePath", dir_ / "missing.png"}, {"options", options}}),
+            R"(err {"kind":"NotFound"})");
+  testing::internal::GetCapturedStderr();
+  EXPECT_EQ(dir_.names(), (std::set<std::string>{"todo.md", "pictures", "pipe.png"}));
 }

@@ -1,5 +1,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
+
+#include <fstream>
 #include <sys/stat.h>
 
 #include "documents/read_document.h"
@@ -51,6 +53,21 @@ TEST(ReadDocument, SizeLimitAtTheExactByte) {
   EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
   ASSERT_FALSE(big.ok());
   EXPECT_EQ(big.error(), AppError::TooLarge);
+}
+
+TEST(ReadDocument, AFileGrowingPastTheLimitAfterItsSizeWasCheckedIsTooLarge) {
+  TempDir dir;
+  for (size_t start : {lq::MAX_DOCUMENT_BYTES, lq::MAX_DOCUMENT_BYTES - 10, size_t(100)}) {
+    std::string p = dir.put("growing.md", std::string(start, 'a'));
+    // Another program appends while the size check has passed.
+    lq::set_after_size_check([&](const std::string&) {
+      std::ofstream(p, std::ios::binary | std::ios::app) << std::string(lq::MAX_DOCUMENT_BYTES + 1 - start, 'b');
+    });
+    auto r = lq::read_document_file(p);
+    lq::set_after_size_check(nullptr);
+    ASSERT_FALSE(r.ok()) << start << " bytes read as " << r->content.size();
+    EXPECT_EQ(r.error(), AppError::TooLarge) << start;
+  }
 }
 
 TEST(ReadDocument, FailuresGiveTheirKinds) {
@@ -107,6 +124,33 @@ TEST(WriteDocument, EachEncodingWritesExactBytesAndReadsBack) {
     EXPECT_EQ(slurp(p), bytes);
   }
   EXPECT_EQ(lq::saved_document_json({5, 7}).dump(), R"({"modifiedMs":5,"size":7})");
+}
+
+TEST(WriteDocument, Utf16SurrogatePairsAtTheirBoundsRoundTrip) {
+  TempDir dir;
+  struct Case {
+    const char* text;  // UTF-8
+    std::string le;    // after FF FE
+  };
+  const Case cases[] = {
+      {"\xEF\xBF\xBF", std::string("\xFF\xFF", 2)},                  // U+FFFF, one unit
+      {"\xF0\x90\x80\x80", std::string("\x00\xD8\x00\xDC", 4)},  // U+10000, the first pair
+      {"\xF4\x8F\xBF\xBF", std::string("\xFF\xDB\xFF\xDF", 4)},  // U+10FFFF, the last pair
+  };
+  for (const Case& c : cases) {
+    std::string le = dir / "le.md", be = dir / "be.md";
+    ASSERT_TRUE(lq::write_document_file(le, c.text, std::nullopt, std::nullopt, Encoding::Utf16Le).ok());
+    ASSERT_TRUE(lq::write_document_file(be, c.text, std::nullopt, std::nullopt, Encoding::Utf16Be).ok());
+    std::string swapped = c.le;
+    for (size_t i = 0; i + 1 < swapped.size(); i += 2) std::swap(swapped[i], swapped[i + 1]);
+    EXPECT_EQ(slurp(le), "\xFF\xFE" + c.le) << c.text;
+    EXPECT_EQ(slurp(be), "\xFE\xFF" + swapped) << c.text;
+    for (const std::string& p : {le, be}) {
+      auto back = lq::read_document_file(p);
+      ASSERT_TRUE(back.ok()) << c.text;
+      EXPECT_EQ(back->content, c.text);
+    }
+  }
 }
 
 TEST(WriteDocument, ConflictTest) {

@@ -10,6 +10,7 @@
 #include "stores/path_existence.h"
 #include "stores/record_reading.h"
 #include "stores/store_paths.h"
+#include "stores/store_test_app.h"
 #include "framework/fake/fake_app.h"
 
 namespace fs = std::filesystem;
@@ -137,11 +138,13 @@ TEST(JsonStore, QuarantineReplacesTheExtensionOrAddsOne) {
 }
 
 TEST(JsonStore, AFileThatCannotBeReadIsSetAsideSoTheNextSaveKeepsIt) {
-  if (geteuid() == 0) GTEST_SKIP() << "root reads every file";
   TempDir dir;
   std::string path = dir.put("sample.json", "{\"name\":\"precious\"}");
   chmod(path.c_str(), 0);
-  std::string log = capture_stderr([&] { EXPECT_EQ(lq::load_store<SampleStore>(path).name, "default"); });
+  std::string log;
+  ASSERT_TRUE(lq::test::as_ordinary_user({dir.path()}, [&] {
+    log = capture_stderr([&] { EXPECT_EQ(lq::load_store<SampleStore>(path).name, "default"); });
+  }));
   EXPECT_NE(log.find("corrupt store at"), std::string::npos);
   EXPECT_NE(log.find("Permission denied"), std::string::npos) << log;
   auto aside = corrupt_names(dir, "sample");

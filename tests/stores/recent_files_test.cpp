@@ -137,14 +137,14 @@ TEST_F(RecentFilesTest, GetPrunesMissingPathsAndWritesOnlyWhenSomethingWent) {
 }
 
 TEST_F(RecentFilesTest, GetKeepsPathsWhoseTestFails) {
-  if (geteuid() == 0) GTEST_SKIP() << "root passes every permission check";
   std::string hidden = t.dir.put("locked/a.md", "x");
   chmod((t.dir / "locked").c_str(), 0);
   t.put("recent-files.json", store_text({{hidden, 1}, {t.dir / "gone.md", 2}}));
-  auto list = lq::get_recent_files(t.app);
+  std::optional<lq::Result<std::vector<RecentEntry>>> list;
+  ASSERT_TRUE(lq::test::as_ordinary_user({t.dir.path(), t.dir / "app"}, [&] { list.emplace(lq::get_recent_files(t.app)); }));
   chmod((t.dir / "locked").c_str(), 0700);
-  ASSERT_TRUE(list.ok());
-  EXPECT_EQ(paths(*list), (std::vector<std::string>{hidden}));
+  ASSERT_TRUE(list->ok());
+  EXPECT_EQ(paths(**list), (std::vector<std::string>{hidden}));
 }
 
 TEST_F(RecentFilesTest, RemoveAndUpdateAlwaysWrite) {
