@@ -7,12 +7,11 @@
 
 #include <ctime>
 #include <filesystem>
-#include <functional>
-#include <mutex>
 #include <optional>
 
 #include "documents/file_time.h"
 #include "documents/path_text.h"
+#include "documents/test_seam.h"
 
 namespace lq {
 
@@ -139,30 +138,15 @@ void fsync_folder(const std::string& dir) {
   close(fd);
 }
 
-std::mutex folder_sync_mu;
-FolderSync& folder_sync() {
-  static FolderSync sync;
-  return sync;
-}
+TestSeam<const std::string&> folder_sync;
 
 void sync_folder(const std::string& dir) {
-  FolderSync sync;
-  {
-    std::lock_guard lock(folder_sync_mu);
-    sync = folder_sync();
-  }
-  if (sync)
-    sync(dir);
-  else
-    fsync_folder(dir);
+  if (!folder_sync.run(dir)) fsync_folder(dir);
 }
 
 }  // namespace
 
-void set_folder_sync(FolderSync sync) {
-  std::lock_guard lock(folder_sync_mu);
-  folder_sync() = std::move(sync);
-}
+void set_folder_sync(FolderSync sync) { folder_sync.set(std::move(sync)); }
 
 Result<WrittenFile> write_atomic(const std::string& target, std::string_view bytes) {
   if (!parent_of(target)) return AppError::InvalidPath;

@@ -5,10 +5,10 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <mutex>
 #include <optional>
 
 #include "documents/file_time.h"
+#include "documents/test_seam.h"
 
 namespace lq {
 
@@ -37,27 +37,11 @@ class Fd {
   int fd_;
 };
 
-std::mutex after_size_check_mu;
-AfterSizeCheck& after_size_check() {
-  static AfterSizeCheck hook;
-  return hook;
-}
-
-void run_after_size_check(const std::string& path) {
-  AfterSizeCheck hook;
-  {
-    std::lock_guard lock(after_size_check_mu);
-    hook = after_size_check();
-  }
-  if (hook) hook(path);
-}
+TestSeam<const std::string&> after_size_check;
 
 }  // namespace
 
-void set_after_size_check(AfterSizeCheck hook) {
-  std::lock_guard lock(after_size_check_mu);
-  after_size_check() = std::move(hook);
-}
+void set_after_size_check(AfterSizeCheck hook) { after_size_check.set(std::move(hook)); }
 
 Json loaded_document_json(LoadedDocument&& doc) {
   Json j = Json::object();
@@ -73,7 +57,7 @@ Result<LoadedDocument> read_document_file(const std::string& path) {
   if (stat(path.c_str(), &meta) != 0) return map_read_error(last_errno());
   if (static_cast<uint64_t>(meta.st_size) > MAX_DOCUMENT_BYTES) return AppError::TooLarge;
   if (auto refused = refuse_non_regular(meta)) return *refused;
-  run_after_size_check(path);
+  after_size_check.run(path);
 
   // O_NONBLOCK: should the path have become a FIFO since the check, opening
   // it must not wait for a writer.
