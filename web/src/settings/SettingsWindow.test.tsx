@@ -126,6 +126,10 @@ type Step = () => void;
 const controls: [string, string, Step, Partial<Preferences>][] = [
   ['General', 'display language', () => fireEvent.change(fieldByLabel('Display language'), { target: { value: 'pt' } }), { uiLanguage: 'pt' }],
   ['Appearance', 'theme', () => fireEvent.click(screen.getByRole('radio', { name: 'Light' })), { theme: 'light' }],
+  ['Appearance', 'font family', () => {
+    fireEvent.click(document.querySelector('.font-picker-trigger')!);
+    fireEvent.click(screen.getByRole('option', { name: 'Literata' }));
+  }, { fontFamily: "'Literata', Georgia, serif" }],
   ['Appearance', 'font size', () => fireEvent.change(fieldByLabel('Font size'), { target: { value: '20' } }), { fontSizePx: 20 }],
   ['Appearance', 'line height', () => fireEvent.change(fieldByLabel('Line height'), { target: { value: '2.1' } }), { lineHeight: 2.1 }],
   ['Appearance', 'max width', () => fireEvent.change(fieldByLabel('Max line width'), { target: { value: '1000' } }), { maxWidthPx: 1000 }],
@@ -165,7 +169,6 @@ describe('controls', () => {
 
   it('covers every preference but the sidebar width', () => {
     const covered = new Set(controls.flatMap(([, , , patch]) => Object.keys(patch)));
-    covered.add('fontFamily'); // the font picker, below
     expect(Object.keys(hostDefaultPreferences).filter((k) => !covered.has(k))).toEqual(['sidebarWidthPx']);
   });
 
