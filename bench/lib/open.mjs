@@ -148,6 +148,62 @@ async function measureTyping(browser, file) {
   console.log(`autosave of ${file.name}: ${saved ? 'written' : 'NOT written within 60 s'}; longest frame gap after typing stopped: ${fmt(worst)}`);
 }
 
+/** In the page: `count` caret moves one position right through formatted text, each dispatched and laid out; ms each. */
+function caretMoves(browser, count) {
+  return browser.execute((count) => {
+    const dom = document.querySelector('.document-tab:not(.document-tab--hidden) .ProseMirror');
+    const editor = dom.editor;
+    const { doc } = editor.state;
+    // From the middle of the document, a paragraph with bold, italic and code in it.
+    let start = -1;
+    doc.descendants((node, pos) => {
+      if (start >= 0) return false;
+      if (pos > doc.content.size / 2 && node.type.name === 'paragraph' && node.textContent.startsWith('Paragraph')) start = pos + 1;
+      return start < 0 && !node.isTextblock;
+    });
+    editor.commands.setTextSelection(start);
+    const times = [];
+    for (let i = 0; i < count; i++) {
+      let next = editor.state.selection.from + 1;
+      while (next < editor.state.doc.content.size && !editor.state.doc.resolve(next).parent.inlineContent) next++;
+      const t0 = performance.now();
+      editor.commands.setTextSelection(next);
+      dom.getBoundingClientRect();
+      void document.body.offsetHeight;
+      times.push(performance.now() - t0);
+    }
+    return times;
+  }, count);
+}
+
+/** Turns off the behaviours that follow the caret: syntax reveal, marker keys and the focus block. */
+function caretBehavioursOff(browser) {
+  return browser.execute(() => {
+    const editor = document.querySelector('.document-tab:not(.document-tab--hidden) .ProseMirror').editor;
+    // Out of every run first, so that no marker stays behind.
+    editor.commands.setTextSelection(1);
+    for (const key of ['lqSyntaxReveal', 'lqMarkerPress', 'lqFocusMode']) editor.unregisterPlugin(key);
+  });
+}
+
+const p95 = (xs) => [...xs].sort((a, b) => a - b)[Math.floor(xs.length * 0.95)];
+const fmt2 = (x) => `${x.toFixed(2)} ms`;
+
+/** The caret moving through formatted text of the open `file`, with the caret behaviours on and then off. */
+async function measureCaretThroughFormatting(browser, file) {
+  await placeCaret(browser, 'first');
+  await wait(300);
+  const on = await caretMoves(browser, 200);
+  await caretBehavioursOff(browser);
+  await wait(300);
+  const off = await caretMoves(browser, 200);
+  console.log(
+    `caret through formatted text of ${file.name}, 200 moves, dispatch + layout: ` +
+      `with syntax reveal median ${fmt2(median(on))} p95 ${fmt2(p95(on))}; ` +
+      `without median ${fmt2(median(off))} p95 ${fmt2(p95(off))}; p95 grows by ${fmt2(p95(on) - p95(off))}`,
+  );
+}
+
 async function withProgram(fn) {
   const p = await startProgram({ remoteOptions: { connectionRetryTimeout: 900000 } });
   try {
@@ -181,6 +237,13 @@ async function main() {
       await measureOpens(browser, [one]);
       await measureTyping(browser, one);
     });
+    // The caret behaviours in programs of their own: turning them off cannot be undone.
+    for (const file of [small, one]) {
+      await withProgram(async (browser) => {
+        await measureOpens(browser, [{ ...file, runs: 1 }]);
+        await measureCaretThroughFormatting(browser, file);
+      });
+    }
     // The largest in a program of its own, so nothing before it weighs on it.
     if (!process.argv.includes('--no-10mb')) await withProgram((browser) => measureOpens(browser, [big]));
   } finally {

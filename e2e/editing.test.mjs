@@ -1,0 +1,118 @@
+// A user writing in the formatted view with real keys: Markdown typed as they type it, pairs,
+// a table row added with Tab, and only the changes they meant reaching the saved file.
+import { readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { join } from 'node:path';
+import { assert, assertEqual, test } from './lib/harness.mjs';
+import { withProgram, x11 } from './lib/program.mjs';
+import { placeCaret, tempDir, wait, waitFor } from './lib/steps.mjs';
+
+const activeEditor = '.document-tab:not(.document-tab--hidden) .ProseMirror';
+
+/** Opens `path` through the menu's Open Recent event and waits for `text` in the editor. */
+async function openDocument(browser, path, text) {
+  await waitFor('the editor page', () => browser.execute(() => typeof window.__lq_deliver === 'function' && !!document.querySelector('.ProseMirror')), 20000);
+  await browser.execute((path) => window.__lq_deliver('menu', `file.open-recent::${path}`), path);
+  await waitFor(`${path} in the editor`, () =>
+    browser.execute((sel, text) => document.querySelector(sel)?.textContent.includes(text) ?? false, activeEditor, text),
+  );
+}
+
+/** The program's window, focused for keys from the X server. */
+async function focusWindow() {
+  const [id] = (await x11('xdotool', ['search', '--onlyvisible', '--name', 'LumenQuill'])).trim().split('\n');
+  await x11('xdotool', ['windowfocus', '--sync', id]);
+  await wait(200);
+}
+
+const typeKeys = (text) => x11('xdotool', ['type', '--delay', '40', text]);
+const pressKey = (key) => x11('xdotool', ['key', '--delay', '40', key]);
+
+/** Puts the caret at the end of the last table cell. */
+async function caretInLastCell(browser) {
+  await browser.execute((sel) => {
+    const view = document.querySelector(sel);
+    view.focus();
+    const cells = view.querySelectorAll('td p');
+    const range = document.createRange();
+    range.selectNodeContents(cells[cells.length - 1]);
+    range.collapse(false);
+    getSelection().removeAllRanges();
+    getSelection().addRange(range);
+  }, activeEditor);
+  await wait(100);
+}
+
+const isDirty = (browser) => browser.execute(() => !!document.querySelector('.tab-chip--active .title-bar-dirty-dot'));
+
+test('bold, pairs, an apostrophe and a table row typed with real keys are saved as written', async () => {
+  const dir = tempDir('editing');
+  const file = join(dir, 'typed.md');
+  writeFileSync(file, 'Start\n\n| a | b |\n| --- | --- |\n| 1 | 2 |\n');
+  try {
+    await withProgram(async ({ browser }) => {
+      await openDocument(browser, file, 'Start');
+      await focusWindow();
+      await placeCaret(browser, 'first');
+      await wait(100);
+      await typeKeys(" **bold** (x) don't");
+      // The keys reach the page after xdotool is done sending them.
+      await waitFor('the typed line in the editor', () =>
+        browser.execute(
+          (sel) => document.querySelector(`${sel} strong`)?.textContent === 'bold' && document.querySelector(`${sel} p`).textContent === "Start bold (x) don't",
+          activeEditor,
+        ),
+      );
+      await caretInLastCell(browser);
+      await typeKeys('Z');
+      await pressKey('Tab');
+      await typeKeys('new');
+      await pressKey('Tab');
+      await typeKeys('row');
+      await pressKey('ctrl+s');
+      const expected = "Start **bold** (x) don't\n\n| a | b |\n| --- | --- |\n| 1 | 2Z |\n| new | row |\n";
+      await waitFor('the save', () => readFileSync(file, 'utf8') === expected).catch((err) => {
+        throw new Error(`${err.message}\non disk: ${JSON.stringify(readFileSync(file, 'utf8'))}`);
+      });
+    });
+  } finally {
+    rmSync(dir, { recursive: true, force: true });
+  }
+});
+
+test('the caret moved into bold text shows its markers and leaves the document unchanged; Backspace after them removes the bold', async () => {
+  const dir = tempDir('editing');
+  const file = join(dir, 'markers.md');
+  writeFileSync(file, 'Some **bold** words\n');
+  try {
+    await withProgram(async ({ browser }) => {
+      await openDocument(browser, file, 'Some bold words');
+      await focusWindow();
+      await browser.execute((sel) => {
+        const view = document.querySelector(sel);
+        view.focus();
+        const text = view.querySelector('strong').firstChild;
+        const range = document.createRange();
+        range.setStart(text, 2);
+        range.collapse(true);
+        getSelection().removeAllRanges();
+        getSelection().addRange(range);
+      }, activeEditor);
+      await waitFor('the markers', () =>
+        browser.execute((sel) => document.querySelector(sel).textContent === 'Some **bold** words', activeEditor),
+      );
+      await wait(300);
+      assert(!(await isDirty(browser)), 'moving the caret leaves the tab clean');
+      // End of the word, past the closing marker, then Backspace.
+      for (let i = 0; i < 4; i++) await pressKey('Right');
+      await pressKey('BackSpace');
+      await waitFor('the bold gone', () =>
+        browser.execute((sel) => !document.querySelector(`${sel} strong`) && document.querySelector(sel).textContent === 'Some bold words', activeEditor),
+      );
+      await pressKey('ctrl+s');
+      await waitFor('the save', () => readFileSync(file, 'utf8') === 'Some bold words\n');
+      assertEqual(readFileSync(file, 'utf8'), 'Some bold words\n', 'no character deleted');
+    });
+  } finally {
+    rmSync(dir, { recursive: true, force: true });
+  }
+});
