@@ -1,15 +1,24 @@
-// Opening documents in the real program: from the request to open (the menu's Open Recent
-// event reaching the page) to the document editable and painted, for 100 KB, 1 MB and 10 MB;
-// then typing into the 1 MB document (keystroke to the next painted frame) and what autosave
-// costs the page. Prints figures, never fails on them.
+// Large documents in the real program side by side with a bare ProseMirror page in a minimal
+// WebKitGTK window (bench/baseline), in one run and with the same inputs: start to page loaded,
+// opening 100 KB, 1 MB and 10 MB to editable and painted, the cost of a key (dispatch and forced
+// layout) at each size, the memory of all processes, a 25 MiB text reaching the page; each with
+// its ratio to the bare page. Then typing into 1 MB through real keys and its autosave, and the
+// caret moving through formatted text with and without the behaviours that follow it.
+// Prints figures, never fails on them.
 import { mkdtempSync, rmSync, statSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
+import { pathToFileURL } from 'node:url';
 import { startProgram } from '../../e2e/lib/program.mjs';
 import { placeCaret, wait } from '../../e2e/lib/steps.mjs';
+import { prepareBaseline, runBareWindow } from './bare.mjs';
+import { readDocumentTimes } from './bigReply.mjs';
+import { measureKeyCost } from './keyCost.mjs';
+import { msUntilHostLogs } from './programClock.mjs';
+import { treePssMb } from './processMemory.mjs';
 
 const median = (xs) => [...xs].sort((a, b) => a - b)[Math.floor(xs.length / 2)];
-const fmt = (x) => `${x.toFixed(0)} ms`;
+const fmt = (x) => (Number.isFinite(x) ? `${x.toFixed(0)} ms` : "n/a");
 
 /** Markdown of about `bytes` bytes with the usual mix of blocks; the last paragraph is `marker`. */
 export function sampleMarkdown(bytes, marker) {
@@ -101,19 +110,6 @@ async function startRecording(browser) {
       true,
     );
   });
-}
-
-/** Opens each of `files` `runs` times in one program; prints the figures. */
-async function measureOpens(browser, files) {
-  for (const f of files) {
-    const times = [];
-    for (let i = 0; i < f.runs; i++) {
-      await resetTabs(browser);
-      times.push(await timeOpen(browser, f.path, f.marker));
-    }
-    const bytes = statSync(f.path).size;
-    console.log(`open ${f.name} (${bytes} bytes) to editable and painted: median ${fmt(median(times))} (${times.map(fmt).join(', ')})`);
-  }
 }
 
 /** Types into the open document `file`, then waits for its autosave; prints the figures. */
@@ -216,36 +212,135 @@ async function withProgram(fn) {
   }
 }
 
+/** In the page: `count` keys into the active document (see keyCost.mjs); answers the figures. */
+async function keyCost(browser, count) {
+  const text = await browser.executeAsync(
+    `const done = arguments[arguments.length - 1];
+     const view = document.querySelector('.document-tab:not(.document-tab--hidden) .ProseMirror').editor.view;
+     (${measureKeyCost.toString()})(view, ${count}).then((r) => done(JSON.stringify(r)), (e) => done(JSON.stringify({ error: String(e) })));`,
+  );
+  return JSON.parse(text);
+}
+
+/** PSS of the program and its web processes (everything this script started but the driver). */
+const programPssMb = () => treePssMb(process.pid, ['node', 'WebKitWebDriver']);
+
+/** The page's own start-up: navigation start to the first editor ready, and the script's part. */
+async function pageStartup(browser) {
+  const marked = () => browser.execute(() => performance.getEntriesByName('editor-ready').length > 0);
+  const until = Date.now() + 5000;
+  while (!(await marked()) && Date.now() < until) await wait(100);
+  return browser.execute(() => {
+    const nav = performance.getEntriesByType('navigation')[0];
+    const ready = performance.getEntriesByName('editor-ready')[0]?.startTime ?? NaN;
+    return { ready, script: ready - (nav ? nav.responseEnd : 0) };
+  });
+}
+
+/** Opens `file` in a fresh program, types `keys` keys, measures memory; `extra` runs after. */
+async function programFigures(file, keys, extra) {
+  let out;
+  await withProgram(async (browser) => {
+    const startup = await pageStartup(browser);
+    await resetTabs(browser);
+    const open = await timeOpen(browser, file.path, file.marker);
+    const key = await keyCost(browser, keys);
+    const pss = programPssMb();
+    out = { startup, open, key, pss };
+    if (extra) await extra(browser, out);
+  });
+  return out;
+}
+
+/** Opens `file` in a fresh bare window, types `keys` keys, measures memory. */
+async function bareFigures(baseline, file, keys) {
+  const url = `${baseline.page}?doc=${encodeURIComponent(pathToFileURL(file.path).href)}&keys=${keys}`;
+  const run = await runBareWindow(baseline.program, url);
+  const get = (k) => run.messages.find((m) => k in m)?.[k];
+  const error = get('error');
+  if (error) throw new Error(`bare page: ${error}`);
+  return { open: get('open'), key: get('keys'), pss: run.pssMb };
+}
+
+const table = [];
+function row(what, bare, ours, unit = 'ms') {
+  const f = (x) => (Number.isFinite(x) ? (unit === 's' ? `${(x / 1000).toFixed(2)} s` : unit === 'MB' ? `${x.toFixed(0)} MB` : `${x.toFixed(1)} ms`) : 'n/a');
+  const ratio = Number.isFinite(bare) && Number.isFinite(ours) && bare > 0 ? `${(ours / bare).toFixed(2)}×` : 'n/a';
+  table.push([what, f(bare), f(ours), ratio]);
+  console.log(`${what}: bare ${f(bare)}, LumenQuill ${f(ours)}, ratio ${ratio}`);
+}
+
+function printTable() {
+  const head = ['', 'bare page', 'LumenQuill', 'ratio'];
+  const widths = head.map((h, i) => Math.max(h.length, ...table.map((r) => r[i].length)));
+  const line = (r) => `| ${r.map((c, i) => c.padEnd(widths[i])).join(' | ')} |`;
+  console.log(`\n${line(head)}\n|${widths.map((w) => '-'.repeat(w + 2)).join('|')}|`);
+  for (const r of table) console.log(line(r));
+}
+
 async function main() {
   const dir = mkdtempSync(join(tmpdir(), 'lq-bench-open-'));
+  const keys = Number(process.argv.find((a) => a.startsWith('--keys='))?.slice(7) ?? 200);
   const sizes = [
-    ['100 KB', 100 * 1024, 5],
-    ['1 MB', 1024 * 1024, 3],
-    ['10 MB', 10 * 1024 * 1024, 1],
+    ['100 KB', 100 * 1024],
+    ['1 MB', 1024 * 1024],
   ];
-  const files = sizes.map(([name, bytes, runs]) => {
+  if (!process.argv.includes('--no-10mb')) sizes.push(['10 MB', 10 * 1024 * 1024]);
+  const files = sizes.map(([name, bytes]) => {
     const marker = `END-OF-DOCUMENT-${bytes}`;
     const path = join(dir, `sample-${bytes}.md`);
     writeFileSync(path, sampleMarkdown(bytes, marker));
-    return { name, path, marker, runs };
+    return { name, path, marker };
   });
+  const big = join(dir, 'big.md');
+  const bigSize = 25 * 1024 * 1024 - 1024;
+  writeFileSync(big, 'The quick brown fox jumps over the lazy dog. '.repeat(Math.ceil(bigSize / 45)).slice(0, bigSize));
   try {
-    const [small, one, big] = files;
-    await withProgram(async (browser) => {
-      await measureOpens(browser, [small]);
-      await measureTyping(browser, small);
-      await measureOpens(browser, [one]);
-      await measureTyping(browser, one);
-    });
-    // The caret behaviours in programs of their own: turning them off cannot be undone.
-    for (const file of [small, one]) {
-      await withProgram(async (browser) => {
-        await measureOpens(browser, [{ ...file, runs: 1 }]);
-        await measureCaretThroughFormatting(browser, file);
-      });
+    const baseline = await prepareBaseline();
+    const bareLoads = [];
+    const ourLoads = [];
+    for (let i = 0; i < 3; i++) {
+      bareLoads.push((await runBareWindow(baseline.program, baseline.page)).loadMs);
+      ourLoads.push(await msUntilHostLogs('page load finished'));
     }
-    // The largest in a program of its own, so nothing before it weighs on it.
-    if (!process.argv.includes('--no-10mb')) await withProgram((browser) => measureOpens(browser, [big]));
+    row('start → page loaded (bare: empty page)', median(bareLoads), median(ourLoads), 's');
+    const results = [];
+    for (const file of files) {
+      const bare = await bareFigures(baseline, file, keys);
+      const ours = await programFigures(file, keys, file === files[0] ? async (browser, out) => {
+        out.bigRead = median(await readDocumentTimes(browser, big));
+      } : null);
+      results.push({ file, bare, ours });
+      if (file === files[0]) {
+        console.log(`page start-up: navigation start → first editor ready ${fmt(ours.startup.ready)}, of it script and first render ${fmt(ours.startup.script)}`);
+      }
+      const { name } = file;
+      console.log(`bare page ${name}: read ${fmt(bare.open.read)}, parse ${fmt(bare.open.parse)}, view + first layout ${fmt(bare.open.view)}`);
+      row(`open ${name} → painted`, bare.open.painted, ours.open, 's');
+      row(`key at ${name}, median`, bare.key.median, ours.key.median);
+      row(`key at ${name}, p95`, bare.key.p95, ours.key.p95);
+      row(`key at ${name}, max`, bare.key.max, ours.key.max);
+      row(`PSS all processes, ${name}`, bare.pss, ours.pss, 'MB');
+    }
+    const bareRead = await runBareWindow(baseline.program, `${baseline.page}?read=${encodeURIComponent(pathToFileURL(big).href)}`);
+    row('25 MiB text → page (bare: XHR of the file)', median(bareRead.messages.find((m) => m.read).read), results[0].ours.bigRead);
+    printTable();
+    if (!process.argv.includes('--no-typing')) {
+      const one = files[1];
+      await withProgram(async (browser) => {
+        await resetTabs(browser);
+        await timeOpen(browser, one.path, one.marker);
+        await measureTyping(browser, one);
+      });
+      // The caret behaviours in programs of their own: turning them off cannot be undone.
+      for (const file of files.slice(0, 2)) {
+        await withProgram(async (browser) => {
+          await resetTabs(browser);
+          await timeOpen(browser, file.path, file.marker);
+          await measureCaretThroughFormatting(browser, file);
+        });
+      }
+    }
   } finally {
     rmSync(dir, { recursive: true, force: true });
   }

@@ -1,44 +1,16 @@
 // Measures the real program under WebKitWebDriver; prints figures, never fails on them.
-import { spawn } from 'node:child_process';
-import { mkdtempSync, rmSync, writeFileSync } from 'node:fs';
-import { tmpdir } from 'node:os';
+import { mkdtempSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
-import { callHost, programPath, startProgram } from '../../e2e/lib/program.mjs';
+import { startProgram } from '../../e2e/lib/program.mjs';
+import { readDocumentTimes } from './bigReply.mjs';
+import { msUntilHostLogs } from './programClock.mjs';
 
 const median = (xs) => [...xs].sort((a, b) => a - b)[Math.floor(xs.length / 2)];
 const ms = (x) => `${x.toFixed(1)} ms`;
 
-// 1. Process start to the first page call reaching the host (the host logs the
-//    moment on its monotonic clock when LQ_BENCH_STARTUP is set).
-async function firstCall() {
-  const home = mkdtempSync(join(tmpdir(), 'lq-bench-'));
-  try {
-    const started = process.hrtime.bigint();
-    const child = spawn(programPath, [], {
-      env: { ...process.env, HOME: home, XDG_CONFIG_HOME: join(home, '.config'), LQ_BENCH_STARTUP: '1' },
-      stdio: ['ignore', 'ignore', 'pipe'],
-    });
-    const at = await new Promise((ok, fail) => {
-      let err = '';
-      const timer = setTimeout(() => fail(new Error(`no page call within 20 s:\n${err}`)), 20000);
-      child.stderr.on('data', (d) => {
-        err += d;
-        const m = /first page call at monotonic (\d+) ns/.exec(err);
-        if (m) {
-          clearTimeout(timer);
-          ok(BigInt(m[1]));
-        }
-      });
-    });
-    child.kill();
-    return Number(at - started) / 1e6;
-  } finally {
-    rmSync(home, { recursive: true, force: true });
-  }
-}
-
+// 1. Process start to the first page call reaching the host.
 const runs = [];
-for (let i = 0; i < 5; i++) runs.push(await firstCall());
+for (let i = 0; i < 5; i++) runs.push(await msUntilHostLogs('first page call'));
 console.log(`process start -> first page call at the host: median ${ms(median(runs))} (${runs.map((r) => r.toFixed(0)).join(', ')} ms)`);
 
 const p = await startProgram();
@@ -71,25 +43,7 @@ try {
     ['ASCII', ascii],
     ['non-ASCII', mixed],
   ]) {
-    const times = [];
-    for (let i = 0; i < 3; i++) {
-      const r = JSON.parse(
-        await browser.executeAsync(
-          (path, done) => {
-            const t0 = performance.now();
-            window.webkit.messageHandlers.lq
-              .postMessage({ cmd: 'read_document', args: JSON.stringify({ path }) })
-              .then((reply) => {
-                const t = performance.now() - t0;
-                done(JSON.stringify({ t, ok: reply.ok, len: reply.ok ? reply.value.content.length : 0, error: reply.error }));
-              });
-          },
-          path,
-        ),
-      );
-      if (!r.ok) throw new Error(`read_document failed: ${JSON.stringify(r.error)}`);
-      times.push(r.t);
-    }
+    const times = await readDocumentTimes(browser, path);
     console.log(`25 MiB ${name} document through read_document to a usable page object: median ${ms(median(times))} (${times.map((t) => t.toFixed(0)).join(', ')} ms)`);
   }
 } finally {

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <ctime>
+#include <string>
 
 #include "framework/gtk/gtk_app.h"
 #include "framework/gtk/jsc_convert.h"
@@ -676,6 +679,17 @@ void GtkWindowImpl::on_load_changed(WebKitWebView*, WebKitLoadEvent ev, gpointer
   auto* self = static_cast<GtkWindowImpl*>(data);
   // A new document starts with no listeners; what is queued stays queued.
   if (ev == WEBKIT_LOAD_STARTED) self->listened_.clear();
+  // For bench/open: when the first window's page finished loading.
+  if (ev == WEBKIT_LOAD_FINISHED && std::getenv("LQ_BENCH_STARTUP")) {
+    static bool logged = false;
+    if (!logged) {
+      logged = true;
+      timespec ts{};
+      clock_gettime(CLOCK_MONOTONIC, &ts);
+      lq::log_line("page load finished at monotonic " + std::to_string(int64_t(ts.tv_sec) * 1000000000 + ts.tv_nsec) +
+                   " ns");
+    }
+  }
 }
 
 void GtkWindowImpl::on_web_process_terminated(WebKitWebView* view, WebKitWebProcessTerminationReason reason,

@@ -1,0 +1,84 @@
+// The bare baseline: a minimal WebKitGTK 4.1 window (baseline/bare_window.c) showing a bare
+// ProseMirror page (baseline/bare-page.mjs) built from our own node_modules.
+import { execFileSync, spawn } from 'node:child_process';
+import { mkdirSync, statSync } from 'node:fs';
+import { join, resolve } from 'node:path';
+import { pathToFileURL } from 'node:url';
+import { treePssMb } from './processMemory.mjs';
+
+const root = resolve(import.meta.dirname, '..', '..');
+const source = join(root, 'bench', 'baseline');
+const out = join(root, 'build', 'bench-baseline');
+
+const newer = (a, b) => {
+  try {
+    return statSync(a).mtimeMs > statSync(b).mtimeMs;
+  } catch {
+    return true;
+  }
+};
+
+/** Builds the window program and the page when their sources changed; answers the page's URL. */
+export async function prepareBaseline() {
+  mkdirSync(out, { recursive: true });
+  const program = join(out, 'bare-window');
+  if (newer(join(source, 'bare_window.c'), program)) {
+    const flags = execFileSync('pkg-config', ['--cflags', '--libs', 'webkit2gtk-4.1'], { encoding: 'utf8' }).trim().split(/\s+/);
+    execFileSync('cc', ['-O2', '-o', program, join(source, 'bare_window.c'), ...flags], { stdio: 'inherit' });
+  }
+  const { build } = await import('rolldown');
+  await build({
+    input: join(source, 'bare-page.mjs'),
+    output: { file: join(out, 'bare-page.js'), format: 'iife', minify: true },
+    logLevel: 'silent',
+  });
+  execFileSync('cp', [join(source, 'bare-page.html'), join(out, 'bare-page.html')]);
+  return { program, page: pathToFileURL(join(out, 'bare-page.html')).href };
+}
+
+/**
+ * Runs the bare window on `url` until the page says it is done (or `timeoutMs`); answers the
+ * messages it posted, the ms from start to load finished and the PSS in MB just before the end.
+ */
+export function runBareWindow(program, url, timeoutMs = 900000) {
+  return new Promise((ok, fail) => {
+    const started = process.hrtime.bigint();
+    const child = spawn(program, [url], { stdio: ['ignore', 'pipe', 'pipe'] });
+    const result = { messages: [], loadMs: NaN, pssMb: NaN };
+    let buffered = '';
+    let err = '';
+    const timer = setTimeout(() => finish(new Error(`bare window gave no result within ${timeoutMs} ms\n${err}`)), timeoutMs);
+    function finish(error) {
+      clearTimeout(timer);
+      child.kill();
+      if (error) fail(error);
+      else ok(result);
+    }
+    child.stderr.on('data', (d) => (err += d));
+    child.on('exit', (code) => finish(new Error(`bare window ended (${code}) early\n${err}`)));
+    child.stdout.on('data', (d) => {
+      buffered += d;
+      let nl;
+      while ((nl = buffered.indexOf('\n')) >= 0) {
+        const line = buffered.slice(0, nl);
+        buffered = buffered.slice(nl + 1);
+        const m = /^load-finished (\d+)$/.exec(line);
+        if (m) {
+          result.loadMs = Number(BigInt(m[1]) - started) / 1e6;
+          if (!url.includes('?')) {
+            result.pssMb = treePssMb(child.pid);
+            finish();
+          }
+          continue;
+        }
+        const message = JSON.parse(line);
+        if (message.lost) return finish(new Error(`bare window: ${message.lost}`));
+        if (message.done) {
+          result.pssMb = treePssMb(child.pid);
+          return finish();
+        }
+        result.messages.push(message);
+      }
+    });
+  });
+}

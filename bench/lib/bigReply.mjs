@@ -1,0 +1,23 @@
+// A large text reaching the page as the reply of read_document, timed in the page.
+
+/** The ms each of `runs` reads of `path` took, from the call to a usable reply object. */
+export async function readDocumentTimes(browser, path, runs = 3) {
+  const times = [];
+  for (let i = 0; i < runs; i++) {
+    const r = JSON.parse(
+      await browser.executeAsync(
+        (path, done) => {
+          const t0 = performance.now();
+          window.webkit.messageHandlers.lq.postMessage({ cmd: 'read_document', args: JSON.stringify({ path }) }).then((reply) => {
+            const t = performance.now() - t0;
+            done(JSON.stringify({ t, ok: reply.ok, len: reply.ok ? reply.value.content.length : 0, error: reply.error }));
+          });
+        },
+        path,
+      ),
+    );
+    if (!r.ok) throw new Error(`read_document failed: ${JSON.stringify(r.error)}`);
+    times.push(r.t);
+  }
+  return times;
+}
