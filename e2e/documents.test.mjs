@@ -91,7 +91,7 @@ test('a UTF-16 LE file with CRLF and no final newline is saved back differing on
 });
 
 test('in a large document a key shows the tab changed at once, and a save right after it writes the key', async () => {
-  // Large enough that the editor writes its Markdown after a pause in typing, not at each key.
+  // The editor writes a document's Markdown after a pause in typing, not at each key.
   const dir = tempDir();
   const file = join(dir, 'long.md');
   const body = Array.from({ length: 9000 }, (_, i) => `Line ${i} of a long document.`).join('\n\n');
@@ -105,6 +105,43 @@ test('in a large document a key shows the tab changed at once, and a save right 
         assert(await browser.execute(() => !!document.querySelector('.tab-chip--active .title-bar-dirty-dot')), 'the tab shows the change at once');
         await browser.keys(['Control', 's']);
         await waitFor('the save', () => readFileSync(file, 'utf8') === `${body}?\n`, 15000);
+      },
+      {},
+    );
+  } finally {
+    rmSync(dir, { recursive: true, force: true });
+  }
+});
+
+test('typing into a 10 MB document and saving writes exactly the typed text, also a key typed just before the save', async () => {
+  const dir = tempDir();
+  const file = join(dir, 'book.md');
+  const sentence = 'The quick brown fox jumps over the lazy dog and keeps on running through the field. ';
+  const paragraphs = Math.ceil((10 * 1024 * 1024) / (sentence.length * 12 + 2));
+  const body = Array.from({ length: paragraphs }, (_, i) => `Paragraph ${i}. ${sentence.repeat(12).trimEnd()}`).join('\n\n');
+  writeFileSync(file, `${body}\n`);
+  const last = `Paragraph ${paragraphs - 1}.`;
+  try {
+    await withProgram(
+      async ({ browser }) => {
+        await browser.setTimeout({ script: 300000 });
+        await openFile(browser, file);
+        await waitFor(
+          'the end of the text in the editor',
+          () => browser.execute((last) => document.querySelector('.document-tab:not(.document-tab--hidden) .ProseMirror')?.lastElementChild?.textContent?.startsWith(last) ?? false, last),
+          240000,
+        );
+        // Typed at a person's pace, key by key.
+        await placeCaret(browser, 'last');
+        for (const key of ' The end') {
+          await browser.keys(key);
+          await wait(80);
+        }
+        await browser.keys(['Control', 's']);
+        await waitFor('the first save', () => readFileSync(file, 'utf8') === `${body} The end\n`, 120000);
+        await browser.keys('.');
+        await browser.keys(['Control', 's']);
+        await waitFor('the second save', () => readFileSync(file, 'utf8') === `${body} The end.\n`, 120000);
       },
       {},
     );

@@ -1,27 +1,24 @@
 import type { Editor } from '@tiptap/core';
+import type { Node as ProseMirrorNode } from '@tiptap/pm/model';
 import { EditorContent, useEditor } from '@tiptap/react';
 import './editorSurface.css';
 import { useEffect, useRef, useState } from 'react';
 import { editorToMarkdown } from './conversions';
 import { createEditorExtensions } from './createEditorExtensions';
 import { centerCaretInView as centerCaret } from './modes/centerCaretInView';
-import { takeParsedDocument } from './markdown/normalizeMarkdown';
+import { writeMarkdown } from './markdown/markdownWriter';
 import { PreservedWhitespace } from './preservedWhitespace';
-import { markerFreePosition } from './syntaxMarkers/stripSyntaxMarkers';
+import { markerFreeDocument, markerFreePosition } from './syntaxMarkers/stripSyntaxMarkers';
 import { SYNTAX_REVEAL_SYNC_META } from './syntaxReveal/syncSyntaxMarkers';
 
 /** Quiet time after the last selection change or scroll before the view state is reported. */
 export const viewStateReportDelayMs = 500;
 
 /**
- * From this size (in document positions) the Markdown of a change is written after a pause in
- * typing: writing out a large document takes longer than a keystroke may.
- */
-export const deferredReportSize = 200_000;
-/**
- * The pause after the last change before a large document's Markdown is written. Typing on
- * without a pause writes nothing (autosave waits for a longer pause anyway); whatever needs the
- * text sooner asks for it through the flush.
+ * The pause after the last change before the document's Markdown is written. Writing out a
+ * document is work over all of it, which no keystroke should pay for; typing on without a pause
+ * writes nothing (autosave waits for a longer pause anyway), and whatever needs the text sooner
+ * (save, save as, moving the tab, source mode) asks for it through the flush.
  */
 export const deferredReportDelayMs = 300;
 
@@ -40,10 +37,13 @@ export interface MarkdownEditorProps {
   onReady?: (editor: Editor) => void;
   onDestroy?: (editor: Editor) => void;
   onChangeMarkdown?: (markdown: string) => void;
-  /** A change of a large document whose Markdown comes later, through `onChangeMarkdown`. */
+  /** A change whose Markdown comes later, through `onChangeMarkdown`. */
   onChangePending?: () => void;
-  /** The document size from which changes are reported after a pause; `deferredReportSize` by default. */
-  deferReportsFrom?: number;
+  /**
+   * The Markdown of the document as first shown, written out when the page is idle after the
+   * first paint, or at once through the flush.
+   */
+  onNormalized?: (markdown: string) => void;
   /** Receives the function that writes a pending change out at once (null on unmount). */
   onFlushReady?: (flush: (() => void) | null) => void;
   onViewStateChange?: (viewState: ViewState) => void;
@@ -65,13 +65,52 @@ export interface MarkdownEditorProps {
 
 function keepNodeViews(): void {}
 
+/** Runs `fn` once the next frame was painted and the page is idle; answers a cancel. */
+function afterPaintWhenIdle(fn: () => void): () => void {
+  let cancelled = false;
+  let idle: number | null = null;
+  let timer: ReturnType<typeof setTimeout> | null = null;
+  const run = () => {
+    if (!cancelled) fn();
+  };
+  const frame = typeof requestAnimationFrame === 'function' ? requestAnimationFrame : (cb: () => void) => setTimeout(cb, 16);
+  frame(() =>
+    frame(() => {
+      if (cancelled) return;
+      if (typeof requestIdleCallback === 'function') idle = requestIdleCallback(run, { timeout: 2000 });
+      else timer = setTimeout(run, 50);
+    }),
+  );
+  return () => {
+    cancelled = true;
+    if (idle !== null) cancelIdleCallback(idle);
+    if (timer !== null) clearTimeout(timer);
+  };
+}
+
+let firstEditorMarked = false;
+/** Leaves a performance mark when the page's first editor is ready, for start-up figures. */
+function markFirstEditorReady(): void {
+  if (firstEditorMarked || typeof performance?.mark !== 'function') return;
+  firstEditorMarked = true;
+  performance.mark('editor-ready');
+}
+
 /** The formatted editing surface of one document tab. */
 export function MarkdownEditor(props: MarkdownEditorProps) {
   const latest = useRef(props);
   latest.current = props;
   const scrollRef = useRef<HTMLDivElement>(null);
   const pending = useRef<{ editor: Editor; timer: ReturnType<typeof setTimeout> } | null>(null);
+  /** The document as first shown, until its Markdown has been written out. */
+  const firstDocument = useRef<ProseMirrorNode | null>(null);
+  const [writeFirstDocument] = useState(() => () => {
+    const doc = firstDocument.current;
+    firstDocument.current = null;
+    if (doc) latest.current.onNormalized?.(writeMarkdown(markerFreeDocument(doc)));
+  });
   const [flushPending] = useState(() => () => {
+    writeFirstDocument();
     const p = pending.current;
     if (!p) return;
     clearTimeout(p.timer);
@@ -79,15 +118,13 @@ export function MarkdownEditor(props: MarkdownEditorProps) {
     if (!p.editor.isDestroyed) latest.current.onChangeMarkdown?.(editorToMarkdown(p.editor));
   });
 
-  // A document just read and normalised is not read a second time.
-  const [initialContent] = useState(() => takeParsedDocument(props.initialMarkdown) ?? props.initialMarkdown);
   const editor = useEditor(
     {
       extensions: [
         ...createEditorExtensions({ placeholder: props.placeholder, documentPath: props.documentPath ?? null }),
         PreservedWhitespace,
       ],
-      content: initialContent,
+      content: props.initialMarkdown,
       editable: props.editable ?? true,
       immediatelyRender: true,
       shouldRerenderOnTransaction: false,
@@ -123,10 +160,6 @@ export function MarkdownEditor(props: MarkdownEditorProps) {
         const wasPending = pending.current !== null;
         if (wasPending) clearTimeout(pending.current!.timer);
         pending.current = null;
-        if (ed.state.doc.content.size < (latest.current.deferReportsFrom ?? deferredReportSize)) {
-          onChange(editorToMarkdown(ed));
-          return;
-        }
         if (!wasPending) latest.current.onChangePending?.();
         pending.current = { editor: ed, timer: setTimeout(flushPending, deferredReportDelayMs) };
       },
@@ -139,10 +172,23 @@ export function MarkdownEditor(props: MarkdownEditorProps) {
   // whole document once more: seconds for a large one. None of ours render through React.
   if (editor && !editor.isDestroyed) editor.createNodeViews = keepNodeViews;
 
+  // The Markdown of the document as first shown is written once the page is idle after the
+  // first paint, so opening a document draws it before anything else.
+  useEffect(() => {
+    if (!editor || !latest.current.onNormalized) return;
+    firstDocument.current = editor.state.doc;
+    const cancel = afterPaintWhenIdle(writeFirstDocument);
+    return () => {
+      cancel();
+      writeFirstDocument();
+    };
+  }, [editor, writeFirstDocument]);
+
   // Once the editor exists: hand it out, restore caret and scroll once.
   useEffect(() => {
     if (!editor) return;
     latest.current.onReady?.(editor);
+    markFirstEditorReady();
     const { initialCursorPos, initialScrollTop } = latest.current;
     if (typeof initialCursorPos === 'number') {
       const pos = Math.max(0, Math.min(initialCursorPos, editor.state.doc.content.size));
@@ -152,14 +198,13 @@ export function MarkdownEditor(props: MarkdownEditorProps) {
     return () => latest.current.onDestroy?.(editor);
   }, [editor]);
 
-  // A pending change can be written out on request; one still pending when the editor goes is
-  // dropped (the editor goes when its document is replaced or its tab closed).
+  // A pending change can be written out on request, and is written out when the editor goes (a
+  // replaced document's editor no longer reaches its model, so nothing stale is taken).
   useEffect(() => {
     latest.current.onFlushReady?.(flushPending);
     return () => {
       latest.current.onFlushReady?.(null);
-      if (pending.current) clearTimeout(pending.current.timer);
-      pending.current = null;
+      flushPending();
     };
   }, [flushPending]);
 

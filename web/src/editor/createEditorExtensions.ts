@@ -1,10 +1,10 @@
 import type { AnyExtension } from '@tiptap/core';
-import Placeholder from '@tiptap/extension-placeholder';
 import StarterKit from '@tiptap/starter-kit';
 import { createLowlight } from 'lowlight';
 import { codeLanguages } from './codeLanguages';
 import { CodeBlockNode } from './extensions/codeBlockNode';
 import { Search, Spellcheck } from './extensions/editorBehaviours';
+import { EmptyDocumentPlaceholder } from './extensions/emptyDocumentPlaceholder';
 import { TableCellNode, TableHeaderNode, TableNode, TableRowNode } from './extensions/tableNodes';
 import { TaskItemNode, TaskListNode, TightTaskList } from './extensions/taskListNodes';
 import { Frontmatter } from './frontmatter/frontmatter';
@@ -59,7 +59,7 @@ export function createEditorExtensions(options: EditorExtensionOptions | null = 
       underline: false,
       link: { openOnClick: false, autolink: true, linkOnPaste: true },
     }),
-    Placeholder.configure({ placeholder: placeholder ?? DEFAULT_PLACEHOLDER }),
+    EmptyDocumentPlaceholder.configure({ placeholder: placeholder ?? DEFAULT_PLACEHOLDER }),
     ImageNode.configure({ documentPath: documentPath ?? null }),
     TaskListNode,
     TaskItemNode,

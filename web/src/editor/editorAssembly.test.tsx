@@ -4,7 +4,7 @@ import { describe, expect, test, vi } from 'vitest';
 import { codeLanguageNames, codeLanguages } from './codeLanguages';
 import { editorToHtml, editorToMarkdown, editorToPlainText } from './conversions';
 import { createEditorExtensions } from './createEditorExtensions';
-import { normalizeMarkdown, takeParsedDocument } from './markdown/normalizeMarkdown';
+import { normalizeMarkdown } from './markdown/normalizeMarkdown';
 import { deferredReportDelayMs, MarkdownEditor } from './MarkdownEditor';
 import { setEditorMarkdown } from './setEditorMarkdown';
 import { SourceView } from './SourceView';
@@ -35,6 +35,26 @@ describe('createEditorExtensions', () => {
   ])('placeholder %j shows %j', (placeholder, shown) => {
     const ext = createEditorExtensions({ placeholder }).find((e) => e.name === 'placeholder')!;
     expect(ext.options.placeholder).toBe(shown);
+  });
+
+  test.each<[string, string, boolean]>([
+    ['an empty document', '', true],
+    ['a document of words', 'words', false],
+    ['an empty paragraph after another', 'a\n\n<p></p>', false],
+    ['an empty list item alone', '- ', false],
+  ])('the hint in %s: %s', (_name, markdown, shown) => {
+    const editor = new Editor({
+      element: document.createElement('div'),
+      extensions: createEditorExtensions({ placeholder: 'Write here', highlight: false }),
+      content: markdown,
+    });
+    try {
+      const hinted = editor.view.dom.querySelectorAll('.is-editor-empty[data-placeholder="Write here"]');
+      expect(hinted.length).toBe(shown ? 1 : 0);
+      if (shown) expect(hinted[0]).toBe(editor.view.dom.firstElementChild);
+    } finally {
+      editor.destroy();
+    }
   });
 });
 
@@ -110,23 +130,30 @@ describe('MarkdownEditor', () => {
   });
 
   test('reports Markdown after a change, and only then', () => {
-    const onChange = vi.fn();
-    let editor: Editor | null = null;
-    render(<MarkdownEditor initialMarkdown="**ac**" onChangeMarkdown={onChange} onReady={(e) => (editor = e)} />);
-    act(() => {
-      editor!.commands.setTextSelection(2);
-    });
-    // The caret inside bold text shows its markers, which is no change of the document.
-    expect(editor!.state.doc.textContent).toBe('**ac**');
-    expect(onChange).not.toHaveBeenCalled();
-    act(() => {
-      editor!.commands.insertContent('b');
-    });
-    expect(onChange).toHaveBeenCalledTimes(1);
-    expect(onChange).toHaveBeenLastCalledWith('**abc**');
+    vi.useFakeTimers();
+    try {
+      const onChange = vi.fn();
+      let editor: Editor | null = null;
+      render(<MarkdownEditor initialMarkdown="**ac**" onChangeMarkdown={onChange} onReady={(e) => (editor = e)} />);
+      act(() => {
+        editor!.commands.setTextSelection(2);
+      });
+      // The caret inside bold text shows its markers, which is no change of the document.
+      expect(editor!.state.doc.textContent).toBe('**ac**');
+      vi.advanceTimersByTime(deferredReportDelayMs * 2);
+      expect(onChange).not.toHaveBeenCalled();
+      act(() => {
+        editor!.commands.insertContent('b');
+      });
+      vi.advanceTimersByTime(deferredReportDelayMs);
+      expect(onChange).toHaveBeenCalledTimes(1);
+      expect(onChange).toHaveBeenLastCalledWith('**abc**');
+    } finally {
+      vi.useRealTimers();
+    }
   });
 
-  test('a large document reports a change at once as pending and its Markdown after a pause, or on request', () => {
+  test('a change is reported at once as pending and its Markdown after a pause, or on request', () => {
     vi.useFakeTimers();
     try {
       const onChange = vi.fn();
@@ -136,7 +163,6 @@ describe('MarkdownEditor', () => {
       const { unmount } = render(
         <MarkdownEditor
           initialMarkdown="abc"
-          deferReportsFrom={3}
           onChangeMarkdown={onChange}
           onChangePending={onPending}
           onFlushReady={(f) => (flush = f)}
@@ -173,32 +199,48 @@ describe('MarkdownEditor', () => {
       vi.advanceTimersByTime(50);
       expect(onChange).toHaveBeenCalledTimes(3);
 
-      // A change still pending when the editor goes is dropped, and the flush is withdrawn.
+      // A change still pending when the editor goes is written out once, and the flush is withdrawn.
       act(() => {
         editor!.commands.insertContentAt(5, 'h');
       });
       const calls = onChange.mock.calls.length;
       unmount();
       expect(flush).toBeNull();
+      expect(onChange).toHaveBeenCalledTimes(calls + 1);
+      expect(onChange).toHaveBeenLastCalledWith('abcdhefgggggggggggg');
       vi.advanceTimersByTime(deferredReportDelayMs * 10);
-      expect(onChange).toHaveBeenCalledTimes(calls);
+      expect(onChange).toHaveBeenCalledTimes(calls + 1);
     } finally {
       vi.useRealTimers();
     }
   });
 
-  test('a document just normalised is shown without reading its Markdown again', () => {
+  test('the Markdown of the document as first shown comes when idle after the first paint, or at once on request', async () => {
     const raw = '* one\n* two\n\n- [x] done\n\n| a |\n|---|\n| 1 |\n';
     const normalized = normalizeMarkdown(raw);
-    expect(takeParsedDocument(raw)).toBeNull();
+    // Shown as it is read, and written out later.
+    const later = vi.fn();
     let editor: Editor | null = null;
-    const { container } = render(<MarkdownEditor initialMarkdown={normalized} onReady={(e) => (editor = e)} />);
-    expect(editorToMarkdown(editor!)).toBe(normalized);
-    // The editor took the document; it is not kept for another.
-    expect(takeParsedDocument(normalized)).toBeNull();
-    // The node views are in place: the task item's checkbox, the table's wrapper.
-    expect(container.querySelector('li[data-checked="true"] input[type="checkbox"]')).not.toBeNull();
-    expect(container.querySelector('.tableWrapper > table')).not.toBeNull();
+    const first = render(<MarkdownEditor initialMarkdown={raw} onNormalized={later} onReady={(e) => (editor = e)} />);
+    expect(later).not.toHaveBeenCalled();
+    expect(first.container.querySelector('li[data-checked="true"] input[type="checkbox"]')).not.toBeNull();
+    // An edit before then changes what the editor holds, not the form of the text as read.
+    act(() => {
+      editor!.commands.insertContentAt(editor!.state.doc.content.size - 1, 'x');
+    });
+    await vi.waitFor(() => expect(later).toHaveBeenCalledTimes(1));
+    expect(later).toHaveBeenCalledWith(normalized);
+    first.unmount();
+    expect(later).toHaveBeenCalledTimes(1);
+
+    // The flush writes it at once, and only once.
+    const now = vi.fn();
+    let flush: (() => void) | null = null;
+    const second = render(<MarkdownEditor initialMarkdown={raw} onNormalized={now} onFlushReady={(f) => (flush = f)} />);
+    flush!();
+    expect(now).toHaveBeenCalledWith(normalized);
+    second.unmount();
+    expect(now).toHaveBeenCalledTimes(1);
   });
 
   test('a pending view-state report is dropped on unmount', () => {

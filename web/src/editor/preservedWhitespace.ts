@@ -79,11 +79,41 @@ export function preservedWhitespacePlugin(): Plugin<DecorationSet> {
       apply: (tr, set, _old, state) => apply(tr, set, state),
     },
     props: {
-      decorations(state) {
-        const set = preservedWhitespaceKey.getState(state) ?? DecorationSet.empty;
-        const around = selectionDecorations(state);
-        return around.length ? set.add(state.doc, around) : set;
+      decorations: (state) => preservedWhitespaceKey.getState(state) ?? DecorationSet.empty,
+    },
+  });
+}
+
+const selectionWhitespaceKey = new PluginKey<DecorationSet>('lqSelectionWhitespace');
+
+/** Whether `set` holds exactly the decorations `wanted`, by their places. */
+function holdsExactly(set: DecorationSet, wanted: Decoration[]): boolean {
+  const held = set.find();
+  return held.length === wanted.length && wanted.every((d) => held.some((h) => h.from === d.from && h.to === d.to));
+}
+
+/**
+ * The blocks at the selection's ends, as a small set of their own that the view draws beside
+ * the document's set. Building a set walks the document's top-level blocks, so it is built
+ * only when the caret moves to another block; typing in the same block maps it along.
+ */
+export function selectionWhitespacePlugin(): Plugin<DecorationSet> {
+  const build = (state: EditorState) => {
+    const around = selectionDecorations(state);
+    return around.length ? DecorationSet.create(state.doc, around) : DecorationSet.empty;
+  };
+  return new Plugin<DecorationSet>({
+    key: selectionWhitespaceKey,
+    state: {
+      init: (_config, state) => build(state),
+      apply: (tr, set, _old, state) => {
+        if (!tr.docChanged && !tr.selectionSet) return set;
+        const mapped = tr.docChanged ? set.map(tr.mapping, tr.doc) : set;
+        return holdsExactly(mapped, selectionDecorations(state)) ? mapped : build(state);
       },
+    },
+    props: {
+      decorations: (state) => selectionWhitespaceKey.getState(state),
     },
   });
 }
@@ -92,6 +122,6 @@ export function preservedWhitespacePlugin(): Plugin<DecorationSet> {
 export const PreservedWhitespace = Extension.create({
   name: 'preservedWhitespace',
   addProseMirrorPlugins() {
-    return [preservedWhitespacePlugin()];
+    return [preservedWhitespacePlugin(), selectionWhitespacePlugin()];
   },
 });

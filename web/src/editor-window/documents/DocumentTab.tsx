@@ -96,6 +96,7 @@ export function DocumentTab({ tabId, model, active, options, autoSave, onEditorC
 
   const onChangeMarkdown = useCallback((markdown: string) => model.setContentFrom(instanceId, markdown), [model, instanceId]);
   const onChangePending = useCallback(() => model.markEditPending(instanceId), [model, instanceId]);
+  const onNormalized = useCallback((markdown: string) => model.setNormalizedFrom(instanceId, markdown), [model, instanceId]);
   const onFlushReady = useCallback((flush: (() => void) | null) => model.setEditFlush(flush), [model]);
   return (
     <div
@@ -118,6 +119,7 @@ export function DocumentTab({ tabId, model, active, options, autoSave, onEditorC
         spellCheckUnderline={options.spellCheckUnderline}
         onChangeMarkdown={onChangeMarkdown}
         onChangePending={onChangePending}
+        onNormalized={onNormalized}
         onFlushReady={onFlushReady}
         onViewStateChange={onViewStateChange}
         onReady={onReady}

@@ -44,7 +44,12 @@ const writes = () => host.calls.filter((c) => c.cmd === 'write_document').map((c
 
 describe('opening', () => {
   it('keeps the file facts and stays clean although the text was normalised', async () => {
-    const m = await opened('# T\r\n\r\nbody\r\n\r\n');
+    const raw = '# T\r\n\r\nbody\r\n\r\n';
+    const m = await opened(raw);
+    // Shown as read; the normal form follows.
+    expect(m.getState().doc).toMatchObject({ content: raw, savedContent: raw });
+    expect(saveStatusOf(m.getState())).toBe('saved');
+    m.flushPendingEdit();
     const s = m.getState();
     expect(s.doc).toEqual({
       path: '/d/a.md',
@@ -247,12 +252,38 @@ describe('save as', () => {
   });
 });
 
+describe('the normal form of the text as read', () => {
+  it('comes from the editor of the load: taken as text and saved text, or as saved text only after an edit', async () => {
+    const m = await opened('a  \n\n');
+    m.setNormalizedFrom(0, 'from an earlier load');
+    expect(m.getState().doc).toMatchObject({ content: 'a  \n\n', savedContent: 'a  \n\n' });
+    m.setNormalizedFrom(1, 'a');
+    expect(m.getState().doc).toMatchObject({ content: 'a', savedContent: 'a' });
+    m.setNormalizedFrom(1, 'only once');
+    expect(m.getState().doc.savedContent).toBe('a');
+
+    const edited = await opened('b\n\n');
+    edited.setContentFrom(1, 'b typed');
+    edited.setNormalizedFrom(1, 'b');
+    expect(edited.getState().doc).toMatchObject({ content: 'b typed', savedContent: 'b' });
+  });
+
+  it('is written before a save when the editor has not handed it over', async () => {
+    const m = await opened('c\r\n\r\n');
+    m.setContent('c typed');
+    expect(await m.saveDocument()).toBe(true);
+    expect(writes()).toEqual([{ path: '/d/a.md', content: 'c typed\r\n', encoding: 'utf-16le', expectedModifiedMs: 1000, expectedSize: 5 }]);
+    expect(m.getState().doc).toMatchObject({ content: 'c typed', savedContent: 'c typed' });
+  });
+});
+
 describe('reload', () => {
   it('takes the file again, clean, at the start of the text', async () => {
     const m = await opened('a');
     m.setContent('mine');
     host.on('read_document', () => ({ content: 'theirs\r\n', modifiedMs: 9000, size: 8, encoding: 'utf-8' }));
     await m.reloadFromDisk();
+    m.setNormalizedFrom(2, 'theirs');
     const s = m.getState();
     expect(s.doc).toMatchObject({ content: 'theirs', savedContent: 'theirs', modifiedMs: 9000, eol: '\r\n', encoding: 'utf-8' });
     expect(s.viewState).toEqual({ cursorPos: null, scrollTop: null });

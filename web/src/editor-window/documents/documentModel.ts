@@ -62,7 +62,7 @@ export const openingNoticeLength = 200_000;
 export interface DocumentEnvironment {
   onRecentFilesChanged?: (entries: RecentEntry[]) => void;
   getRecentViewState?: (path: string) => RecentEntry | null | undefined;
-  /** Brings raw Markdown into the editor's normal form. */
+  /** Brings raw Markdown into the editor's normal form (when no editor hands it over first). */
   normalize: (raw: string) => string;
   /** Asks where to save; null when the user cancels. */
   chooseSavePath: (defaultPath: string) => Promise<string | null>;
@@ -122,8 +122,13 @@ export function newDocumentRecord(initialMarkdown: string, seed?: TabSeedPayload
 export class DocumentModel {
   private state: DocumentState;
   private readonly listeners = new Set<() => void>();
-  /** Hands over the editor's pending edit at once (see `markEditPending`). */
+  /** Hands over the editor's pending edit and normal form at once (see `markEditPending`). */
   private flushEdit: (() => void) | null = null;
+  /**
+   * The text as read, while its normal form is still to come: the editor shows a file as soon as
+   * it is read and writes its Markdown when the page is idle (see `setNormalizedFrom`).
+   */
+  private readText: string | null = null;
 
   constructor(
     initialMarkdown: string,
@@ -197,9 +202,24 @@ export class DocumentModel {
     this.flushEdit = flush;
   }
 
-  /** Makes the editor hand over a pending edit now, so `content` holds everything typed. */
+  /**
+   * The normal form of the text as read, from the editor of load `instanceId`: it becomes the
+   * saved text, and the text too unless it was edited meanwhile.
+   */
+  setNormalizedFrom = (instanceId: number, normalized: string): void => {
+    if (instanceId !== this.state.instanceId || this.readText === null) return;
+    this.readText = null;
+    const { content, savedContent } = this.state.doc;
+    this.update({}, content === savedContent ? { content: normalized, savedContent: normalized } : { savedContent: normalized });
+  };
+
+  /**
+   * Makes the editor hand over a pending edit and the normal form of the text as read now, so
+   * `content` holds everything typed in the form a save writes.
+   */
   flushPendingEdit(): void {
-    if (this.state.editPending) this.flushEdit?.();
+    if (this.state.editPending || this.readText !== null) this.flushEdit?.();
+    if (this.readText !== null) this.setNormalizedFrom(this.state.instanceId, this.env.normalize(this.readText));
   }
 
   dismissError = (): void => {
@@ -265,10 +285,11 @@ export class DocumentModel {
     // Reading a long text holds the page for a while: let it show first that it is opening.
     if (raw.length >= openingNoticeLength) await this.env.nextPaint?.();
     if (this.closed) return;
-    const content = this.env.normalize(raw);
     const { eol, finalNewline } = detectLineEndings(raw);
+    // The editor reads the text as it is; its normal form follows (see `setNormalizedFrom`).
+    this.readText = raw;
     this.update({
-      doc: { path, content, savedContent: content, modifiedMs, size, eol, finalNewline, encoding },
+      doc: { path, content: raw, savedContent: raw, modifiedMs, size, eol, finalNewline, encoding },
       viewState,
       instanceId: this.state.instanceId + 1,
       life: { kind: 'ready' },
