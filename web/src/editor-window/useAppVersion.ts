@@ -2,6 +2,7 @@
 
 import { useEffect, useState } from 'react';
 import { getVersion } from '../framework/app';
+import { ignoreFailure } from '../framework/ignored';
 
 /** Empty until the host has answered once after mount; stays empty when the query fails. */
 export function useAppVersion(): string {
@@ -12,7 +13,7 @@ export function useAppVersion(): string {
       (text) => {
         if (current && typeof text === 'string') setVersion(text);
       },
-      () => {},
+      ignoreFailure('asking for the version'),
     );
     return () => {
       current = false;
