@@ -2,22 +2,20 @@
 // behaviours wired together.
 
 import { useCallback, useEffect, useLayoutEffect, useState } from 'react';
-import { listen } from '../framework/bridge';
 import { getCurrentWindow } from '../framework/window';
 import { DialogHost } from '../foundation/dialogs';
 import { useUiLanguage } from '../foundation/i18n';
 import { ignoreFailure } from '../framework/ignored';
-import { getRecentFiles, setNativeTheme, setSpellLanguage, syncMenuState, takePendingSeedTab } from '../foundation/ipc';
+import { getRecentFiles, setNativeTheme, setSpellLanguage, syncMenuState } from '../foundation/ipc';
 import { usePreferences } from '../foundation/preferences';
 import { cssVariables, useThemeAttribute } from '../foundation/theme';
-import { useSubscription } from '../foundation/useSubscription';
-import type { TabSeedPayload } from '../foundation/types';
 import { DocumentTab, type EditorOptions } from './documents/DocumentTab';
 import { windowDocumentEnvironment } from './documents/documentEnvironment';
 import { RecentFiles } from './documents/recentFiles';
 import { defaultAutoSaveDelayMs, type AutoSaveOptions } from './documents/useAutoSave';
 import { ErrorBanner } from './ErrorBanner';
 import { TabBar } from './TabBar';
+import { useSeedIntake } from './tabs/useSeedIntake';
 import { useTabs } from './tabs/useTabs';
 import { useRunOnce } from './useRunOnce';
 import { welcomeMarkdown } from './welcome';
@@ -40,15 +38,7 @@ export function EditorWindowApp() {
   const tabs = useTabs(welcomeMarkdown, windowDocumentEnvironment(recent), { persistSession: isMain, showError: onNotice });
   const { list } = tabs;
 
-  const takeSeedOnce = useRunOnce();
-  useEffect(() => {
-    if (isMain || !takeSeedOnce()) return;
-    takePendingSeedTab().then(
-      (seed) => seed && list.seedInitialTab(seed),
-      ignoreFailure('taking the tab handed to this window'),
-    );
-  }, [isMain, list, takeSeedOnce]);
-  useSubscription(() => listen<TabSeedPayload>('tab-incoming', (event) => list.receiveTab(event.payload)), [list]);
+  useSeedIntake(label, list);
   useEffect(() => {
     getCurrentWindow()
       .setFullscreen(false)

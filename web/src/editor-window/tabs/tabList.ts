@@ -236,10 +236,12 @@ export class TabList {
     return { seed, wasLastTab };
   };
 
+  /** The tab this window was opened with goes first, active, in place of the welcome tab (kept when typed into). */
   seedInitialTab = (seed: TabSeedPayload): void => {
     const tab = this.makeSeededTab(seed);
-    const gone = this.state.tabs.filter((t) => t.id === bootstrapTabId);
-    const rest = this.state.tabs.filter((t) => t.id !== bootstrapTabId);
+    const replaced = (t: TabRecord) => t.id === bootstrapTabId && !t.isDirty;
+    const gone = this.state.tabs.filter(replaced);
+    const rest = this.state.tabs.filter((t) => !replaced(t));
     this.set({ tabs: [tab, ...rest], activeId: tab.id });
     for (const t of gone) this.release(t);
   };
