@@ -3,10 +3,12 @@
 
 import { useCallback, useEffect, useLayoutEffect, useState } from 'react';
 import { getCurrentWindow } from '../framework/window';
+import { COPY_FAILED_MESSAGE } from '../editor/copyCommands';
 import { DialogHost } from '../foundation/dialogs';
 import { useUiLanguage } from '../foundation/i18n';
 import { ignoreFailure } from '../framework/ignored';
-import { getRecentFiles, setNativeTheme, setSpellLanguage, syncMenuState } from '../foundation/ipc';
+import { errorText } from '../foundation/errors';
+import { getRecentFiles, revealInFileManager, setNativeTheme, setSpellLanguage, syncMenuState } from '../foundation/ipc';
 import { usePreferences } from '../foundation/preferences';
 import { cssVariables, useThemeAttribute } from '../foundation/theme';
 import { DocumentTab, type EditorOptions } from './documents/DocumentTab';
@@ -15,6 +17,7 @@ import { RecentFiles } from './documents/recentFiles';
 import { defaultAutoSaveDelayMs, type AutoSaveOptions } from './documents/useAutoSave';
 import { ErrorBanner } from './ErrorBanner';
 import { TabBar } from './TabBar';
+import { createTabTransfer } from './tabs/tabTransfer';
 import { useSeedIntake } from './tabs/useSeedIntake';
 import { useTabs } from './tabs/useTabs';
 import { useRunOnce } from './useRunOnce';
@@ -22,8 +25,13 @@ import { welcomeMarkdown } from './welcome';
 import { useCloseGuard, useFileActions, useOpenRequests, useWindowDrop } from './windowBehaviours';
 import './windowChrome.css';
 
+/** Puts text on the clipboard. */
+async function copyText(text: string): Promise<void> {
+  await navigator.clipboard.writeText(text);
+}
+
 export function EditorWindowApp() {
-  const { preferences } = usePreferences();
+  const { preferences, updatePreferences } = usePreferences();
   const [label] = useState(() => getCurrentWindow().label);
   const isMain = label === 'main';
   const [message, setMessage] = useState<string | null>(null);
@@ -39,6 +47,7 @@ export function EditorWindowApp() {
   const { list } = tabs;
 
   useSeedIntake(label, list);
+  const [transfer] = useState(() => createTabTransfer(list.detachTab, list.receiveTab, onNotice));
   useEffect(() => {
     getCurrentWindow()
       .setFullscreen(false)
@@ -95,14 +104,24 @@ export function EditorWindowApp() {
     autoSaveDelayMs: preferences?.autoSaveDelayMs ?? defaultAutoSaveDelayMs,
   };
 
+  const sidebarVisible = preferences?.sidebarVisible ?? true;
   return (
     <div className="app-shell">
       <TabBar
         tabs={tabs.tabs}
         activeTabId={tabs.activeTabId}
+        sidebarVisible={sidebarVisible}
+        onToggleSidebar={() => updatePreferences({ sidebarVisible: !sidebarVisible })}
         onSelectTab={list.setActiveTab}
         onCloseTab={(id) => void list.closeTab(id)}
+        onCloseOthers={(id) => void list.closeOthers(id)}
+        onCloseAll={() => void list.closeAll()}
         onNewTab={list.openNewTab}
+        onReorderTab={list.reorderTab}
+        onDetachTab={(id, x, y) => void transfer.detachToNewWindow(id, x, y)}
+        onReattachTab={(id, target) => void transfer.reattachToWindow(id, target)}
+        onCopyPath={(path) => void copyText(path).catch(() => setMessage(COPY_FAILED_MESSAGE))}
+        onRevealPath={(path) => void revealInFileManager(path).catch((err) => setMessage(errorText(err)))}
       />
       <div className="app-body">
         <main className="editor-pane">

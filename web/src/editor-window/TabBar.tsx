@@ -1,55 +1,148 @@
-// The title bar: the tab strip with one chip per tab and the new-tab button.
+// The title bar: the sidebar toggle, the tab strip with one chip per tab and the new-tab
+// button. The strip holds no tab state: selecting, closing, reordering and moving tabs out
+// are reported through the callbacks.
 
-import type { MouseEvent } from 'react';
+import { useRef, useState, type MouseEvent } from 'react';
+import { useTooltip } from '../foundation/tooltip';
+import { detectDoubleMiddleClick, type MiddleClick, type Point } from './tabStrip/dragGeometry';
+import { TabContextMenu } from './tabStrip/TabContextMenu';
+import { useTabDrag } from './tabStrip/useTabDrag';
 import { tabPath, type TabRecord } from './tabs/tabRecords';
 
 export interface TabBarProps {
   tabs: TabRecord[];
   activeTabId: string;
+  sidebarVisible: boolean;
+  onToggleSidebar: () => void;
   onSelectTab: (id: string) => void;
   onCloseTab: (id: string) => void;
+  onCloseOthers: (id: string) => void;
+  onCloseAll: () => void;
   onNewTab: () => void;
+  onReorderTab: (movedId: string, targetId: string) => void;
+  onDetachTab: (id: string, x: number, y: number) => void;
+  onReattachTab: (id: string, label: string) => void;
+  onCopyPath: (path: string) => void;
+  onRevealPath: (path: string) => void;
 }
 
-export function TabBar({ tabs, activeTabId, onSelectTab, onCloseTab, onNewTab }: TabBarProps) {
+function SidebarIcon() {
+  return (
+    <svg width="16" height="16" viewBox="0 0 16 16" fill="none" stroke="currentColor" aria-hidden="true">
+      <rect x="1.5" y="2.5" width="13" height="11" rx="1.5" />
+      <line x1="6" y1="2.5" x2="6" y2="13.5" />
+    </svg>
+  );
+}
+
+export function TabBar(props: TabBarProps) {
+  const { tabs, activeTabId } = props;
+  const stripRef = useRef<HTMLDivElement | null>(null);
+  const { hoverProps, hide, tooltip } = useTooltip();
+  const [menu, setMenu] = useState<(Point & { tabId: string }) | null>(null);
+  const lastMiddle = useRef<MiddleClick | null>(null);
+  const drag = useTabDrag(stripRef, tabs, {
+    tabInfo: (id) => {
+      const tab = tabs.find((t) => t.id === id);
+      return tab ? { title: tab.title, isDirty: tab.isDirty } : null;
+    },
+    onReorderTab: props.onReorderTab,
+    onDetachTab: props.onDetachTab,
+    onReattachTab: props.onReattachTab,
+  });
+
+  const sidebarLabel = props.sidebarVisible ? 'Hide sidebar' : 'Show sidebar';
+  const menuTab = menu ? tabs.find((t) => t.id === menu.tabId) : undefined;
+  const menuPath = menuTab ? tabPath(menuTab) : null;
   return (
     <header className="title-bar">
-      <div className="tab-strip" role="tablist">
+      <button
+        type="button"
+        className="icon-button"
+        aria-pressed={props.sidebarVisible}
+        aria-label={sidebarLabel}
+        {...hoverProps(sidebarLabel)}
+        onClick={props.onToggleSidebar}
+      >
+        <SidebarIcon />
+      </button>
+      <div className="tab-strip" role="tablist" ref={stripRef}>
         {tabs.map((tab) => {
           const active = tab.id === activeTabId;
-          const close = (event: MouseEvent) => {
-            event.stopPropagation();
-            onCloseTab(tab.id);
-          };
+          const path = tabPath(tab);
+          let className = active ? 'tab-chip tab-chip--active' : 'tab-chip';
+          if (drag.draggingId === tab.id) className += ' tab-chip--dragging';
+          const closeLabel = `Close ${tab.title}`;
           return (
             <div
               key={tab.id}
               data-tab-id={tab.id}
               role="tab"
               aria-selected={active}
-              title={tabPath(tab) ?? undefined}
-              className={active ? 'tab-chip tab-chip--active' : 'tab-chip'}
-              onClick={() => onSelectTab(tab.id)}
+              className={className}
+              {...(path === null ? {} : hoverProps(path))}
+              onClick={() => {
+                if (!drag.takeSwallowedClick()) props.onSelectTab(tab.id);
+              }}
+              onPointerDown={(event) => {
+                if (event.button === 0) hide();
+                drag.onPointerDown(event, tab.id);
+              }}
+              onPointerMove={drag.onPointerMove}
+              onPointerUp={drag.onPointerUp}
+              onPointerCancel={drag.onPointerCancel}
+              onMouseDown={(event) => {
+                if (event.button === 1) event.preventDefault();
+              }}
+              onAuxClick={(event: MouseEvent) => {
+                if (event.button !== 1) return;
+                event.preventDefault();
+                const { isDouble, next } = detectDoubleMiddleClick(lastMiddle.current, { id: tab.id, atMs: event.timeStamp });
+                lastMiddle.current = next;
+                if (isDouble) props.onCloseTab(tab.id);
+              }}
+              onContextMenu={(event) => {
+                event.preventDefault();
+                event.stopPropagation();
+                setMenu({ x: event.clientX, y: event.clientY, tabId: tab.id });
+              }}
             >
               <span className="tab-chip-name">{tab.title}</span>
               {tab.isDirty && <span className="title-bar-dirty-dot" aria-hidden="true" />}
               <button
                 type="button"
                 className="tab-chip-close"
-                aria-label={`Close ${tab.title}`}
-                title={`Close ${tab.title}`}
+                aria-label={closeLabel}
+                {...hoverProps(closeLabel)}
                 onPointerDown={(event) => event.stopPropagation()}
-                onClick={close}
+                onClick={(event) => {
+                  event.stopPropagation();
+                  props.onCloseTab(tab.id);
+                }}
               >
                 ×
               </button>
             </div>
           );
         })}
-        <button type="button" className="icon-button tab-strip-new" aria-label="New tab" title="New tab" onClick={onNewTab}>
+        <button type="button" className="icon-button tab-strip-new" aria-label="New tab" {...hoverProps('New tab')} onClick={props.onNewTab}>
           +
         </button>
       </div>
+      {menu && menuTab && (
+        <TabContextMenu
+          origin={menu}
+          hasPath={menuPath !== null}
+          canCloseOthers={tabs.length > 1}
+          onClose={() => setMenu(null)}
+          onCopyPath={() => menuPath !== null && props.onCopyPath(menuPath)}
+          onRevealInFileManager={() => menuPath !== null && props.onRevealPath(menuPath)}
+          onCloseTab={() => props.onCloseTab(menuTab.id)}
+          onCloseOthers={() => props.onCloseOthers(menuTab.id)}
+          onCloseAll={props.onCloseAll}
+        />
+      )}
+      {tooltip}
     </header>
   );
 }
