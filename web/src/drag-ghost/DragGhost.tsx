@@ -1,0 +1,29 @@
+// The page of the drag-ghost window: the dragged tab's title, and a dot when it has unsaved
+// changes, in the theme of the moment the drag started.
+
+import { useEffect, useState } from 'react';
+import { loadPreferences, takePendingGhostContent } from '../foundation/ipc';
+import { themeAttribute } from '../foundation/theme';
+import type { GhostContent } from '../foundation/types';
+import { ignoreFailure } from '../framework/ignored';
+import { useRunOnce } from '../editor-window/useRunOnce';
+
+export function DragGhost() {
+  const [content, setContent] = useState<GhostContent | null>(null);
+  const once = useRunOnce();
+  useEffect(() => {
+    if (!once()) return;
+    takePendingGhostContent().then(setContent, ignoreFailure('taking what the ghost shows'));
+    loadPreferences().then((preferences) => {
+      const value = themeAttribute(preferences.theme);
+      if (value !== null) document.documentElement.setAttribute('data-theme', value);
+    }, ignoreFailure('reading the theme'));
+  }, [once]);
+  if (!content) return null;
+  return (
+    <div className="drag-ghost-chip">
+      <span className="drag-ghost-chip-name">{content.title}</span>
+      {content.isDirty && <span className="drag-ghost-chip-dot" aria-hidden="true" />}
+    </div>
+  );
+}
