@@ -144,60 +144,80 @@ async function measureTyping(browser, file) {
   console.log(`autosave of ${file.name}: ${saved ? 'written' : 'NOT written within 60 s'}; longest frame gap after typing stopped: ${fmt(worst)}`);
 }
 
-/** In the page: `count` caret moves one position right through formatted text, each dispatched and laid out; ms each. */
-function caretMoves(browser, count) {
-  return browser.execute((count) => {
-    const dom = document.querySelector('.document-tab:not(.document-tab--hidden) .ProseMirror');
-    const editor = dom.editor;
-    const { doc } = editor.state;
-    // From the middle of the document, a paragraph with bold, italic and code in it.
-    let start = -1;
-    doc.descendants((node, pos) => {
-      if (start >= 0) return false;
-      if (pos > doc.content.size / 2 && node.type.name === 'paragraph' && node.textContent.startsWith('Paragraph')) start = pos + 1;
-      return start < 0 && !node.isTextblock;
-    });
-    editor.commands.setTextSelection(start);
-    const times = [];
-    for (let i = 0; i < count; i++) {
-      let next = editor.state.selection.from + 1;
-      while (next < editor.state.doc.content.size && !editor.state.doc.resolve(next).parent.inlineContent) next++;
-      const t0 = performance.now();
-      editor.commands.setTextSelection(next);
-      dom.getBoundingClientRect();
-      void document.body.offsetHeight;
-      times.push(performance.now() - t0);
-    }
-    return times;
-  }, count);
-}
-
-/** Turns off the behaviours that follow the caret: syntax reveal, marker keys and the focus block. */
-function caretBehavioursOff(browser) {
-  return browser.execute(() => {
-    const editor = document.querySelector('.document-tab:not(.document-tab--hidden) .ProseMirror').editor;
-    // Out of every run first, so that no marker stays behind.
-    editor.commands.setTextSelection(1);
-    for (const key of ['lqSyntaxReveal', 'lqMarkerPress', 'lqFocusMode']) editor.unregisterPlugin(key);
-  });
+/**
+ * In the page: the caret moved one position right at a time through formatted text, each move
+ * dispatched and laid out, in `rounds` rounds of `perRound` moves with the caret behaviours
+ * (syntax reveal, marker keys, the focus block) on, each followed by the same moves with them
+ * off, so that both see the same load. Answers the ms of each move, on and off.
+ */
+function caretMoves(browser, rounds, perRound) {
+  return browser.execute(
+    (rounds, perRound) => {
+      const dom = document.querySelector('.document-tab:not(.document-tab--hidden) .ProseMirror');
+      const editor = dom.editor;
+      const keys = ['lqSyntaxReveal', 'lqMarkerPress', 'lqFocusMode'];
+      const saved = editor.state.plugins.filter((p) => keys.some((k) => p.key.startsWith(k)));
+      // From the middle of the document, a paragraph with bold, italic and code in it.
+      const { doc } = editor.state;
+      let start = -1;
+      doc.descendants((node, pos) => {
+        if (start >= 0) return false;
+        if (pos > doc.content.size / 2 && node.type.name === 'paragraph' && node.textContent.startsWith('Paragraph')) start = pos + 1;
+        return start < 0 && !node.isTextblock;
+      });
+      const run = (times) => {
+        editor.commands.setTextSelection(start);
+        for (let i = 0; i < perRound; i++) {
+          let next = editor.state.selection.from + 1;
+          while (next < editor.state.doc.content.size && !editor.state.doc.resolve(next).parent.inlineContent) next++;
+          const t0 = performance.now();
+          editor.commands.setTextSelection(next);
+          dom.getBoundingClientRect();
+          void document.body.offsetHeight;
+          times.push(performance.now() - t0);
+        }
+        // Out of every run, so that no marker stays behind.
+        editor.commands.setTextSelection(1);
+      };
+      const on = [];
+      const off = [];
+      for (let r = 0; r < rounds; r++) {
+        run(on);
+        for (const key of keys) editor.unregisterPlugin(key);
+        run(off);
+        for (const plugin of saved) editor.registerPlugin(plugin);
+      }
+      return { on, off };
+    },
+    rounds,
+    perRound,
+  );
 }
 
 const p95 = (xs) => [...xs].sort((a, b) => a - b)[Math.floor(xs.length * 0.95)];
 const fmt2 = (x) => `${x.toFixed(2)} ms`;
 
-/** The caret moving through formatted text of the open `file`, with the caret behaviours on and then off. */
+/** The caret moving through formatted text of the open `file`, with the caret behaviours on and off. */
 async function measureCaretThroughFormatting(browser, file) {
   await placeCaret(browser, 'first');
   await wait(300);
-  const on = await caretMoves(browser, 200);
-  await caretBehavioursOff(browser);
-  await wait(300);
-  const off = await caretMoves(browser, 200);
+  const { on, off } = await caretMoves(browser, 10, 20);
   console.log(
-    `caret through formatted text of ${file.name}, 200 moves, dispatch + layout: ` +
+    `caret through formatted text of ${file.name}, ${on.length} moves each, dispatch + layout: ` +
       `with syntax reveal median ${fmt2(median(on))} p95 ${fmt2(p95(on))}; ` +
       `without median ${fmt2(median(off))} p95 ${fmt2(p95(off))}; p95 grows by ${fmt2(p95(on) - p95(off))}`,
   );
+}
+
+/** Opens each of `files` in one program and measures the caret moving through its formatted text. */
+async function measureCaretRuns(files) {
+  await withProgram(async (browser) => {
+    for (const file of files) {
+      await resetTabs(browser);
+      await timeOpen(browser, file.path, file.marker);
+      await measureCaretThroughFormatting(browser, file);
+    }
+  });
 }
 
 async function withProgram(fn) {
@@ -296,6 +316,11 @@ async function main() {
   const bigSize = 25 * 1024 * 1024 - 1024;
   writeFileSync(big, 'The quick brown fox jumps over the lazy dog. '.repeat(Math.ceil(bigSize / 45)).slice(0, bigSize));
   try {
+    // --caret-only: just the caret moving through formatted text.
+    if (process.argv.includes('--caret-only')) {
+      await measureCaretRuns(files.slice(0, 2));
+      return;
+    }
     const baseline = await prepareBaseline();
     const bareLoads = [];
     const ourLoads = [];
@@ -332,14 +357,7 @@ async function main() {
         await timeOpen(browser, one.path, one.marker);
         await measureTyping(browser, one);
       });
-      // The caret behaviours in programs of their own: turning them off cannot be undone.
-      for (const file of files.slice(0, 2)) {
-        await withProgram(async (browser) => {
-          await resetTabs(browser);
-          await timeOpen(browser, file.path, file.marker);
-          await measureCaretThroughFormatting(browser, file);
-        });
-      }
+      await measureCaretRuns(files.slice(0, 2));
     }
   } finally {
     rmSync(dir, { recursive: true, force: true });

@@ -22,12 +22,15 @@ export interface DesiredMarker {
 
 /**
  * The runs of `type` between `from` and `to`: maximal sequences of adjacent text nodes that carry
- * it, walked over the content of the nodes directly holding the two positions. A run that merely
- * touches either position counts.
+ * it, walked over the textblocks holding the two positions and whatever lies between them. A run
+ * that merely touches either position counts. (A position between blocks touches no text, so the
+ * walk starts or ends there: a selected rule or image does not walk the whole document.)
  */
 export function findMarkRuns(doc: PMNode, type: MarkType, from: number, to: number): [number, number][] {
-  const start = doc.resolve(from).start();
-  const end = doc.resolve(to).end();
+  const $from = doc.resolve(from);
+  const $to = doc.resolve(to);
+  const start = $from.parent.inlineContent ? $from.start() : from;
+  const end = $to.parent.inlineContent ? $to.end() : to;
   const runs: [number, number][] = [];
   let run: [number, number] | null = null;
   const close = () => {

@@ -7,9 +7,28 @@ import { editorsForTests, posAfter, press, select, shownText, typeText } from '.
 import { desiredMarkers } from './desiredMarkers';
 import { syntaxRevealKey } from './syntaxReveal';
 import { SYNTAX_REVEAL_SYNC_META } from './syncSyntaxMarkers';
-import { doc, em, p, strong } from '../test/builder';
+import { block, doc, em, p, strong } from '../test/builder';
+import { NodeSelection } from '@tiptap/pm/state';
 
 const open = editorsForTests();
+
+/** How many nodes the walks over documents visit while `fn` runs. */
+function nodesVisitedBy(fn: () => void): number {
+  let visited = 0;
+  const original = Fragment.prototype.nodesBetween;
+  const spy = vi.spyOn(Fragment.prototype, 'nodesBetween').mockImplementation(function (this: Fragment, from, to, f, start, parent) {
+    return original.call(this, from, to, (...args) => {
+      visited++;
+      return f(...args);
+    }, start, parent);
+  });
+  try {
+    fn();
+  } finally {
+    spy.mockRestore();
+  }
+  return visited;
+}
 
 describe('desiredMarkers', () => {
   test('bold italic shows three asterisks a side, bold outermost; closing before opening at one position', () => {
@@ -171,23 +190,21 @@ describe('syntax reveal', () => {
     const editor = open(doc(...Array.from({ length: 1000 }, (_, i) => p('para ', strong(String(i)), ' text'))));
     select(editor, posAfter(editor, 'para 5'));
     const middle = posAfter(editor, 'para 500');
-    let visited = 0;
-    const original = Fragment.prototype.nodesBetween;
-    const spy = vi.spyOn(Fragment.prototype, 'nodesBetween').mockImplementation(function (this: Fragment, from, to, f, start, parent) {
-      return original.call(this, from, to, (...args) => {
-        visited++;
-        return f(...args);
-      }, start, parent);
-    });
-    try {
+    const visited = nodesVisitedBy(() => {
       select(editor, middle);
       typeText(editor, '0');
       press(editor, 'Backspace');
-    } finally {
-      spy.mockRestore();
-    }
+    });
     expect(shownText(editor).split('\n')[500]).toBe('para **500** text');
     // The document has 4000 nodes.
     expect(visited).toBeLessThan(400);
   }, 20000);
+
+  test('a selected rule between blocks looks at nothing but itself', () => {
+    const editor = open(doc(...Array.from({ length: 300 }, (_, i) => p('para ', strong(String(i)))), block('horizontalRule')(), p('end')));
+    const rule = editor.state.doc.content.size - editor.state.doc.lastChild!.nodeSize - 1;
+    const visited = nodesVisitedBy(() => editor.view.dispatch(editor.state.tr.setSelection(NodeSelection.create(editor.state.doc, rule))));
+    expect(editor.state.selection).toBeInstanceOf(NodeSelection);
+    expect(visited).toBeLessThan(50);
+  });
 });
