@@ -155,7 +155,7 @@ function caretMoves(browser, rounds, perRound) {
     (rounds, perRound) => {
       const dom = document.querySelector('.document-tab:not(.document-tab--hidden) .ProseMirror');
       const editor = dom.editor;
-      const keys = ['lqSyntaxReveal', 'lqMarkerPress', 'lqFocusMode'];
+      const keys = ['lqSyntaxReveal', 'lqSyntaxRevealSync', 'lqMarkerPress', 'lqFocusMode'];
       const saved = editor.state.plugins.filter((p) => keys.some((k) => p.key.startsWith(k)));
       // From the middle of the document, a paragraph with bold, italic and code in it.
       const { doc } = editor.state;

@@ -75,6 +75,26 @@ describe('typing pairs and quotes', () => {
     expect(withSelection(editor).replace(/`/g, '')).toBe(shown);
   });
 
+  test.each([
+    ['formatting', 'a **b** c', '{', '{a **b** c}'],
+    ['a hard break', 'a\\\nb', '(', '(a\\\nb)'],
+    ['an image', 'a ![i](x.png) b', '"', '"a ![i](x.png) b"'],
+  ])('wrapping a selection with %s keeps it', (_what, markdown, typed, result) => {
+    const editor = open(markdown);
+    select(editor, 1, editor.state.doc.firstChild!.nodeSize - 1);
+    typeText(editor, typed);
+    expect(editorToMarkdown(editor)).toBe(result);
+  });
+
+  test('wrapping a selection whose markers show keeps them out of the text', () => {
+    const editor = open('x **b** y');
+    select(editor, posAfter(editor, 'b'));
+    select(editor, 1, editor.state.doc.firstChild!.nodeSize - 1);
+    expect(shownText(editor)).toBe('x **b** y');
+    typeText(editor, '(');
+    expect(editorToMarkdown(editor)).toBe('(x **b** y)');
+  });
+
   test('"[ ] " at the start of a line still makes a task item', () => {
     const editor = open('');
     typeText(editor, '[ ] task');

@@ -97,8 +97,18 @@ export function handlePairedTextInput(view: EditorView, from: number, to: number
     view.dispatch(state.tr.setSelection(TextSelection.create(state.doc, from + 1)));
     return true;
   }
-  const tr = state.tr.insertText(decision.text, from, to);
-  tr.setSelection(TextSelection.create(tr.doc, from + decision.innerFrom, from + decision.innerTo));
+  let tr: Transaction;
+  if (hasSelection) {
+    // Wrapped, not retyped: the selection keeps its formatting, its breaks and images, and any
+    // marker text in it stays marker text instead of entering the document as asterisks.
+    const open = decision.text.slice(0, decision.innerFrom);
+    const close = decision.text.slice(decision.innerTo);
+    tr = state.tr.insertText(close, to).insertText(open, from);
+    tr.setSelection(TextSelection.create(tr.doc, from + open.length, to + open.length));
+  } else {
+    tr = state.tr.insertText(decision.text, from, to);
+    tr.setSelection(TextSelection.create(tr.doc, from + decision.innerFrom, from + decision.innerTo));
+  }
   view.dispatch(tr);
   return true;
 }

@@ -9,6 +9,8 @@ import { brokenMarkers, dissolveBrokenMarkers, removeMarkerFormatting, syncSynta
 /** The markers of the state's document, in document order. */
 export const syntaxRevealKey = new PluginKey<SyntaxMarkerRecord[]>('lqSyntaxReveal');
 
+const syncKey = new PluginKey('lqSyntaxRevealSync');
+
 /** Meta of the transaction that asks for a synchronisation once an input-method composition is over. */
 const RESYNC_META = 'lqSyntaxRevealResync';
 
@@ -81,7 +83,7 @@ export const SyntaxReveal = Extension.create({
         },
       }),
       new Plugin({
-        key: new PluginKey('lqSyntaxRevealSync'),
+        key: syncKey,
         appendTransaction: (transactions, oldState, newState) => {
           if (!due(transactions, oldState, newState)) return null;
           const markers = syntaxMarkersOf(newState);
