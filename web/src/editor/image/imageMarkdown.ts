@@ -73,7 +73,8 @@ export function serializeImage(state: MarkdownWriterState, node: PMNode): void {
     ['height', height],
   ];
   for (const [name, value] of parts) {
-    if (value === null || value === '') continue;
+    // An empty alt="" says the image is decoration; it is kept like any other value.
+    if (value === null || (value === '' && !(name === 'alt' && node.attrs.alt === ''))) continue;
     tag += ` ${name}="${escapeHtml(String(value))}"`;
   }
   state.write(tag + '>');

@@ -1,5 +1,6 @@
 const INLINE_SPECIAL = /[`*\\~[\]_]/g;
-const WORD = /\w/;
+/** Letters and digits; an underscore between two of them cannot delimit emphasis. */
+const ALNUM = /[A-Za-z0-9]/;
 /** An ampersand that would be read back as a character reference. */
 const ENTITY_LIKE = /&(?=[A-Za-z][A-Za-z0-9]{0,31};|#[0-9]{1,7};|#[xX][0-9A-Fa-f]{1,6};)/g;
 
@@ -13,8 +14,9 @@ const MARKUP_LIKE = /<(?=[A-Za-z!?]|\/[A-Za-z]|[A-Za-z0-9.!#$%&'*+/=?^_`{|}~-]+@
  * Escape a run of plain text for Markdown.
  *
  * Backticks, asterisks, backslashes, tildes, square brackets and underscores
- * get a backslash (an underscore between two word characters of the run
- * does not). With `startOfLine`, text that would start a list item, a
+ * get a backslash (an underscore between two ASCII letters or digits of the
+ * run does not; one beside another underscore does, or "__init__" would
+ * read back as emphasis). With `startOfLine`, text that would start a list item, a
  * quotation or a heading is escaped too (an item number before "." or ")"). "<", ">" and "&" stay as typed,
  * except an "&" that would be read back as a character reference ("&amp;")
  * and a "<" that could start an autolink or markup ("<b", "</b", "<!", "<?"),
@@ -22,7 +24,7 @@ const MARKUP_LIKE = /<(?=[A-Za-z!?]|\/[A-Za-z]|[A-Za-z0-9.!#$%&'*+/=?^_`{|}~-]+@
  */
 export function escapeMarkdown(str: string, startOfLine = false): string {
   str = str.replace(INLINE_SPECIAL, (m, i: number) =>
-    m === '_' && i > 0 && i + 1 < str.length && WORD.test(str[i - 1]) && WORD.test(str[i + 1]) ? m : '\\' + m,
+    m === '_' && i > 0 && i + 1 < str.length && ALNUM.test(str[i - 1]) && ALNUM.test(str[i + 1]) ? m : '\\' + m,
   );
   if (str.indexOf('&') >= 0) str = str.replace(ENTITY_LIKE, '\\&');
   if (str.indexOf('<') >= 0) str = str.replace(MARKUP_LIKE, '\\<');

@@ -26,6 +26,9 @@ describe('blocks', () => {
     ['nested blockquote', '> > a'],
     ['thematic breaks', 'a\n\n***\n\n___', 'a\n\n---\n\n---'],
     ['rule at the top is not written as a frontmatter fence', '___\n\na\n\n---', '***\n\na\n\n---'],
+    ['rule at the top before a quoted rule', '___\n\n> ---', '---\n\n> ---'],
+    ['rule at the top with no later rule', '***\n\na', '---\n\na'],
+    ['rule at the top before a rule inside code', '***\n\n```\n---\n```'],
     ['frontmatter keeps a leading blank line', '---\n\na\n---'],
     ['closing hashes in heading text stay text', '# a \\#\\#', '# a \\##'],
     ['hard break with two spaces', 'a  \nb', 'a\\\nb'],
@@ -42,6 +45,7 @@ describe('lists', () => {
     ['continuation lines indented two', '- a\n\n  b'],
     ['nested list', '- a\n  - b'],
     ['ordered list from its start', '3. a\n4. b'],
+    ['ordered list from 0', '0. a\n1. b'],
     ['ordered numbers right-aligned', '9. a\n10. b', ' 9. a\n10. b'],
     ['paren delimiter read, dot written', '1) a\n2) b', '1. a\n2. b'],
     ['adjacent ordered lists alternate delimiters', '1. a\n\n\n1) b'],
@@ -72,6 +76,8 @@ describe('inline', () => {
     ['underscores become asterisks', '_a_ __b__', '*a* **b**'],
     ['nested marks', '***a***', '***a***'],
     ['intraword underscore stays', 'snake_case_name'],
+    ['escaped double underscores stay text', '\\_\\_init\\_\\_'],
+    ['double underscore inside a word stays text', 'a\\_\\_b'],
     ['specials escaped', '\\*a\\* \\_b\\_ \\`c\\` \\[d\\] \\~e\\~ \\\\'],
     ['inline code', '`a*b_c`'],
     ['code holding a backtick', '`` a`b ``'],
@@ -159,6 +165,7 @@ describe('images', () => {
     ['source with escapes kept', '![a](my%20pic.png)'],
     ['non-ASCII source', '![a](bild-ä.png)', '![a](bild-%C3%A4.png)'],
     ['sized img tag becomes an image', '<img src="a.png" width="300">'],
+    ['sized img tag keeps an empty alt', '<img src="a.png" alt="" width="30">'],
     ['sized img tag with alt and title', '<img src="a.png" alt="A" title="say &quot;hi&quot;" height="20">'],
     ['img tag without size stays inline HTML', 'x <img src="a.png"> y'],
     ['img tag with width 0 stays inline HTML', '<img src="a.png" width="0">'],
@@ -175,7 +182,8 @@ describe('footnotes', () => {
     ['unreferenced definition kept after referenced ones', '[^u]: unused\n\nx[^r]\n\n[^r]: used', 'x[^r]\n\n[^r]: used\n\n[^u]: unused'],
     ['reference without definition stays text', 'x[^none]', 'x\\[^none\\]'],
     ['two references to one label', 'a[^1] b[^1]\n\n[^1]: n'],
-    ['second paragraph of a definition follows it', 'x[^1]\n\n[^1]: one\n\n    two', 'x[^1]\n\n[^1]: one\n\ntwo'],
+    ['second paragraph of a definition stays in it', 'x[^1]\n\n[^1]: one\n\n    two'],
+    ['definition with a list after its paragraph', 'x[^1]\n\n[^1]: one\n\n    - a\n    - b'],
     ['inline footnote stays text', 'x^[note]', 'x^\\[note\\]'],
   ]);
 });
@@ -197,7 +205,7 @@ describe('frontmatter', () => {
     ['frontmatter block', '---\ntitle: x\ntags: [a, b]\n---\n\n# H'],
     ['empty frontmatter', '---\n---\n\ntext'],
     ['indentation kept', '---\na:\n  - b\n---'],
-    ['no closing line: a rule', '---\ntext', '***\n\ntext'],
+    ['no closing line: a rule', '---\ntext', '---\n\ntext'],
     ['not at line 0: not frontmatter', 'x\n\n---\na\n---', 'x\n\n---\n\n## a'],
   ]);
 });

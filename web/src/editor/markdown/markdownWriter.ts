@@ -10,5 +10,17 @@ import { markWriters, nodeWriters } from './writerRules';
 export function writeMarkdown(doc: PMNode): string {
   const state = new MarkdownWriterState(nodeWriters, markWriters, { tightLists: true, hardBreakNodeName: 'hardBreak' });
   state.renderContent(doc);
-  return state.out;
+  const out = state.out;
+  return doc.firstChild?.type.name === 'horizontalRule' ? ruleAtTop(out) : out;
+}
+
+/** A later "---" line (leading blanks allowed), which would close frontmatter opened by the first line. */
+const FRONTMATTER_CLOSE = /\n[ \t]*---(?:\n|$)/;
+
+/**
+ * The text with its first line, a "---" rule, written "***" when a later
+ * "---" line would make the two read as frontmatter.
+ */
+function ruleAtTop(out: string): string {
+  return out.startsWith('---') && FRONTMATTER_CLOSE.test(out) ? '***' + out.slice(3) : out;
 }

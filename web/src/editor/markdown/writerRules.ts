@@ -160,17 +160,16 @@ export const nodeWriters: Record<string, NodeWriter> = {
     state.wrapBlock('> ', null, node, () => state.renderContent(node));
   },
   horizontalRule(state, node, parent, index) {
-    // At the top of the file "---" would open frontmatter that a later "---" closes.
-    let rule = index === 0 && parent.type.name === 'doc' ? '***' : '---';
+    // At the top of the file "---" could open frontmatter; the whole-document writer
+    // makes it "***" when a later "---" line would close it.
     // Right after a list marker, a rule of hyphens or asterisks would make the whole line one rule.
-    if (index === 0 && LIST_ITEMS.has(parent.type.name)) rule = '___';
-    state.write(rule);
+    state.write(index === 0 && LIST_ITEMS.has(parent.type.name) ? '___' : '---');
     state.closeBlock(node);
   },
   bulletList: bulletListWriter,
   taskList: bulletListWriter,
   orderedList(state, node, parent, index) {
-    const start: number = node.attrs.start || 1;
+    const start: number = typeof node.attrs.start === 'number' ? node.attrs.start : 1;
     const maxW = String(start + node.childCount - 1).length;
     const space = state.repeat(' ', maxW + 2);
     let adjacent = 0;
@@ -198,10 +197,15 @@ export const nodeWriters: Record<string, NodeWriter> = {
     state.write('[^' + (node.attrs.label ?? '') + ']');
   },
   footnoteDefinition(state, node) {
-    state.write('[^' + (node.attrs.label ?? '') + ']: ');
-    const paragraph = node.firstChild;
-    if (paragraph) state.renderInline(paragraph, false);
-    state.closeBlock(node);
+    // Blocks after the first paragraph continue the definition, indented four spaces.
+    state.wrapBlock('    ', '[^' + (node.attrs.label ?? '') + ']: ', node, () => {
+      node.forEach((child, _, i) => {
+        if (i === 0 && child.type.name === 'paragraph') {
+          state.renderInline(child, false);
+          state.closeBlock(child);
+        } else state.render(child, node, i);
+      });
+    });
   },
   wikilink(state, node) {
     const target = node.attrs.target ?? '';

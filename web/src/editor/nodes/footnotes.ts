@@ -35,11 +35,11 @@ export const FootnoteReference = Node.create({
   },
 });
 
-/** A footnote's definition, "[^label]: text": one paragraph. */
+/** A footnote's definition, "[^label]: text": a paragraph, then any further blocks of the note. */
 export const FootnoteDefinition = Node.create({
   name: 'footnoteDefinition',
   group: 'block',
-  content: 'paragraph',
+  content: 'paragraph block*',
   defining: true,
   isolating: true,
   addAttributes() {
