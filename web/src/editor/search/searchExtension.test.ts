@@ -1,0 +1,116 @@
+import type { Editor } from '@tiptap/core';
+import { afterEach, describe, expect, test } from 'vitest';
+import { editorToMarkdown } from '../conversions';
+import { doc, editorWith, p, strong } from '../test/builder';
+import { searchKey, searchStorage } from './searchExtension';
+
+let editor: Editor;
+afterEach(() => editor?.destroy());
+
+const state = () => {
+  const s = searchStorage(editor)!;
+  return { count: s.matches.length, active: s.activeIndex };
+};
+const selected = () => editor.state.doc.textBetween(editor.state.selection.from, editor.state.selection.to);
+const highlighted = () =>
+  searchKey
+    .getState(editor.state)!
+    .find()
+    .map((d) => `${editor.state.doc.textBetween(d.from, d.to)}${(d as unknown as { type: { attrs: { class: string } } }).type.attrs.class.includes('active') ? '*' : ''}`);
+
+describe('search commands', () => {
+  test('a query selects and highlights its first match', () => {
+    editor = editorWith('one two one two one');
+    expect(editor.commands.setSearchQuery('one')).toBe(true);
+    expect(state()).toEqual({ count: 3, active: 0 });
+    expect(selected()).toBe('one');
+    expect(editor.state.selection.from).toBe(1);
+    expect(highlighted()).toEqual(['one*', 'one', 'one']);
+  });
+
+  test('a query without a match applies and leaves nothing active', () => {
+    editor = editorWith('abc');
+    expect(editor.commands.setSearchQuery('zz')).toBe(true);
+    expect(state()).toEqual({ count: 0, active: -1 });
+    expect(editor.commands.findNext()).toBe(false);
+    expect(editor.commands.findPrevious()).toBe(false);
+    expect(editor.commands.replaceActiveMatch('x')).toBe(false);
+    expect(editor.commands.replaceAllMatches('x')).toBe(false);
+  });
+
+  test('next and previous go round', () => {
+    editor = editorWith('a b a b a');
+    editor.commands.setSearchQuery('a');
+    editor.commands.findPrevious();
+    expect(state().active).toBe(2);
+    editor.commands.findNext();
+    expect(state().active).toBe(0);
+    editor.commands.findNext();
+    expect(state().active).toBe(1);
+    expect(editor.state.selection.from).toBe(5);
+  });
+
+  test.each([
+    ['the active match of three: the following one becomes active', 0, 'x', 'x b a b a', { count: 2, active: 0 }, 5],
+    ['the last match: the new last is active', 2, 'x', 'a b a b x', { count: 2, active: 1 }, 5],
+    ['a replacement holding the query becomes the active match', 1, 'aa', 'a b aa b a', { count: 4, active: 1 }, 5],
+    ['an empty replacement deletes the match', 1, '', 'a b  b a', { count: 2, active: 1 }, 8],
+  ])('replacing %s', (_name, index, text, markdown, after, selectedFrom) => {
+    editor = editorWith('a b a b a');
+    editor.commands.setSearchQuery('a');
+    for (let i = 0; i < index; i++) editor.commands.findNext();
+    expect(editor.commands.replaceActiveMatch(text)).toBe(true);
+    expect(editorToMarkdown(editor)).toBe(markdown);
+    expect(state()).toEqual(after);
+    expect(editor.state.selection.from).toBe(selectedFrom);
+  });
+
+  test('a replacement takes the formatting that runs across the match', () => {
+    editor = editorWith(doc(p('x ', strong('bold'), ' y')));
+    editor.commands.setSearchQuery('bold');
+    editor.commands.replaceActiveMatch('BRAVE');
+    expect(editorToMarkdown(editor)).toBe('x **BRAVE** y');
+  });
+
+  test('replace all in one change; no results until the query or the text changes', () => {
+    editor = editorWith('cat Cat CAT dog');
+    editor.commands.setSearchQuery('cat');
+    expect(editor.commands.replaceAllMatches('')).toBe(true);
+    expect(editorToMarkdown(editor)).toBe('   dog');
+    expect(state()).toEqual({ count: 0, active: -1 });
+    expect(searchStorage(editor)!.query).toBe('cat');
+    editor.commands.undo();
+    expect(editorToMarkdown(editor)).toBe('cat Cat CAT dog');
+    // The undo is an edit: matches come back by themselves.
+    expect(state().count).toBe(3);
+  });
+
+  test('replace all with a text whose lower case is longer keeps every position right', () => {
+    editor = editorWith('İstanbul, İSTANBUL and istanbul');
+    editor.commands.setSearchQuery('i̇stanbul');
+    expect(state().count).toBe(2);
+    editor.commands.replaceAllMatches('Ankara');
+    expect(editorToMarkdown(editor)).toBe('Ankara, Ankara and istanbul');
+  });
+
+  test('matches follow edits without moving the selection', () => {
+    editor = editorWith('ab ab');
+    editor.commands.setSearchQuery('ab');
+    editor.commands.setTextSelection(6);
+    editor.commands.insertContent(' ab');
+    expect(state()).toEqual({ count: 3, active: 0 });
+    expect(editor.state.selection.from).toBe(9);
+    expect(highlighted()).toEqual(['ab*', 'ab', 'ab']);
+  });
+
+  test('clearing forgets the query and removes the highlights', () => {
+    editor = editorWith('ab ab');
+    editor.commands.setSearchQuery('AB', true);
+    editor.commands.setSearchQuery('ab', true);
+    editor.commands.clearSearch();
+    expect(searchStorage(editor)).toEqual({ query: '', caseSensitive: false, matches: [], activeIndex: -1 });
+    expect(highlighted()).toEqual([]);
+    editor.commands.insertContent('ab');
+    expect(state().count).toBe(0);
+  });
+});
