@@ -1,0 +1,66 @@
+import type { Editor } from '@tiptap/core';
+import { useCallback, useRef } from 'react';
+import { save } from '../../framework/dialog';
+import { errorText } from '../../foundation/errors';
+import { writeDocument, writePdfExport } from '../../foundation/ipc';
+import { displayTitle, exportFileName } from '../../foundation/paths';
+import { resolveTheme } from '../../foundation/theme';
+import { editorToHtml } from '../conversions';
+import { buildExportDocument, type ExportTheme, type PaperSize } from './buildExportDocument';
+
+export interface ExportContext {
+  editor: Editor | null;
+  documentPath: string | null;
+  theme: string;
+  exportPaperSize: string;
+  onError: (message: string) => void;
+}
+
+/** The one message of every failed PDF hand-off. */
+export const pdfExportFailedText = "Couldn't open the PDF export in your browser.";
+
+const paperSize = (value: string): PaperSize => (value === 'letter' ? 'letter' : 'a4');
+
+/** Saves the active document as a standalone HTML page where the user chooses. */
+export async function exportHtml({ editor, documentPath, theme, exportPaperSize, onError }: ExportContext): Promise<void> {
+  if (!editor || editor.isDestroyed) return;
+  try {
+    const path = await save({ defaultPath: exportFileName(documentPath), filters: [{ name: 'HTML', extensions: ['html'] }] });
+    if (!path) return;
+    const page = buildExportDocument(editorToHtml(editor), {
+      title: displayTitle(documentPath),
+      theme: (resolveTheme(theme) === 'dark' ? 'dark' : 'light') as ExportTheme,
+      paperSize: paperSize(exportPaperSize),
+    });
+    await writeDocument(path, page, 'utf-8');
+  } catch (err) {
+    onError(errorText(err));
+  }
+}
+
+/** Hands a light page that prints itself to the host, which opens it in the default program. */
+export async function exportPdf({ editor, documentPath, exportPaperSize, onError }: ExportContext): Promise<void> {
+  if (!editor || editor.isDestroyed) return;
+  try {
+    const page = buildExportDocument(editorToHtml(editor), {
+      title: displayTitle(documentPath),
+      theme: 'light',
+      paperSize: paperSize(exportPaperSize),
+      autoPrint: true,
+    });
+    await writePdfExport(page, exportFileName(documentPath));
+  } catch (err) {
+    console.error('PDF export failed', err);
+    onError(pdfExportFailedText);
+  }
+}
+
+/** The two exports of the active document. */
+export function useExport(context: ExportContext): { exportHtml: () => Promise<void>; exportPdf: () => Promise<void> } {
+  const latest = useRef(context);
+  latest.current = context;
+  return {
+    exportHtml: useCallback(() => exportHtml(latest.current), []),
+    exportPdf: useCallback(() => exportPdf(latest.current), []),
+  };
+}
