@@ -1,0 +1,173 @@
+// @vitest-environment jsdom
+import type { Editor } from '@tiptap/core';
+import { afterEach, beforeEach, describe, expect, test, vi } from 'vitest';
+import { installFakeHost, type FakeHost } from '../../foundation/testing';
+import { code, doc, editorWith, leaf, marker, p, pre, strong } from '../test/builder';
+import { collectSpellWords } from './spellWords';
+import { clearSpellCache, markWordCorrect, misspelledWordAt, spellStatusCache, spellcheckKey } from './spellcheckExtension';
+import { tokenizeSpellWords } from './tokenizeSpellWords';
+
+const words = (text: string) => tokenizeSpellWords(text).map((w) => w.word);
+
+describe('tokenizeSpellWords', () => {
+  test('only prose words are kept', () => {
+    expect(
+      words('Teh NASA a x2 https://example.com/page me@example.com /usr/lib notes.txt C:\\dir snake_case ok.'),
+    ).toEqual(['Teh', 'ok']);
+  });
+  test.each([
+    ["don't", ["don't"]],
+    ['don’t', ['don’t']],
+    ["dogs' ", ['dogs']],
+    ['well-known', ['well', 'known']],
+    ['"quoted," (words)', ['quoted', 'words']],
+    ['café naïve', ['café', 'naïve']],
+    ['e\u0301te\u0301', ['e\u0301te\u0301']],
+    ['日本語', ['日本語']],
+    ['ÉCOLE École', ['École']],
+  ])('%j gives %j', (text, expected) => {
+    expect(words(text)).toEqual(expected);
+  });
+  test('offsets are code-unit offsets in the text', () => {
+    expect(tokenizeSpellWords('  héllo, wörld')).toEqual([
+      { word: 'héllo', from: 2, to: 7 },
+      { word: 'wörld', from: 9, to: 14 },
+    ]);
+  });
+});
+
+describe('collectSpellWords', () => {
+  const collected = (d: ReturnType<typeof doc>) => collectSpellWords(d).map((w) => [w.word, d.textBetween(w.from, w.to)]);
+
+  test('code, code blocks and frontmatter are never read', () => {
+    const d = doc(p('Alpha ', code('betta'), ' gamma'), pre('js')('delta epsilon'));
+    expect(collected(d)).toEqual([
+      ['Alpha', 'Alpha'],
+      ['gamma', 'gamma'],
+    ]);
+  });
+  test('a word cut by an image stays one token: its parts are checked when the token is prose', () => {
+    const d = doc(p('hel', leaf('image', { src: 'x.png' }), 'lo there'));
+    expect(collected(d).map((w) => w[0])).toEqual(['hel', 'lo', 'there']);
+    const file = doc(p('read', leaf('image', { src: 'x.png' }), 'me.txt now'));
+    expect(collected(file).map((w) => w[0])).toEqual(['now']);
+  });
+  test('revealed markers are left out of the words and their bounds', () => {
+    // "x " 1–3, marker 3–5, "wrod" 5–9, marker 9–11.
+    const d = doc(p('x ', marker('bold')('**'), strong('wrod'), marker('bold')('**')));
+    expect(collectSpellWords(d)).toEqual([{ word: 'wrod', from: 5, to: 9 }]);
+  });
+});
+
+describe('the spellcheck extension', () => {
+  let host: FakeHost;
+  const editors: Editor[] = [];
+  const make = (text: string) => {
+    const e = editorWith(text);
+    editors.push(e);
+    return e;
+  };
+  const marked = (e: Editor) =>
+    spellcheckKey
+      .getState(e.state)!
+      .decorations.find()
+      .map((d) => e.state.doc.textBetween(d.from, d.to));
+  const asked = () => host.calls.filter((c) => c.cmd === 'spell_check').map((c) => c.args.words);
+
+  beforeEach(() => {
+    vi.useFakeTimers();
+    host = installFakeHost();
+    spellStatusCache.clear();
+    host.on('spell_check', (args) => (args.words as string[]).filter((w) => /^(Teh|wrod|recieve)$/.test(w)));
+  });
+  afterEach(() => {
+    for (const e of editors.splice(0)) e.destroy();
+    vi.useRealTimers();
+  });
+
+  const checkNow = async () => {
+    await vi.advanceTimersByTimeAsync(350);
+  };
+
+  test('nothing is checked while off; on, the new words are asked once and the wrong ones marked', async () => {
+    const e = make('Teh cat and the wrod, teh cat.');
+    await checkNow();
+    expect(asked()).toEqual([]);
+    e.commands.setSpellCheckEnabled(true);
+    await checkNow();
+    expect(asked()).toEqual([['Teh', 'cat', 'and', 'the', 'wrod', 'teh']]);
+    expect(marked(e)).toEqual(['Teh', 'wrod']);
+    expect(misspelledWordAt(e.state, 20)).toEqual({ word: 'wrod', from: 17, to: 21 });
+    expect(misspelledWordAt(e.state, 10)).toBeNull();
+
+    // Typing sends nothing until a pause, then only the new word.
+    e.commands.setTextSelection(e.state.doc.content.size - 1);
+    e.commands.insertContent(' recieve');
+    await vi.advanceTimersByTimeAsync(100);
+    expect(asked()).toHaveLength(1);
+    await checkNow();
+    expect(asked()[1]).toEqual(['recieve']);
+    expect(marked(e)).toEqual(['Teh', 'wrod', 'recieve']);
+
+    e.commands.setSpellCheckEnabled(false);
+    expect(marked(e)).toEqual([]);
+    e.commands.setSpellCheckEnabled(true);
+    expect(marked(e)).toEqual(['Teh', 'wrod', 'recieve']);
+  });
+
+  test('a failed check marks nothing and asks the same words again after the next edit', async () => {
+    host.on('spell_check', () => {
+      throw { kind: 'Unknown' };
+    });
+    const e = make('Teh end');
+    e.commands.setSpellCheckEnabled(true);
+    await checkNow();
+    expect(marked(e)).toEqual([]);
+    host.on('spell_check', (args) => (args.words as string[]).filter((w) => w === 'Teh'));
+    e.commands.setTextSelection(e.state.doc.content.size - 1);
+    e.commands.insertContent('x');
+    await checkNow();
+    expect(asked()[1]).toEqual(['Teh', 'endx']);
+    expect(marked(e)).toEqual(['Teh']);
+  });
+
+  test('a word marked correct clears in every editor; clearing the cache asks again', async () => {
+    const a = make('wrod one');
+    const b = make('wrod two');
+    a.commands.setSpellCheckEnabled(true);
+    b.commands.setSpellCheckEnabled(true);
+    await checkNow();
+    expect([marked(a), marked(b)]).toEqual([['wrod'], ['wrod']]);
+    markWordCorrect('wrod');
+    expect([marked(a), marked(b)]).toEqual([[], []]);
+    const before = asked().length;
+    await checkNow();
+    expect(asked().length).toBe(before);
+    clearSpellCache();
+    await checkNow();
+    expect(marked(a)).toEqual(['wrod']);
+  });
+
+  test('a large document is read in slices and gives the page a turn between them', async () => {
+    const paragraphs = Array.from({ length: 200 }, (_, i) => `Paragraph ${i} with teh sevral words to wrod check.`).join('\n\n');
+    const e = make(paragraphs);
+    e.commands.setSpellCheckEnabled(true);
+    const now = vi.spyOn(performance, 'now');
+    let clock = 0;
+    // Every block read costs a millisecond: eight blocks a slice.
+    now.mockImplementation(() => (clock += 1));
+    await vi.advanceTimersByTimeAsync(300);
+    // The first slice is read; the rest waits for its turns.
+    expect(asked()).toEqual([]);
+    let turns = 0;
+    while (asked().length === 0 && turns < 100) {
+      await vi.advanceTimersByTimeAsync(0);
+      turns++;
+    }
+    expect(turns).toBeGreaterThan(10);
+    await vi.runAllTimersAsync();
+    now.mockRestore();
+    expect(asked()).toHaveLength(1);
+    expect(marked(e)).toHaveLength(200);
+  });
+});
