@@ -2,6 +2,7 @@ import Image from '@tiptap/extension-image';
 import type MarkdownIt from 'markdown-it';
 import type Token from 'markdown-it/lib/token.mjs';
 import { onceFor } from '../markdown/markdownItOnce';
+import { ImageNodeView } from './ImageNodeView';
 import { parsePositiveInteger, serializeImage } from './imageMarkdown';
 
 declare module '@tiptap/core' {
@@ -78,6 +79,9 @@ export const ImageNode = Image.extend<{ documentPath: string | null } & Record<s
         },
       },
     } as ImageStorage;
+  },
+  addNodeView() {
+    return ({ node, editor, getPos }) => new ImageNodeView(node, editor, getPos as () => number | undefined, this.storage);
   },
   addCommands() {
     return {

@@ -1,0 +1,144 @@
+import type { Editor } from '@tiptap/core';
+import { useRef, useState } from 'react';
+import { errorText, errorTexts } from '../../foundation/errors';
+import { insertImageFromBytes, insertImageFromFile, openImageFileDialog } from '../../foundation/ipc';
+import { basename, imageTypes, stripExtension } from '../../foundation/paths';
+import type { ImageInsertOptions, Preferences } from '../../foundation/types';
+import { percentEncodeLink } from './imageMarkdown';
+
+/** A pasted or dropped image file with the extension its type gives. */
+export interface ImageFile {
+  file: File;
+  extension: string;
+}
+
+/** The alternative text of an image picked from `path`: its file name without the extension. */
+export function altTextFromPath(path: string): string {
+  return path === '' ? '' : stripExtension(basename(path));
+}
+
+function imageExtension(mime: string): string | null {
+  const type = mime.split(';')[0].trim().toLowerCase();
+  return imageTypes.find((t) => t.mime === type)?.extensions[0] ?? null;
+}
+
+/** The image files of clipboard or drop data, in its order, each with its type's extension. */
+export function imageFilesFromClipboard(data: DataTransfer | null): ImageFile[] {
+  if (!data) return [];
+  let files = Array.from(data.files ?? []);
+  if (files.length === 0) {
+    files = [];
+    for (const item of Array.from(data.items ?? [])) {
+      if (item.kind !== 'file') continue;
+      const file = item.getAsFile();
+      if (file) files.push(file);
+    }
+  }
+  const found: ImageFile[] = [];
+  for (const file of files) {
+    const extension = imageExtension(file.type);
+    if (extension) found.push({ file, extension });
+  }
+  return found;
+}
+
+export interface ImageInsertionContext {
+  editor: Editor | null;
+  documentPath: string | null;
+  preferences: Preferences | null;
+  onError: (message: string) => void;
+}
+
+const insertOptions = (preferences: Preferences | null): ImageInsertOptions => ({
+  behavior: preferences?.imageInsertBehavior ?? 'copyToAssets',
+  assetsFolderName: preferences?.imageAssetsFolderName ?? '',
+});
+
+const live = (editor: Editor | null): editor is Editor => !!editor && !editor.isDestroyed;
+
+/** Without a saved document there is no folder for images: says so and answers false. */
+function needsPath(context: ImageInsertionContext): context is ImageInsertionContext & { documentPath: string } {
+  if (context.documentPath) return true;
+  context.onError(errorTexts.DocumentNotSaved);
+  return false;
+}
+
+/** Stores the image at `path` for the document (copied or linked, as the preferences say) and inserts it. */
+export async function insertImageFromPath(context: ImageInsertionContext, path: string): Promise<void> {
+  if (!needsPath(context)) return;
+  try {
+    const link = await insertImageFromFile(context.documentPath, path, insertOptions(context.preferences));
+    if (!live(context.editor)) return;
+    context.editor.chain().focus().setImage({ src: percentEncodeLink(link), alt: altTextFromPath(path) }).run();
+  } catch (err) {
+    context.onError(errorText(err));
+  }
+}
+
+/** Stores pasted image files, all at once, and inserts those that were stored in their order. */
+export async function insertImageFiles(context: ImageInsertionContext, files: ImageFile[]): Promise<void> {
+  if (files.length === 0 || !needsPath(context)) return;
+  const { documentPath, preferences } = context;
+  const options = insertOptions(preferences);
+  const settled = await Promise.allSettled(
+    files.map(async ({ file, extension }) => {
+      const bytes = new Uint8Array(await file.arrayBuffer());
+      return insertImageFromBytes(documentPath, bytes, extension, options);
+    }),
+  );
+  const links: string[] = [];
+  for (const result of settled) {
+    if (result.status === 'fulfilled') links.push(result.value);
+    else context.onError(errorText(result.reason));
+  }
+  if (links.length === 0 || !live(context.editor)) return;
+  const nodes = links.map((link) => ({ type: 'image', attrs: { src: percentEncodeLink(link), alt: '' } }));
+  context.editor.chain().focus().insertContent(nodes).run();
+}
+
+/** Asks for an image file and inserts it. */
+export async function pickImage(context: ImageInsertionContext): Promise<void> {
+  if (!needsPath(context)) return;
+  let path: string | null;
+  try {
+    path = await openImageFileDialog();
+  } catch (err) {
+    context.onError(errorText(err));
+    return;
+  }
+  if (path) await insertImageFromPath(context, path);
+}
+
+/** Asks for an image file, stores it for the document and answers its link (null when none). */
+export async function pickAndStoreImage(context: ImageInsertionContext): Promise<string | null> {
+  if (!needsPath(context)) return null;
+  try {
+    const path = await openImageFileDialog();
+    if (!path) return null;
+    const link = await insertImageFromFile(context.documentPath, path, insertOptions(context.preferences));
+    return percentEncodeLink(link);
+  } catch (err) {
+    context.onError(errorText(err));
+    return null;
+  }
+}
+
+export interface ImageInsertion {
+  insertImageFromPath: (path: string) => Promise<void>;
+  insertImageFiles: (files: ImageFile[]) => Promise<void>;
+  pickImage: () => Promise<void>;
+  pickAndStoreImage: () => Promise<string | null>;
+}
+
+/** The ways an image enters the active document, bound to the window's active editor and path. */
+export function useImageInsertion(context: ImageInsertionContext): ImageInsertion {
+  const latest = useRef(context);
+  latest.current = context;
+  const [bound] = useState(() => ({
+    insertImageFromPath: (path: string) => insertImageFromPath(latest.current, path),
+    insertImageFiles: (files: ImageFile[]) => insertImageFiles(latest.current, files),
+    pickImage: () => pickImage(latest.current),
+    pickAndStoreImage: () => pickAndStoreImage(latest.current),
+  }));
+  return bound;
+}
