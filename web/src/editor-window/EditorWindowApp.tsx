@@ -15,11 +15,19 @@ import { DocumentTab, type EditorOptions } from './documents/DocumentTab';
 import { windowDocumentEnvironment } from './documents/documentEnvironment';
 import { RecentFiles } from './documents/recentFiles';
 import { defaultAutoSaveDelayMs, type AutoSaveOptions } from './documents/useAutoSave';
+import { useExport } from '../editor/export/useExport';
+import { ImageToolbar } from '../editor/image/ImageToolbar';
+import { useImageInsertion } from '../editor/image/imageInsertion';
+import { FindReplacePanel } from '../editor/search/FindReplacePanel';
+import { useFindReplace } from '../editor/search/useFindReplace';
+import { clearSpellCache } from '../editor/spelling/spellcheckExtension';
 import { ErrorBanner } from './ErrorBanner';
 import { TabBar } from './TabBar';
+import { tabPath } from './tabs/tabRecords';
 import { createTabTransfer } from './tabs/tabTransfer';
 import { useSeedIntake } from './tabs/useSeedIntake';
 import { useTabs } from './tabs/useTabs';
+import { useToolActions } from './toolActions';
 import { useRunOnce } from './useRunOnce';
 import { welcomeMarkdown } from './welcome';
 import { useCloseGuard, useFileActions, useOpenRequests, useWindowDrop } from './windowBehaviours';
@@ -56,9 +64,28 @@ export function EditorWindowApp() {
   const openOnce = useRunOnce();
   useOpenRequests(list, openOnce);
 
-  useWindowDrop(list, onNotice);
+  const activePath = tabPath(tabs.activeTab);
+  const activeEditor = tabs.activeEditor;
+  const images = useImageInsertion({ editor: activeEditor, documentPath: activePath, preferences, onError: onNotice });
+  useWindowDrop(list, onNotice, images.insertImageFromPath);
   useFileActions(list, onNotice);
   useCloseGuard(list, tabs.anyDirty);
+
+  // The writing tools act on the active tab's editor.
+  const find = useFindReplace(activeEditor);
+  const exporter = useExport({
+    editor: activeEditor,
+    documentPath: activePath,
+    theme: preferences?.theme ?? 'midnight',
+    exportPaperSize: preferences?.exportPaperSize ?? 'a4',
+    onError: onNotice,
+  });
+  useToolActions({
+    openFind: find.open,
+    exportHtml: () => void exporter.exportHtml(),
+    exportPdf: () => void exporter.exportPdf(),
+    pickImage: () => void images.pickImage(),
+  });
 
   // Reactions to the preferences.
   useThemeAttribute(preferences?.theme ?? 'midnight');
@@ -81,6 +108,8 @@ export function EditorWindowApp() {
     let current = true;
     setSpellLanguage(spellLanguage).then(
       (tag) => {
+        // Verdicts of the earlier language no longer hold.
+        if (current) clearSpellCache();
         if (current && tag !== spellLanguage)
           setMessage("That dictionary couldn't be read. Spelling is being checked against English.");
       },
@@ -135,8 +164,31 @@ export function EditorWindowApp() {
               autoSave={autoSave}
               onEditorChange={list.setTabEditor}
               onNotice={onNotice}
+              onPasteImageFiles={(files) => void images.insertImageFiles(files)}
             />
           ))}
+          {activeEditor && (
+            <ImageToolbar key={tabs.activeTabId} editor={activeEditor} onPickReplacement={images.pickAndStoreImage} onError={onNotice} />
+          )}
+          {find.visible && (
+            <FindReplacePanel
+              query={find.query}
+              replacement={find.replacement}
+              caseSensitive={find.caseSensitive}
+              showReplace={find.showReplace}
+              matchCount={find.matchCount}
+              activeIndex={find.activeIndex}
+              onQueryChange={find.setQuery}
+              onReplacementChange={find.setReplacement}
+              onToggleCaseSensitive={find.toggleCaseSensitive}
+              onToggleReplace={() => find.setShowReplace(!find.showReplace)}
+              onFindNext={find.findNext}
+              onFindPrevious={find.findPrevious}
+              onReplaceActive={find.replaceActive}
+              onReplaceAll={find.replaceAll}
+              onClose={find.close}
+            />
+          )}
         </main>
       </div>
       <ErrorBanner message={message} onDismiss={() => setMessage(null)} />

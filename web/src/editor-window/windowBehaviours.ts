@@ -61,15 +61,24 @@ export async function handleDroppedPaths(
   }
 }
 
-export function useWindowDrop(list: TabList, onError: (message: string) => void): void {
+export function useWindowDrop(
+  list: TabList,
+  onError: (message: string) => void,
+  insertImageFromPath?: (path: string) => Promise<void>,
+): void {
   const latest = useRef(onError);
   latest.current = onError;
+  const insertImage = useRef(insertImageFromPath);
+  insertImage.current = insertImageFromPath;
   useSubscription(
     () =>
       getCurrentWindow().onDragDropEvent(({ payload }: { payload: DragDropEvent }) => {
         if (payload.type !== 'drop') return;
         void handleDroppedPaths(payload.paths, {
           openFile: (path) => void list.openFileInNewTab(path),
+          insertImages: async (paths) => {
+            for (const path of paths) await insertImage.current?.(path);
+          },
           onError: (m) => latest.current(m),
         });
       }),

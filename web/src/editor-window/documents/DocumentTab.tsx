@@ -1,6 +1,7 @@
 // Shows one tab's document in an editor (or the source view) and reports what the user does
 // to the document model the tab list owns.
 
+import { imageFilesFromClipboard, type ImageFile } from '../../editor/image/imageInsertion';
 import type { Editor } from '@tiptap/core';
 import { useCallback, useEffect, useRef, useSyncExternalStore } from 'react';
 import { MarkdownEditor, type ViewState } from '../../editor/MarkdownEditor';
@@ -31,9 +32,11 @@ export interface DocumentTabProps {
   /** The tab's editor is up (an editor) or gone (null, with the editor that went). */
   onEditorChange: (tabId: string, editor: Editor | null, previous?: Editor) => void;
   onNotice: (message: string) => void;
+  /** Pasted image files, for the window to store and insert. */
+  onPasteImageFiles?: (files: ImageFile[]) => void;
 }
 
-export function DocumentTab({ tabId, model, active, options, autoSave, onEditorChange, onNotice }: DocumentTabProps) {
+export function DocumentTab({ tabId, model, active, options, autoSave, onEditorChange, onNotice, onPasteImageFiles }: DocumentTabProps) {
   const state = useSyncExternalStore(model.subscribe, model.getState);
   const { doc, errorMessage, viewState, instanceId } = state;
   const opening = state.life.kind === 'opening';
@@ -124,6 +127,8 @@ export function DocumentTab({ tabId, model, active, options, autoSave, onEditorC
         onViewStateChange={onViewStateChange}
         onReady={onReady}
         onDestroy={onDestroy}
+        onPasteImageFiles={onPasteImageFiles}
+        imageFilesFromClipboard={imageFilesFromClipboard}
       />
       {sourceMode && <SourceView value={doc.content} onChange={model.setContent} />}
     </div>

@@ -5,6 +5,7 @@ import { installFakeHost, type FakeHost } from '../../foundation/testing';
 import { code, doc, editorWith, leaf, marker, p, pre, strong } from '../test/builder';
 import { collectSpellWords } from './spellWords';
 import { clearSpellCache, markWordCorrect, misspelledWordAt, spellStatusCache, spellcheckKey } from './spellcheckExtension';
+import { spellingMenuEntries } from './spellingMenu';
 import { tokenizeSpellWords } from './tokenizeSpellWords';
 
 const words = (text: string) => tokenizeSpellWords(text).map((w) => w.word);
@@ -169,5 +170,60 @@ describe('the spellcheck extension', () => {
     now.mockRestore();
     expect(asked()).toHaveLength(1);
     expect(marked(e)).toHaveLength(200);
+  });
+});
+
+describe('the spelling entries of the context menu', () => {
+  let host: FakeHost;
+  let e: Editor;
+  const errors: string[] = [];
+  beforeEach(async () => {
+    vi.useFakeTimers();
+    host = installFakeHost();
+    spellStatusCache.clear();
+    errors.length = 0;
+    host.on('spell_check', (args) => (args.words as string[]).filter((w) => w === 'wrod'));
+    e = editorWith('a wrod here');
+    e.commands.setSpellCheckEnabled(true);
+    await vi.advanceTimersByTimeAsync(350);
+  });
+  afterEach(() => {
+    e.destroy();
+    vi.useRealTimers();
+  });
+  const labels = (entries: ReturnType<typeof spellingMenuEntries>) => entries.map((x) => (x.kind === 'item' ? x.label : '—'));
+  const onError = (m: string) => errors.push(m);
+
+  test('no word under the pointer, no entries', () => {
+    expect(spellingMenuEntries(e, 1, ['x'], onError)).toEqual([]);
+  });
+
+  test('at most five suggestions; one replaces exactly the word and is checked after a pause', async () => {
+    const entries = spellingMenuEntries(e, 4, ['word', 'wood', 'rod', 'prod', 'wrid', 'wrot'], onError);
+    expect(labels(entries)).toEqual(['word', 'wood', 'rod', 'prod', 'wrid', '—', 'Add to Dictionary', 'Ignore', '—']);
+    (entries[0] as { run: () => void }).run();
+    expect(e.getText()).toBe('a word here');
+    await vi.advanceTimersByTimeAsync(350);
+    expect(host.calls.filter((c) => c.cmd === 'spell_check').pop()!.args.words).toEqual(['word']);
+    expect(misspelledWordAt(e.state, 4)).toBeNull();
+  });
+
+  test.each([
+    ['Add to Dictionary', 'spell_add_word'],
+    ['Ignore', 'spell_ignore_word'],
+  ])('%s tells the host, then the mark goes; a failure keeps it and says so', async (label, cmd) => {
+    const run = () => (spellingMenuEntries(e, 4, [], onError).find((x) => x.kind === 'item' && x.label === label) as { run: () => void }).run();
+    host.on(cmd, () => {
+      throw { kind: 'WriteFailed' };
+    });
+    run();
+    await vi.advanceTimersByTimeAsync(0);
+    expect(errors).toEqual(["Couldn't update the dictionary."]);
+    expect(misspelledWordAt(e.state, 4)?.word).toBe('wrod');
+    host.on(cmd, () => null);
+    run();
+    await vi.advanceTimersByTimeAsync(0);
+    expect(host.calls.filter((c) => c.cmd === cmd).map((c) => c.args)).toEqual([{ word: 'wrod' }, { word: 'wrod' }]);
+    expect(misspelledWordAt(e.state, 4)).toBeNull();
   });
 });
