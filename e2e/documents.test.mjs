@@ -3,8 +3,8 @@
 import { readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { assert, assertEqual, test } from './lib/harness.mjs';
-import { focusMainWindow, withProgram, x11 } from './lib/program.mjs';
-import { placeCaret, tempDir as newTempDir, wait, waitFor } from './lib/steps.mjs';
+import { withProgram } from './lib/program.mjs';
+import { activeText, bannerText, chipTitles, openFile, placeCaret, tempDir as newTempDir, wait, waitFor } from './lib/steps.mjs';
 
 const tempDir = () => newTempDir('docs');
 
@@ -14,42 +14,6 @@ const utf16le = (text) => Buffer.concat([Buffer.from([0xff, 0xfe]), Buffer.from(
 
 
 
-async function openDialogWindow() {
-  const until = Date.now() + 10000;
-  while (Date.now() < until) {
-    try {
-      const ids = (await x11('xdotool', ['search', '--onlyvisible', '--name', '^Open$'])).trim().split('\n').filter(Boolean);
-      if (ids.length) return ids[0];
-    } catch {
-      // Not there yet.
-    }
-    await wait(100);
-  }
-  throw new Error('the open dialog never showed');
-}
-
-/** Opens `path` as a user does: Ctrl+O, then the path typed into the dialog. */
-async function openFile(browser, path) {
-  // Back to the program's window after an earlier dialog had the focus.
-  const main = await focusMainWindow();
-  await wait(200);
-  await x11('xdotool', ['key', '--window', main, 'ctrl+o']);
-  const id = await openDialogWindow();
-  await x11('xdotool', ['windowfocus', '--sync', id]);
-  await x11('xdotool', ['key', '--window', id, 'ctrl+l']);
-  await wait(300);
-  await x11('xdotool', ['type', '--window', id, '--delay', '10', path]);
-  await wait(300);
-  await x11('xdotool', ['key', '--window', id, 'Return']);
-  const name = path.split('/').pop();
-  await waitFor(`${name} in its tab`, async () => (await chipTitles(browser)).includes(name));
-}
-
-const chipTitles = (browser) =>
-  browser.execute(() => [...document.querySelectorAll('.tab-chip-name')].map((e) => e.textContent));
-const activeText = (browser) =>
-  browser.execute(() => document.querySelector('.document-tab:not(.document-tab--hidden) .ProseMirror')?.textContent ?? null);
-const bannerText = (browser) => browser.execute(() => document.querySelector('.error-banner-text')?.textContent ?? null);
 const dialog = (browser) =>
   browser.execute(() => {
     const d = document.querySelector('.confirm-dialog');

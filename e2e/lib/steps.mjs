@@ -2,6 +2,7 @@
 import { mkdtempSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
+import { focusMainWindow, x11 } from './program.mjs';
 
 export const wait = (ms) => new Promise((r) => setTimeout(r, ms));
 
@@ -37,3 +38,45 @@ export async function placeCaret(browser, which) {
     sel.addRange(range);
   }, which);
 }
+
+/** The X window of the file dialog titled `title` once it shows. */
+export async function dialogWindow(title = 'Open') {
+  const until = Date.now() + 10000;
+  while (Date.now() < until) {
+    try {
+      const ids = (await x11('xdotool', ['search', '--onlyvisible', '--name', `^${title}$`])).trim().split('\n').filter(Boolean);
+      if (ids.length) return ids[0];
+    } catch {
+      // Not there yet.
+    }
+    await wait(100);
+  }
+  throw new Error(`the dialog "${title}" never showed`);
+}
+
+/** Types `path` into the file dialog titled `title` and confirms it. */
+export async function answerFileDialog(title, path) {
+  const id = await dialogWindow(title);
+  await x11('xdotool', ['windowfocus', '--sync', id]);
+  await x11('xdotool', ['key', '--window', id, 'ctrl+l']);
+  await wait(300);
+  await x11('xdotool', ['type', '--window', id, '--delay', '10', path]);
+  await wait(300);
+  await x11('xdotool', ['key', '--window', id, 'Return']);
+}
+
+/** Opens `path` as a user does: Ctrl+O, then the path typed into the dialog. */
+export async function openFile(browser, path) {
+  const main = await focusMainWindow();
+  await wait(200);
+  await x11('xdotool', ['key', '--window', main, 'ctrl+o']);
+  await answerFileDialog('Open', path);
+  const name = path.split('/').pop();
+  await waitFor(`${name} in its tab`, async () => (await chipTitles(browser)).includes(name));
+}
+
+export const chipTitles = (browser) =>
+  browser.execute(() => [...document.querySelectorAll('.tab-chip-name')].map((e) => e.textContent));
+export const activeText = (browser) =>
+  browser.execute(() => document.querySelector('.document-tab:not(.document-tab--hidden) .ProseMirror')?.textContent ?? null);
+export const bannerText = (browser) => browser.execute(() => document.querySelector('.error-banner-text')?.textContent ?? null);

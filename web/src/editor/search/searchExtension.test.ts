@@ -76,7 +76,7 @@ describe('search commands', () => {
     editor = editorWith('cat Cat CAT dog');
     editor.commands.setSearchQuery('cat');
     expect(editor.commands.replaceAllMatches('')).toBe(true);
-    expect(editorToMarkdown(editor)).toBe('   dog');
+    expect(editor.state.doc.textContent).toBe('   dog');
     expect(state()).toEqual({ count: 0, active: -1 });
     expect(searchStorage(editor)!.query).toBe('cat');
     editor.commands.undo();

@@ -156,8 +156,13 @@ export const Search = Extension.create<Record<string, never>, SearchStorage>({
         // Matches follow edits made while a query is set (typing, undo, other tabs' changes).
         appendTransaction(transactions, _old, state) {
           if (!storage.query) return null;
-          if (!transactions.some((tr) => tr.docChanged)) return null;
-          if (transactions.some((tr) => tr.getMeta(searchKey))) return null;
+          // Matches stored with the last search transaction hold for its document; a change
+          // after it (an edit, or markers shown around a selected match) needs them anew.
+          let last = -1;
+          transactions.forEach((tr, i) => {
+            if (tr.getMeta(searchKey)) last = i;
+          });
+          if (!transactions.slice(last + 1).some((tr) => tr.docChanged)) return null;
           const matches = findMatches(state.doc, storage.query, { caseSensitive: storage.caseSensitive });
           const activeIndex = matches.length ? clamp(storage.activeIndex, 0, matches.length - 1) : -1;
           storage.matches = matches;

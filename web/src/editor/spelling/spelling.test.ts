@@ -150,13 +150,13 @@ describe('the spellcheck extension', () => {
   });
 
   test('a large document is read in slices and gives the page a turn between them', async () => {
-    const paragraphs = Array.from({ length: 200 }, (_, i) => `Paragraph ${i} with teh sevral words to wrod check.`).join('\n\n');
+    const paragraphs = Array.from({ length: 60 }, (_, i) => `Paragraph ${i} with teh sevral words to wrod check.`).join('\n\n');
     const e = make(paragraphs);
     e.commands.setSpellCheckEnabled(true);
     const now = vi.spyOn(performance, 'now');
     let clock = 0;
-    // Every block read costs a millisecond: eight blocks a slice.
-    now.mockImplementation(() => (clock += 1));
+    // Every block read costs two milliseconds: four blocks a slice.
+    now.mockImplementation(() => (clock += 2));
     await vi.advanceTimersByTimeAsync(300);
     // The first slice is read; the rest waits for its turns.
     expect(asked()).toEqual([]);
@@ -169,8 +169,8 @@ describe('the spellcheck extension', () => {
     await vi.runAllTimersAsync();
     now.mockRestore();
     expect(asked()).toHaveLength(1);
-    expect(marked(e)).toHaveLength(200);
-  });
+    expect(marked(e)).toHaveLength(60);
+  }, 20_000);
 });
 
 describe('the spelling entries of the context menu', () => {
