@@ -3,8 +3,11 @@
 // editor element; one key per frame so painting stays out of the figure. Self-contained (no
 // imports, no outside names): the program's run sends its source to the page as it stands.
 
-/** Resolves with { median, p95, max, keys } in ms after `count` keys into `view`. */
-export function measureKeyCost(view, count) {
+/**
+ * Resolves with { median, p95, max, keys } in ms after `count` keys into `view`, or fewer when
+ * the keys took longer than `budgetMs` in all (`keys` says how many).
+ */
+export function measureKeyCost(view, count, budgetMs = 180000) {
   const doc = view.state.doc;
   // Top-level block starts, so a key lands anywhere in the document at no search cost.
   const starts = [];
@@ -35,7 +38,8 @@ export function measureKeyCost(view, count) {
   const nextFrame = () => new Promise((resolve) => requestAnimationFrame(() => resolve()));
   return (async () => {
     const times = [];
-    for (let n = 0; n < count; n++) {
+    const started = performance.now();
+    for (let n = 0; n < count && performance.now() - started < budgetMs; n++) {
       let pos = -1;
       for (let tries = 0; pos < 0 && tries < 50; tries++) pos = textPosition(Math.floor(random() * starts.length));
       if (pos < 0) break;

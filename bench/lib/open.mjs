@@ -342,6 +342,7 @@ async function main() {
       const { name } = file;
       console.log(`bare page ${name}: read ${fmt(bare.open.read)}, parse ${fmt(bare.open.parse)}, view + first layout ${fmt(bare.open.view)}`);
       row(`open ${name} → painted`, bare.open.painted, ours.open, 's');
+      console.log(`keys measured at ${name}: bare ${bare.key.keys}, LumenQuill ${ours.key.keys} (at most 3 minutes of keys each)`);
       row(`key at ${name}, median`, bare.key.median, ours.key.median);
       row(`key at ${name}, p95`, bare.key.p95, ours.key.p95);
       row(`key at ${name}, max`, bare.key.max, ours.key.max);
