@@ -3,7 +3,7 @@
 import { readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { assert, assertEqual, test } from './lib/harness.mjs';
-import { withProgram } from './lib/program.mjs';
+import { callHost, withProgram } from './lib/program.mjs';
 import { activeText, bannerText, chipTitles, openFile, placeCaret, tempDir as newTempDir, wait, waitFor } from './lib/steps.mjs';
 
 const tempDir = () => newTempDir('docs');
@@ -106,6 +106,42 @@ test('typing into a 10 MB document and saving writes exactly the typed text, als
         await browser.keys('.');
         await browser.keys(['Control', 's']);
         await waitFor('the second save', () => readFileSync(file, 'utf8') === `${body} The end.\n`, 120000);
+      },
+      {},
+    );
+  } finally {
+    rmSync(dir, { recursive: true, force: true });
+  }
+});
+
+test('in source mode the Markdown typed with real keys is saved as typed, and the formatted view takes it back', async () => {
+  const dir = tempDir();
+  const file = join(dir, 'source.md');
+  writeFileSync(file, '# Title\n\nSome *text*.\n');
+  try {
+    await withProgram(
+      async ({ browser }) => {
+        await openFile(browser, file);
+        await waitFor('the text in the editor', async () => (await activeText(browser))?.includes('Some text.'));
+        await callHost(browser, 'merge_preferences', { patch: { sourceMode: true } });
+        const area = '.document-tab:not(.document-tab--hidden) .source-view [contenteditable="true"]';
+        await waitFor('the source view', () => browser.execute((area) => document.querySelector(area)?.textContent.includes('Some *text*.'), area));
+        assert(await browser.execute((area) => document.querySelector(area).getAttribute('spellcheck') === 'false', area), 'no spell checking');
+        await browser.execute((area) => document.querySelector(area).focus(), area);
+        await browser.keys(['Control', 'End']);
+        for (const key of '\n- an **item**') {
+          await browser.keys(key === '\n' ? 'Enter' : key);
+          await wait(40);
+        }
+        await browser.keys(['Control', 's']);
+        await waitFor('the save', () => readFileSync(file, 'utf8') === '# Title\n\nSome *text*.\n- an **item**\n', 15000).catch(async (err) => {
+          err.message += `; on disk: ${JSON.stringify(readFileSync(file, 'utf8'))}`;
+          throw err;
+        });
+        await callHost(browser, 'merge_preferences', { patch: { sourceMode: false } });
+        await waitFor('the item in the formatted view', () =>
+          browser.execute(() => document.querySelector('.document-tab:not(.document-tab--hidden) .ProseMirror li strong')?.textContent === 'item'),
+        );
       },
       {},
     );

@@ -54,3 +54,45 @@ export function measureKeyCost(view, count, budgetMs = 180000) {
     return { median: pick(0.5), p95: pick(0.95), max: sorted[sorted.length - 1] ?? NaN, keys: times.length };
   })();
 }
+
+/**
+ * The same for the plain-text source view (a CodeMirror view): a one-character insert at a
+ * scattered place, then a forced layout of the box that scrolls it. Also the time from the key
+ * to the next painted frame, which holds the work done after the change (the whole text handed
+ * on). Resolves with { median, p95, max, paintMedian, paintP95, keys }.
+ */
+export function measureSourceKeyCost(view, box, count, budgetMs = 180000) {
+  let seed = 54321;
+  const random = () => {
+    seed = (seed * 1103515245 + 12345) & 0x7fffffff;
+    return seed / 0x80000000;
+  };
+  const nextFrame = () => new Promise((resolve) => requestAnimationFrame(() => resolve()));
+  const pick = (sorted, q) => sorted[Math.min(sorted.length - 1, Math.floor(q * sorted.length))] ?? NaN;
+  return (async () => {
+    const times = [];
+    const paints = [];
+    const started = performance.now();
+    for (let n = 0; n < count && performance.now() - started < budgetMs; n++) {
+      const pos = Math.floor(random() * view.state.doc.length);
+      await nextFrame();
+      const t0 = performance.now();
+      view.dispatch({ changes: { from: pos, insert: 'x' } });
+      void box.scrollHeight;
+      times.push(performance.now() - t0);
+      await nextFrame();
+      await nextFrame();
+      paints.push(performance.now() - t0);
+    }
+    const sorted = [...times].sort((a, b) => a - b);
+    const paintSorted = [...paints].sort((a, b) => a - b);
+    return {
+      median: pick(sorted, 0.5),
+      p95: pick(sorted, 0.95),
+      max: sorted[sorted.length - 1] ?? NaN,
+      paintMedian: pick(paintSorted, 0.5),
+      paintP95: pick(paintSorted, 0.95),
+      keys: times.length,
+    };
+  })();
+}

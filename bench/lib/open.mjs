@@ -9,11 +9,11 @@ import { mkdtempSync, rmSync, statSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { pathToFileURL } from 'node:url';
-import { startProgram } from '../../e2e/lib/program.mjs';
+import { callHost, startProgram } from '../../e2e/lib/program.mjs';
 import { placeCaret, wait } from '../../e2e/lib/steps.mjs';
 import { prepareBaseline, runBareWindow } from './bare.mjs';
 import { readDocumentTimes } from './bigReply.mjs';
-import { measureKeyCost } from './keyCost.mjs';
+import { measureKeyCost, measureSourceKeyCost } from './keyCost.mjs';
 import { msUntilHostLogs } from './programClock.mjs';
 import { treePssMb } from './processMemory.mjs';
 
@@ -242,6 +242,22 @@ async function keyCost(browser, count) {
   return JSON.parse(text);
 }
 
+/** Turns source mode on, then `count` keys into the active document's source view; answers the figures. */
+async function sourceKeyCost(browser, count) {
+  await callHost(browser, 'merge_preferences', { patch: { sourceMode: true } });
+  await browser.waitUntil(() => browser.execute(() => !!document.querySelector('.document-tab:not(.document-tab--hidden) .source-view .cm-content')), {
+    timeout: 300000,
+  });
+  const text = await browser.executeAsync(
+    `const done = arguments[arguments.length - 1];
+     const box = document.querySelector('.document-tab:not(.document-tab--hidden) .source-view');
+     const view = box.querySelector('.cm-content').cmTile.root.view;
+     (${measureSourceKeyCost.toString()})(view, box, ${count}).then((r) => done(JSON.stringify(r)), (e) => done(JSON.stringify({ error: String(e) })));`,
+  );
+  await callHost(browser, 'merge_preferences', { patch: { sourceMode: false } });
+  return JSON.parse(text);
+}
+
 /** PSS of the program and its web processes (everything this script started but the driver). */
 const programPssMb = () => treePssMb(process.pid, ['node', 'WebKitWebDriver']);
 
@@ -266,7 +282,8 @@ async function programFigures(file, keys, extra) {
     const open = await timeOpen(browser, file.path, file.marker);
     const key = await keyCost(browser, keys);
     const pss = programPssMb();
-    out = { startup, open, key, pss };
+    const source = process.argv.includes('--no-source') ? null : await sourceKeyCost(browser, keys);
+    out = { startup, open, key, pss, source };
     if (extra) await extra(browser, out);
   });
   return out;
@@ -347,6 +364,14 @@ async function main() {
       row(`key at ${name}, p95`, bare.key.p95, ours.key.p95);
       row(`key at ${name}, max`, bare.key.max, ours.key.max);
       row(`PSS all processes, ${name}`, bare.pss, ours.pss, 'MB');
+      if (ours.source) {
+        const s = ours.source;
+        console.log(
+          `source mode at ${name}, ${s.keys} keys, dispatch + layout: median ${fmt(s.median)}, p95 ${fmt(s.p95)}, max ${fmt(s.max)}; ` +
+            `key to painted: median ${fmt(s.paintMedian)}, p95 ${fmt(s.paintP95)}`,
+        );
+        row(`source mode key at ${name}, p95`, NaN, s.p95);
+      }
     }
     const bareRead = await runBareWindow(baseline.program, `${baseline.page}?read=${encodeURIComponent(pathToFileURL(big).href)}`);
     row('25 MiB text → page (bare: XHR of the file)', median(bareRead.messages.find((m) => m.read).read), results[0].ours.bigRead);

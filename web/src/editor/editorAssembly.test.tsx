@@ -1,4 +1,5 @@
 import { Editor } from '@tiptap/core';
+import { EditorView } from '@codemirror/view';
 import { act, render } from '@testing-library/react';
 import { describe, expect, test, vi } from 'vitest';
 import { codeLanguageNames, codeLanguages } from './codeLanguages';
@@ -258,11 +259,23 @@ describe('MarkdownEditor', () => {
   });
 });
 
-test('SourceView', () => {
+test('SourceView: the text under its label without spell checking, the whole text on every change, a new text from outside shown', () => {
   const onChange = vi.fn();
-  const { container } = render(<SourceView value="# a" onChange={onChange} />);
-  const area = container.querySelector('textarea.source-view')!;
+  const { container, rerender } = render(<SourceView value={'# a\n\nb'} onChange={onChange} />);
+  const box = container.querySelector('.source-view')!;
+  const area = box.querySelector('[contenteditable="true"]')!;
   expect(area.getAttribute('aria-label')).toBe('Markdown source');
   expect(area.getAttribute('spellcheck')).toBe('false');
-  expect((area as HTMLTextAreaElement).value).toBe('# a');
+  const view = EditorView.findFromDOM(box as HTMLElement)!;
+  expect(view.state.doc.toString()).toBe('# a\n\nb');
+
+  act(() => view.dispatch({ changes: { from: 3, insert: '!' } }));
+  expect(onChange).toHaveBeenLastCalledWith('# a!\n\nb');
+  // The text it reported comes back as its value: nothing changes, nothing is reported.
+  rerender(<SourceView value={'# a!\n\nb'} onChange={onChange} />);
+  expect(onChange).toHaveBeenCalledTimes(1);
+
+  rerender(<SourceView value="other" onChange={onChange} />);
+  expect(view.state.doc.toString()).toBe('other');
+  expect(onChange).toHaveBeenCalledTimes(1);
 });
