@@ -3,7 +3,7 @@ import { act, render } from '@testing-library/react';
 import { describe, expect, test, vi } from 'vitest';
 import { MarkdownEditor } from '../MarkdownEditor';
 import { doc, li, p, ul } from '../test/builder';
-import { editorsForTests, select } from '../test/keys';
+import { editorsForTests, select, typeText } from '../test/keys';
 import { centerCaretInView } from './centerCaretInView';
 import { FOCUS_ACTIVE_CLASS, focusModeKey } from './focusMode';
 import { writingModeToggle } from './writingModes';
@@ -23,6 +23,24 @@ describe('focus block', () => {
     let pos = 0;
     for (let i = 0; i < index; i++) pos += editor.state.doc.child(i).nodeSize;
     expect([deco.from, deco.to]).toEqual([pos, pos + editor.state.doc.child(index).nodeSize]);
+  });
+
+  test('the mark follows typing in its block, a new block above it and the caret leaving it', () => {
+    const editor = open(start);
+    const marked = () => {
+      const [deco] = focusModeKey.getState(editor.state)!.find();
+      return editor.state.doc.textBetween(deco.from, deco.to, '|');
+    };
+    select(editor, start.tag.b);
+    const kept = focusModeKey.getState(editor.state);
+    select(editor, start.tag.b - 1);
+    expect(focusModeKey.getState(editor.state)).toBe(kept);
+    typeText(editor, 'Z');
+    expect(marked()).toBe('one|tZwo');
+    editor.view.dispatch(editor.state.tr.insert(0, editor.schema.nodes.paragraph.create(null, editor.schema.text('new'))));
+    expect(marked()).toBe('one|tZwo');
+    select(editor, 2);
+    expect(marked()).toBe('new');
   });
 
   test('in the page, only the focus block carries the class, whether or not the mode is on', () => {

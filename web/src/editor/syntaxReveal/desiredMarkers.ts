@@ -37,7 +37,7 @@ export function findMarkRuns(doc: PMNode, type: MarkType, from: number, to: numb
     if (run && run[0] <= to && run[1] >= from) runs.push(run);
     run = null;
   };
-  doc.nodesBetween(start, end, (node, pos) => {
+  const visit = (node: PMNode, pos: number) => {
     if (node.isText && type.isInSet(node.marks)) {
       if (run && run[1] === pos) run[1] = pos + node.nodeSize;
       else {
@@ -48,7 +48,11 @@ export function findMarkRuns(doc: PMNode, type: MarkType, from: number, to: numb
     }
     close();
     return true;
-  });
+  };
+  if ($from.parent.inlineContent && $from.sameParent($to)) {
+    // One textblock: its own children, without a walk down from the top of the document.
+    $from.parent.forEach((child, offset) => visit(child, start + offset));
+  } else doc.nodesBetween(start, end, visit);
   close();
   return runs;
 }
