@@ -1,4 +1,5 @@
 import { createRequire } from 'node:module';
+import MarkdownIt from 'markdown-it';
 import { describe, expect, test } from 'vitest';
 import { normalizeMarkdown } from './normalizeMarkdown';
 
@@ -18,6 +19,47 @@ describe('normalising is a fixed point over the CommonMark examples', () => {
     (_n, _section, markdown) => {
       const once = normalizeMarkdown(markdown);
       expect(normalizeMarkdown(once)).toBe(once);
+    },
+  );
+});
+
+// A writer that loses the same content every time is still a fixed point:
+// what the written text shows must be what the original showed.
+const md = new MarkdownIt({ html: true });
+
+/**
+ * The rendering with white space folded (joined paragraph lines look alike)
+ * and emphasis inside or beside the same emphasis joined (it looks the same).
+ */
+function shown(markdown: string): string {
+  const body = new DOMParser().parseFromString(md.render(markdown), 'text/html').body;
+  for (const tag of ['em', 'strong']) {
+    for (const inner of [...body.querySelectorAll(`${tag} ${tag}`)]) inner.replaceWith(...inner.childNodes);
+  }
+  return body.innerHTML
+    .replace(/\s+/g, ' ')
+    .replace(/ ?(<\/?(?:p|li|ul|ol|blockquote|h\d|pre|hr|table|thead|tbody|tr|th|td)\b[^>]*>) ?/g, '$1')
+    .replace(/<\/(em|strong)>( ?)<\1>/g, '$2')
+    .replace(/>\s+</g, '><')
+    .trim();
+}
+
+/** Examples whose written text shows differently, and why. */
+const differentlyShown: Record<number, string> = {
+  39: 'line breaks given as character references become hard breaks',
+  129: 'a code block of blank lines keeps no spaces',
+  237: 'a code block of blank lines keeps no spaces',
+  484: 'a link without text has no text to carry it',
+  487: 'a link without text has no text to carry it',
+  520: 'an image description is kept as plain text',
+  559: 'double brackets read as a wikilink',
+};
+
+describe('the written text shows what the CommonMark examples show', () => {
+  test.each(spec.tests.filter((t) => !(t.number in known) && !(t.number in differentlyShown)).map((t) => [t.number, t.section, t.markdown] as const))(
+    'example %i (%s)',
+    (_n, _section, markdown) => {
+      expect(shown(normalizeMarkdown(markdown))).toBe(shown(markdown));
     },
   );
 });

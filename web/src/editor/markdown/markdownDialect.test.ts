@@ -40,6 +40,7 @@ describe('lists', () => {
   table([
     ['bullet markers become hyphens', '* a\n* b', '- a\n- b'],
     ['adjacent bullet lists stay apart', '* a\n+ b', '- a\n\n\n* b'],
+    ['three adjacent bullet lists stay apart', '* a\n+ b\n- c', '- a\n\n\n* b\n\n\n- c'],
     ['tight bullet list', '- a\n- b'],
     ['loose bullet list stays loose', '- a\n\n- b'],
     ['continuation lines indented two', '- a\n\n  b'],
@@ -148,6 +149,7 @@ describe('tables', () => {
     ['left alignment', '| a |\n|:--|', '| a |\n| :--- |'],
     ['empty cell', '| a | b |\n|---|---|\n|  | x |', '| a | b |\n| --- | --- |\n|  | x |'],
     ['escaped bar in a cell', '| a \\| b |\n|---|', '| a \\| b |\n| --- |'],
+    ['several escaped bars in a cell', '| a \\| b \\|\\| c |\n|---|', '| a \\| b \\|\\| c |\n| --- |'],
     ['bar in code inside a cell', '| `a\\|b` |\n|---|', '| `a\\|b` |\n| --- |'],
     ['cell starting with a hyphen', '| \\- a |\n|---|', '| \\- a |\n| --- |'],
     ['marks inside cells', '| **a** | [b](http://e.com) |\n|---|---|', '| **a** | [b](http://e.com) |\n| --- | --- |'],

@@ -69,6 +69,8 @@ const cases: [string, PMNode, string][] = [
     '| a | b | c |\n| --- | :---: | ---: |',
   ],
   ['bar in a cell is escaped', doc(table(tr(th()(p('a|b')))), p('x')), '| a\\|b |\n| --- |\n\nx'],
+  ['every bar in a cell is escaped', doc(table(tr(th()(p('a|b||c')), th()(p(code('|x|')))))), '| a\\|b\\|\\|c | `\\|x\\|` |\n| --- | --- |'],
+  ['three adjacent bullet lists alternate their markers', doc(ul(li(p('a'))), ul(li(p('b'))), ul(li(p('c')))), '- a\n\n\n* b\n\n\n- c'],
   ['image with a size is an img tag', doc(p(leaf('image', { src: 'a b.png', alt: 'A "q"', width: 300 }))), '<img src="a%20b.png" alt="A &quot;q&quot;" width="300">'],
   ['image without size', doc(p(leaf('image', { src: 'a(1).png', alt: 'x_', title: 'say "hi"' }))), '![x\\_](a%281%29.png "say \\"hi\\"")'],
   ['frontmatter no longer first', doc(p('a'), leaf('frontmatter')), 'a\n\n---\n---'],
