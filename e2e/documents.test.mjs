@@ -89,7 +89,8 @@ test('typing into a 10 MB document and saving writes exactly the typed text, als
     await withProgram(
       async ({ browser }) => {
         await browser.setTimeout({ script: 300000 });
-        await openFile(browser, file);
+        // The tab shows the file's name once its text is in, which takes a while at this size.
+        await openFile(browser, file, 240000);
         await waitFor(
           'the end of the text in the editor',
           () => browser.execute((last) => document.querySelector('.document-tab:not(.document-tab--hidden) .ProseMirror')?.lastElementChild?.textContent?.startsWith(last) ?? false, last),

@@ -65,14 +65,14 @@ export async function answerFileDialog(title, path) {
   await x11('xdotool', ['key', '--window', id, 'Return']);
 }
 
-/** Opens `path` as a user does: Ctrl+O, then the path typed into the dialog. */
-export async function openFile(browser, path) {
+/** Opens `path` as a user does: Ctrl+O, then the path typed into the dialog; waits up to `timeout` ms for its tab. */
+export async function openFile(browser, path, timeout = 8000) {
   const main = await focusMainWindow();
   await wait(200);
   await x11('xdotool', ['key', '--window', main, 'ctrl+o']);
   await answerFileDialog('Open', path);
   const name = path.split('/').pop();
-  await waitFor(`${name} in its tab`, async () => (await chipTitles(browser)).includes(name));
+  await waitFor(`${name} in its tab`, async () => (await chipTitles(browser)).includes(name), timeout);
 }
 
 export const chipTitles = (browser) =>
