@@ -33,6 +33,12 @@ const COMMIT_THRESHOLD = 4096;
 /** List types written with the same bullet. */
 const BULLETS = new Set(['bulletList', 'taskList']);
 
+/** The marks open in the inline content being written and the whitespace waiting to follow their closing. */
+interface InlineRun {
+  active: Mark[];
+  trailing: string;
+}
+
 interface DelimiterSpan {
   delim: string;
   start: number;
@@ -184,126 +190,153 @@ export class MarkdownWriterState {
     this.spans = [];
     this.openSpans = [];
     this.atBlockStart = fromBlockStart;
-    let active: Mark[] = [];
-    let trailing = '';
-    const progress = (node: PMNode | null, _offset: number, index: number) => {
-      let marks: readonly Mark[] = node ? node.marks : [];
-
-      // Marks of a hard break that ends the marked run are dropped, so that
-      // no delimiter follows a line break.
-      if (node && node.type.name === this.options.hardBreakNodeName) {
-        marks = marks.filter((m) => {
-          if (index + 1 === parent.childCount) return false;
-          const next = parent.child(index + 1);
-          return m.isInSet(next.marks) && (!next.isText || /\S/.test(next.text!));
-        });
-      }
-
-      // Code is written whole with its own delimiters, inside every other mark.
-      const codeAt = marks.findIndex((m) => this.getMark(m.type.name).escape === false);
-      if (codeAt >= 0 && codeAt < marks.length - 1) {
-        marks = marks.slice(0, codeAt).concat(marks.slice(codeAt + 1), marks[codeAt]);
-      }
-      const inner = marks.length ? marks[marks.length - 1] : null;
-      const noEsc = inner && this.getMark(inner.type.name).escape === false;
-      const len = marks.length - (noEsc ? 1 : 0);
-
-      // Spaces and tabs at the edges of a block are not part of what Markdown
-      // shows, and leading ones could make the line read as code.
-      if (node && node.isText && !noEsc) {
-        let text = node.text!;
-        if (index === 0) text = text.replace(/^[ \t]+/, '');
-        if (index === parent.childCount - 1) text = text.replace(/[ \t]+$/, '');
-        if (text !== node.text) {
-          node = text ? node.type.schema.text(text, node.marks) : null;
-          if (!node) marks = active;
-        }
-      }
-
-      // Reorder mixable marks so that the ones already open stay first.
-      outer: for (let i = 0; i < len; i++) {
-        const mark = marks[i];
-        if (!this.getMark(mark.type.name).mixable) break;
-        for (let j = 0; j < active.length; j++) {
-          const other = active[j];
-          if (!this.getMark(other.type.name).mixable) break;
-          if (mark.eq(other)) {
-            if (i > j) marks = marks.slice(0, j).concat(mark).concat(marks.slice(j, i)).concat(marks.slice(i + 1, len));
-            else if (j > i) marks = marks.slice(0, i).concat(marks.slice(i + 1, j)).concat(mark).concat(marks.slice(j, len));
-            continue outer;
-          }
-        }
-      }
-
-      let keep = 0;
-      while (keep < Math.min(active.length, len) && marks[keep].eq(active[keep])) ++keep;
-
-      let leading = trailing;
-      trailing = '';
-      if (
-        node &&
-        node.isText &&
-        !noEsc &&
-        marks.some((mark) => {
-          const info = this.getMark(mark.type.name);
-          return info.expelEnclosingWhitespace && !active.some((m, i) => i < keep && m.eq(mark));
-        })
-      ) {
-        const [, lead, rest] = /^(\s*)(.*)$/m.exec(node.text!)!;
-        if (lead) {
-          leading += lead;
-          node = rest ? (node as PMNode & { withText(t: string): PMNode }).withText(rest) : null;
-          if (!node) marks = active;
-        }
-      }
-      if (
-        node &&
-        node.isText &&
-        !noEsc &&
-        marks.some((mark, i) => {
-          const info = this.getMark(mark.type.name);
-          return info.expelEnclosingWhitespace && !this.isMarkAhead(parent, index + 1, marks.slice(0, i + 1));
-        })
-      ) {
-        const [, rest, trail] = /^(.*?)(\s*)$/m.exec(node.text!)!;
-        if (trail) {
-          trailing = trail;
-          node = rest ? (node as PMNode & { withText(t: string): PMNode }).withText(rest) : null;
-          if (!node) marks = active;
-        }
-      }
-
-      if (node || index === parent.childCount) {
-        while (keep < active.length) this.closeMark(active.pop()!, parent, index);
-      }
-
-      if (leading) this.text(leading);
-
-      if (node) {
-        while (active.length < len) {
-          const add = marks[active.length];
-          active.push(add);
-          this.openMark(add, parent, index);
-          this.atBlockStart = false;
-        }
-        if (noEsc && node.isText) {
-          this.text(
-            this.markString(inner!, true, parent, index) + node.text + this.markString(inner!, false, parent, index + 1),
-            false,
-          );
-        } else {
-          this.render(node, parent, index);
-        }
-        this.atBlockStart = false;
-      }
-    };
-    parent.forEach(progress);
-    progress(null, 0, parent.childCount);
+    const run: InlineRun = { active: [], trailing: '' };
+    parent.forEach((node, _, index) => this.renderInlineChild(run, parent, node, index));
+    // Whitespace still pending at the end of the block is not shown by Markdown: it is dropped.
+    this.closeMarks(run, 0, parent, parent.childCount);
     this.atBlockStart = false;
     this.fixSpans();
     this.spans = outerSpans;
     this.openSpans = outerOpen;
     this.inlineDepth--;
+  }
+
+  /** Write one inline child: its marks brought in line with the open ones, then the child itself. */
+  private renderInlineChild(run: InlineRun, parent: PMNode, child: PMNode, index: number): void {
+    let marks = this.marksToWrite(child, parent, index);
+    const code = this.isCodeMark(marks[marks.length - 1]) ? marks[marks.length - 1] : null;
+    const delimited = code ? marks.length - 1 : marks.length;
+    let node: PMNode | null = code ? child : this.trimBlockEdges(child, parent, index);
+    if (!node) return;
+    marks = this.reorderMixable(marks, delimited, run.active);
+    let keep = 0;
+    while (keep < Math.min(run.active.length, delimited) && marks[keep].eq(run.active[keep])) ++keep;
+    let leading = run.trailing;
+    run.trailing = '';
+    if (!code) {
+      const expelled = this.expelWhitespace(run, node, marks, keep, parent, index);
+      node = expelled.node;
+      leading += expelled.leading;
+    }
+    if (!node) {
+      if (leading) this.text(leading);
+      return;
+    }
+    this.closeMarks(run, keep, parent, index);
+    if (leading) this.text(leading);
+    this.openMarks(run, marks, delimited, parent, index);
+    if (code && node.isText) {
+      this.text(this.markString(code, true, parent, index) + node.text + this.markString(code, false, parent, index + 1), false);
+    } else {
+      this.render(node, parent, index);
+    }
+    this.atBlockStart = false;
+  }
+
+  private isCodeMark(mark: Mark | undefined): boolean {
+    return mark !== undefined && this.getMark(mark.type.name).escape === false;
+  }
+
+  /**
+   * The marks of `node` in the order they are written: code (written whole
+   * with its own delimiters) innermost, and none on a hard break that ends
+   * the marked run, so that no delimiter follows a line break.
+   */
+  private marksToWrite(node: PMNode, parent: PMNode, index: number): readonly Mark[] {
+    let marks: readonly Mark[] = node.marks;
+    if (node.type.name === this.options.hardBreakNodeName) {
+      marks = marks.filter((m) => {
+        if (index + 1 === parent.childCount) return false;
+        const next = parent.child(index + 1);
+        return m.isInSet(next.marks) && (!next.isText || /\S/.test(next.text!));
+      });
+    }
+    const codeAt = marks.findIndex((m) => this.isCodeMark(m));
+    if (codeAt >= 0 && codeAt < marks.length - 1) marks = marks.slice(0, codeAt).concat(marks.slice(codeAt + 1), marks[codeAt]);
+    return marks;
+  }
+
+  /**
+   * Text without the spaces and tabs at the edges of its block, which
+   * Markdown does not show and which could make the line read as code; null
+   * when nothing is left.
+   */
+  private trimBlockEdges(node: PMNode, parent: PMNode, index: number): PMNode | null {
+    if (!node.isText) return node;
+    let text = node.text!;
+    if (index === 0) text = text.replace(/^[ \t]+/, '');
+    if (index === parent.childCount - 1) text = text.replace(/[ \t]+$/, '');
+    if (text === node.text) return node;
+    return text ? node.type.schema.text(text, node.marks) : null;
+  }
+
+  /** The first `count` marks reordered so that mixable marks already open keep their places. */
+  private reorderMixable(marks: readonly Mark[], count: number, active: readonly Mark[]): readonly Mark[] {
+    outer: for (let i = 0; i < count; i++) {
+      const mark = marks[i];
+      if (!this.getMark(mark.type.name).mixable) break;
+      for (let j = 0; j < active.length; j++) {
+        const other = active[j];
+        if (!this.getMark(other.type.name).mixable) break;
+        if (mark.eq(other)) {
+          if (i > j) marks = marks.slice(0, j).concat(mark).concat(marks.slice(j, i)).concat(marks.slice(i + 1, count));
+          else if (j > i) marks = marks.slice(0, i).concat(marks.slice(i + 1, j)).concat(mark).concat(marks.slice(j, count));
+          continue outer;
+        }
+      }
+    }
+    return marks;
+  }
+
+  /**
+   * Whitespace at the edges of text whose marks open or close here is moved
+   * outside their delimiters: the leading part is returned, the trailing part
+   * is kept pending in `run` for after the closing delimiters.
+   */
+  private expelWhitespace(
+    run: InlineRun,
+    node: PMNode,
+    marks: readonly Mark[],
+    keep: number,
+    parent: PMNode,
+    index: number,
+  ): { node: PMNode | null; leading: string } {
+    let result: PMNode | null = node;
+    let leading = '';
+    const opensHere = marks.some((mark) => this.getMark(mark.type.name).expelEnclosingWhitespace && !run.active.some((m, i) => i < keep && m.eq(mark)));
+    if (result.isText && opensHere) {
+      const [, lead, rest] = /^(\s*)(.*)$/m.exec(result.text!)!;
+      if (lead) {
+        leading = lead;
+        result = rest ? result.type.schema.text(rest, result.marks) : null;
+      }
+    }
+    const closesHere = marks.some(
+      (mark, i) => this.getMark(mark.type.name).expelEnclosingWhitespace && !this.isMarkAhead(parent, index + 1, marks.slice(0, i + 1)),
+    );
+    if (result && result.isText && closesHere) {
+      const [, rest, trail] = /^(.*?)(\s*)$/m.exec(result.text!)!;
+      if (trail) {
+        run.trailing = trail;
+        result = rest ? result.type.schema.text(rest, result.marks) : null;
+      }
+    }
+    return { node: result, leading };
+  }
+
+  /** Close the open marks beyond the first `keep`. */
+  private closeMarks(run: InlineRun, keep: number, parent: PMNode, index: number): void {
+    while (keep < run.active.length) this.closeMark(run.active.pop()!, parent, index);
+  }
+
+  /** Open the first `count` of `marks` that are not open yet. */
+  private openMarks(run: InlineRun, marks: readonly Mark[], count: number, parent: PMNode, index: number): void {
+    while (run.active.length < count) {
+      const add = marks[run.active.length];
+      run.active.push(add);
+      this.openMark(add, parent, index);
+      this.atBlockStart = false;
+    }
   }
 
   private openMark(mark: Mark, parent: PMNode, index: number): void {

@@ -35,6 +35,8 @@ const cases: [string, PMNode, string][] = [
   ['hard break inside a paragraph', doc(p('a', br(), 'b')), 'a\\\nb'],
   ['whitespace moves outside emphasis', doc(p('a', strong(' b '), 'c')), 'a **b** c'],
   ['emphasis around whitespace only is dropped', doc(p('a', em('  '), 'b')), 'a  b'],
+  ['marked whitespace at the start of a block writes nothing', doc(p(strong('  '), 'x')), 'x'],
+  ['strong ending in whitespace at the end of a block', doc(p('a ', strong('b '))), 'a **b**'],
   ['punctuation at the end of strong text moves out', doc(p(strong('a:'), 'b')), '**a**:b'],
   ['nested marks', doc(p(strong('a ', em('b')), em(' c'))), '**a *b*** *c*'],
   ['link with spaces in its target', doc(p(link('my file.md')('x'))), '[x](<my file.md>)'],
