@@ -1,10 +1,10 @@
-// The settings window of the real program: opened as the editor page asks for it, every section writing
+// The settings window of the real program: opened from the File menu and its shortcut, every section writing
 // preferences.json, the editor window and the native menu following without a restart, and a
 // change made just before the window closes kept.
 import { existsSync, readFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { assert, assertEqual, test } from './lib/harness.mjs';
-import { artifactsDir, callHost, withProgram, x11 } from './lib/program.mjs';
+import { artifactsDir, callHost, focusMainWindow, withProgram, x11 } from './lib/program.mjs';
 import { wait, waitFor } from './lib/steps.mjs';
 
 const storeFile = (configDir) => join(configDir, 'app.lumenquill.editor', 'preferences.json');
@@ -29,6 +29,19 @@ async function storeHolds(configDir, expected, timeout = 8000) {
     },
     timeout,
   );
+}
+
+/** File › Settings… with the pointer and the keys a user would press. */
+async function openSettingsFromMenu() {
+  await focusMainWindow();
+  await x11('xdotool', ['mousemove', '20', '12', 'click', '1']);
+  await wait(400);
+  // New, Open, Open Folder, Open Recent, Save, Save As, Export HTML, Export PDF, Settings…
+  for (let i = 0; i < 9; i++) {
+    await x11('xdotool', ['key', 'Down']);
+    await wait(80);
+  }
+  await x11('xdotool', ['key', 'Return']);
 }
 
 /** Opens the settings window the way the editor page's Settings action asks for it. */
@@ -62,11 +75,11 @@ const clickText = async (browser, text) => {
 /** The label element of the field whose label starts with `text`. */
 const field = (browser, text) => browser.$(`//label[span[starts-with(normalize-space(), "${text}")]]`);
 
-test('settings: a change in each section reaches preferences.json and the editor window follows', () =>
+test('File › Settings…: a change in each section reaches preferences.json and the editor window follows', () =>
   withProgram(async ({ browser, configDir }) => {
     await waitFor('the editor page', () => browser.execute(() => document.readyState === 'complete' && !!document.documentElement.dataset.theme));
     const mainHandle = await browser.getWindowHandle();
-    await openSettings(browser);
+    await openSettingsFromMenu();
     await switchToSettings(browser, mainHandle);
     assertEqual(await browser.getTitle(), 'LumenQuill Settings', 'settings title');
     assertEqual(
@@ -137,8 +150,9 @@ test('the display language: the settings page, the editor page and the native me
     const mainHandle = await browser.getWindowHandle();
     await x11('import', ['-window', 'root', '-crop', '220x18+0+0', join(artifactsDir, 'settings-menubar-en.png')]);
 
-    // A second ask for About brings the same window to that section.
-    await openSettings(browser);
+    // Ctrl+, in the editor window opens settings; a second ask, for About, brings the same window there.
+    await focusMainWindow();
+    await x11('xdotool', ['key', 'ctrl+comma']);
     await switchToSettings(browser, mainHandle);
     await openSettings(browser, 'About');
     await waitFor('the About section', () => browser.execute(() => !!document.querySelector('.settings-about')));

@@ -6,7 +6,7 @@ import { listen } from '../framework/bridge';
 import { getCurrentWindow, type DragDropEvent } from '../framework/window';
 import { confirmDialog, unsavedChangesMessage } from '../foundation/dialogs';
 import { errorText } from '../foundation/errors';
-import { isDirectory, takePendingOpenFile } from '../foundation/ipc';
+import { isDirectory, openSettingsWindow, takePendingOpenFile } from '../foundation/ipc';
 import { isImagePath, isMarkdownPath } from '../foundation/paths';
 import { ignoreFailure } from '../framework/ignored';
 import { useSubscription } from '../foundation/useSubscription';
@@ -118,6 +118,9 @@ export function runFileAction(id: string, list: TabList, onError: (message: stri
     case 'file.close':
       void list.closeTab(list.activeTab.id);
       return true;
+    case 'file.settings':
+      openSettingsWindow().catch(ignoreFailure('opening the settings window'));
+      return true;
     case 'file.exit':
       getCurrentWindow()
         .close()
@@ -138,6 +141,7 @@ const fileKeys: Record<string, [string, string?]> = {
   KeyS: ['file.save', 'file.save-as'],
   KeyW: ['file.close'],
   KeyQ: ['file.exit'],
+  Comma: ['file.settings'],
 };
 
 /** The menu's file actions for this window, and their keys when the page has the focus. */
