@@ -1,11 +1,12 @@
 // @vitest-environment jsdom
+import { act, cleanup, renderHook } from '@testing-library/react';
 import type { Editor } from '@tiptap/core';
 import { afterEach, beforeEach, describe, expect, test, vi } from 'vitest';
 import { installFakeHost, type FakeHost } from '../../foundation/testing';
 import { code, doc, editorWith, leaf, marker, p, pre, strong } from '../test/builder';
 import { collectSpellWords } from './spellWords';
 import { clearSpellCache, markWordCorrect, misspelledWordAt, spellStatusCache, spellcheckKey } from './spellcheckExtension';
-import { spellingMenuEntries } from './spellingMenu';
+import { spellingMenuEntries, useSpellSuggestions } from './spellingMenu';
 import { tokenizeSpellWords } from './tokenizeSpellWords';
 
 const words = (text: string) => tokenizeSpellWords(text).map((w) => w.word);
@@ -225,5 +226,26 @@ describe('the spelling entries of the context menu', () => {
     await vi.advanceTimersByTimeAsync(0);
     expect(host.calls.filter((c) => c.cmd === cmd).map((c) => c.args)).toEqual([{ word: 'wrod' }, { word: 'wrod' }]);
     expect(misspelledWordAt(e.state, 4)).toBeNull();
+  });
+});
+
+describe('useSpellSuggestions', () => {
+  afterEach(() => cleanup());
+
+  test('empty for no word and until the host answers; a late answer for an earlier word is dropped', async () => {
+    const host = installFakeHost();
+    const pending = new Map<string, (v: string[]) => void>();
+    host.on('spell_suggestions', (args) => new Promise((resolve) => pending.set(args.word as string, resolve)));
+    const { result, rerender } = renderHook(({ word }: { word: string | null }) => useSpellSuggestions(word), {
+      initialProps: { word: null as string | null },
+    });
+    expect(result.current).toEqual([]);
+    rerender({ word: 'wrod' });
+    expect(result.current).toEqual([]);
+    rerender({ word: 'teh' });
+    await act(async () => pending.get('wrod')!(['word']));
+    expect(result.current).toEqual([]);
+    await act(async () => pending.get('teh')!(['the', 'tech']));
+    expect(result.current).toEqual(['the', 'tech']);
   });
 });
