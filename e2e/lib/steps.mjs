@@ -60,6 +60,8 @@ export async function answerFileDialog(title, path) {
   await x11('xdotool', ['windowfocus', '--sync', id]);
   await x11('xdotool', ['key', '--window', id, 'ctrl+l']);
   await wait(300);
+  // A save dialog proposes a name: typed over, not after.
+  await x11('xdotool', ['key', '--window', id, 'ctrl+a']);
   await x11('xdotool', ['type', '--window', id, '--delay', '10', path]);
   await wait(300);
   await x11('xdotool', ['key', '--window', id, 'Return']);

@@ -1,0 +1,128 @@
+// Spelling marks and find over 1 MB of prose in the real program. Prints figures, never fails on them.
+import { mkdtempSync, rmSync, writeFileSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
+import { startProgram } from '../../e2e/lib/program.mjs';
+import { wait } from '../../e2e/lib/steps.mjs';
+
+const words =
+  'the of and to in is was that for on with as by at from his her they which this be had not are but were have one all their there been has when who will more no if out so said what up its about into than them can only other new some could time these two may then do first any my now such like our over man me even most made after also did many before must through back years where much your way well down should because each just those people how too little state good very make world still own see men work long get here between both life being under never day same another know while last might us great old year off come since against go came right used take three'.split(' ');
+const wrong = ['teh', 'recieve', 'seperate', 'definately', 'occured', 'wierd', 'untill', 'thier', 'acheive', 'beleive'];
+
+/** About `bytes` of prose paragraphs; one word in forty is a known misspelling. Answers the text and the count of misspelled words. */
+function prose(bytes) {
+  let seed = 7;
+  const random = () => ((seed = (seed * 1103515245 + 12345) & 0x7fffffff) / 0x80000000);
+  const paragraphs = [];
+  let size = 0;
+  let misspelled = 0;
+  while (size < bytes) {
+    const sentence = [];
+    for (let i = 0; i < 90; i++) {
+      if (random() < 1 / 40) {
+        sentence.push(wrong[Math.floor(random() * wrong.length)]);
+        misspelled++;
+      } else sentence.push(words[Math.floor(random() * words.length)]);
+    }
+    const text = sentence.join(' ') + '.';
+    paragraphs.push(text);
+    size += text.length + 2;
+  }
+  return { text: paragraphs.join('\n\n') + '\n', misspelled };
+}
+
+const fmt = (ms) => `${ms.toFixed(0)} ms`;
+
+async function main() {
+  const dir = mkdtempSync(join(tmpdir(), 'lq-bench-tools-'));
+  const file = join(dir, 'prose.md');
+  const { text, misspelled } = prose(1024 * 1024);
+  writeFileSync(file, text);
+  const program = await startProgram();
+  const { browser } = program;
+  try {
+    await browser.waitUntil(() => browser.execute(() => !!document.querySelector('.ProseMirror')), { timeout: 20000 });
+    await wait(1000);
+    const first = await browser.executeAsync(
+      (path, expected, done) => {
+        const gaps = [];
+        let last = performance.now();
+        let stop = false;
+        const frame = (t) => {
+          gaps.push({ at: t, gap: t - last });
+          last = t;
+          if (!stop) requestAnimationFrame(frame);
+        };
+        requestAnimationFrame(frame);
+        const t0 = performance.now();
+        window.__lq_deliver('menu', `file.open-recent::${path}`);
+        let ready = null;
+        const check = () => {
+          const view = document.querySelector('.document-tab:not(.document-tab--hidden) .ProseMirror');
+          if (ready === null && view && view.getAttribute('contenteditable') === 'true' && view.childElementCount > 100) ready = performance.now();
+          const marks = document.querySelectorAll('.document-tab:not(.document-tab--hidden) .lq-misspelled').length;
+          if (ready !== null && marks >= expected) {
+            requestAnimationFrame(() => {
+              const doneAt = performance.now();
+              stop = true;
+              const during = gaps.filter((g) => g.at > ready + 50 && g.at <= doneAt + 1).map((g) => g.gap);
+              done({ open: ready - t0, marks: doneAt - ready, maxGap: Math.max(0, ...during), count: marks });
+            });
+            return;
+          }
+          if (performance.now() - t0 > 120000) {
+            stop = true;
+            done({ error: `only ${marks} of ${expected} marks after 120 s` });
+            return;
+          }
+          setTimeout(check, 5);
+        };
+        check();
+      },
+      file,
+      misspelled,
+    );
+    if (first.error) console.log(`spelling, first pass over 1 MB: ${first.error}`);
+    else
+      console.log(
+        `spelling, first pass over 1 MB (${first.count} marks): all marks shown ${fmt(first.marks)} after the document was editable ` +
+          `(opening took ${fmt(first.open)}; the marks include the 300 ms pause before a check); longest frame gap meanwhile ${fmt(first.maxGap)}`,
+      );
+
+    const later = await browser.executeAsync((done) => {
+      const view = document.querySelector('.document-tab:not(.document-tab--hidden) .ProseMirror').editor.view;
+      const before = document.querySelectorAll('.lq-misspelled').length;
+      const t0 = performance.now();
+      view.dispatch(view.state.tr.insertText(' teh', 5));
+      const check = () => {
+        const now = document.querySelectorAll('.lq-misspelled').length;
+        if (now > before) done({ ms: performance.now() - t0 });
+        else if (performance.now() - t0 > 30000) done({ ms: NaN });
+        else setTimeout(check, 2);
+      };
+      check();
+    });
+    console.log(`spelling, a later pass after one edit: the new mark shows ${fmt(later.ms)} after the edit (300 ms of it the pause)`);
+
+    const find = await browser.execute(() => {
+      const editor = document.querySelector('.document-tab:not(.document-tab--hidden) .ProseMirror').editor;
+      const times = [];
+      let count = 0;
+      for (const query of ['the', 'people', 'THE', 'zzz', 'the', 'people', 'THE']) {
+        const t0 = performance.now();
+        editor.commands.setSearchQuery(query, false);
+        times.push(performance.now() - t0);
+        count = Math.max(count, editor.storage.search.matches.length);
+      }
+      editor.commands.clearSearch();
+      times.sort((a, b) => a - b);
+      return { median: times[Math.floor(times.length / 2)], max: times[times.length - 1], count };
+    });
+    console.log(`find all over 1 MB (case-blind, up to ${find.count} matches, highlights drawn): median ${fmt(find.median)}, max ${fmt(find.max)}`);
+  } finally {
+    await program.close();
+    rmSync(dir, { recursive: true, force: true });
+  }
+}
+
+await main();

@@ -1,0 +1,157 @@
+// The writing tools in the real program: find and replace, export and images.
+import { existsSync, readdirSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { join } from 'node:path';
+import { assert, assertEqual, test } from './lib/harness.mjs';
+import { focusMainWindow, withProgram, x11 } from './lib/program.mjs';
+import { activeText, answerFileDialog, openFile, placeCaret, tempDir, wait, waitFor } from './lib/steps.mjs';
+
+const findCount = (browser) => browser.execute(() => document.querySelector('.find-replace-count')?.textContent ?? null);
+
+test('a word is found with Ctrl+F and replaced everywhere with Ctrl+H, and the save holds the change', async () => {
+  const dir = tempDir('tools');
+  const file = join(dir, 'fox.md');
+  writeFileSync(file, '# Fox\n\nThe quick **fox** jumps. The lazy fox sleeps.\n');
+  try {
+    await withProgram(async ({ browser }) => {
+      await openFile(browser, file);
+      await waitFor('the text in the editor', async () => (await activeText(browser))?.includes('lazy fox'));
+      const main = await focusMainWindow();
+      await wait(200);
+      await x11('xdotool', ['key', '--window', main, 'ctrl+f']);
+      await waitFor('the find field with the focus', () =>
+        browser.execute(() => document.activeElement?.getAttribute('placeholder') === 'Find'),
+      );
+      await browser.keys('fox'.split(''));
+      // "Fox" in the heading too: matching is case-blind until Match case is on.
+      await waitFor('three matches', async () => (await findCount(browser)) === '1 of 3');
+      await browser.keys(['Enter']);
+      await waitFor('the second match', async () => (await findCount(browser)) === '2 of 3');
+      await browser.execute(() => document.querySelector('.find-replace button[title="Match case"]').click());
+      await waitFor('two exact matches', async () => (await findCount(browser)) === '1 of 2');
+
+      await x11('xdotool', ['key', '--window', main, 'ctrl+h']);
+      const replaceField = await browser.$('.find-replace input[placeholder="Replace"]');
+      await replaceField.waitForExist({ timeout: 5000 });
+      await replaceField.click();
+      await x11('xdotool', ['type', '--window', main, '--delay', '20', 'cat']);
+      await waitFor('the replacement typed', () =>
+        browser.execute(() => document.querySelector('.find-replace input[placeholder="Replace"]').value === 'cat'),
+      );
+      const replaceAll = await browser.$('//button[text()="Replace All"]');
+      await replaceAll.click();
+      await waitFor('no results left', async () => (await findCount(browser)) === 'No results');
+      await x11('xdotool', ['key', '--window', main, 'ctrl+s']);
+      await waitFor('the save', () => readFileSync(file, 'utf8') === '# Fox\n\nThe quick **cat** jumps. The lazy cat sleeps.\n');
+      // Escape closes the panel and its highlights go.
+      await browser.execute(() => document.querySelector('.find-replace input[placeholder="Find"]').focus());
+      await x11('xdotool', ['key', '--window', main, 'Escape']);
+      await waitFor('the panel closed', () => browser.execute(() => !document.querySelector('.find-replace')));
+      assertEqual(await browser.execute(() => document.querySelectorAll('.lq-search-match').length), 0, 'highlights left');
+    });
+  } finally {
+    rmSync(dir, { recursive: true, force: true });
+  }
+});
+
+test('a document is exported to a standalone HTML file through the save dialog', async () => {
+  const dir = tempDir('tools');
+  const file = join(dir, 'report.md');
+  const out = join(dir, 'report-export.html');
+  writeFileSync(file, '# Report\n\nSome *text* and <span onclick="alert(1)">raw</span> with [a link](javascript:alert(1)).\n');
+  try {
+    await withProgram(async ({ browser }) => {
+      await openFile(browser, file);
+      await waitFor('the text in the editor', async () => (await activeText(browser))?.includes('Some text'));
+      const main = await focusMainWindow();
+      await wait(200);
+      await x11('xdotool', ['key', '--window', main, 'ctrl+shift+e']);
+      await answerFileDialog('Save File', out);
+      await waitFor('the exported file', () => existsSync(out) && readFileSync(out, 'utf8').endsWith('</html>\n'), 10000);
+      const html = readFileSync(out, 'utf8');
+      assert(html.startsWith('<!doctype html>\n'), 'a whole page');
+      assert(html.includes('<title>report.md</title>'), 'the title');
+      assert(html.includes('<h1>Report</h1>') && html.includes('<em>text</em>'), 'the body');
+      assert(html.includes('&lt;span onclick="alert(1)"&gt;'), 'raw HTML as text');
+      assert(!/<script|<[^>]*\son\w+=|href="javascript:/i.test(html), `nothing live: ${html}`);
+    });
+  } finally {
+    rmSync(dir, { recursive: true, force: true });
+  }
+});
+
+// A 40 x 20 red PNG.
+const redPng = Buffer.from(
+  'iVBORw0KGgoAAAANSUhEUgAAACgAAAAUCAIAAABwJOjsAAAAI0lEQVR42u3NsQ0AAAjAoP7/tJ7hIAk7TZ1ILBaLxWKx+E+8ffodDqIehz0AAAAASUVORK5CYII=',
+  'base64',
+);
+
+test('an image pasted into a saved document lands in its assets folder, shows, and a resize is saved as its width', async () => {
+  const dir = tempDir('tools');
+  const file = join(dir, 'pics.md');
+  writeFileSync(file, 'Before the picture.\n');
+  try {
+    await withProgram(async ({ browser }) => {
+      await openFile(browser, file);
+      await waitFor('the text in the editor', async () => (await activeText(browser))?.includes('Before the picture.'));
+      await placeCaret(browser, 'last');
+      await browser.execute((b64) => {
+        const bytes = Uint8Array.from(atob(b64), (c) => c.charCodeAt(0));
+        const data = new DataTransfer();
+        data.items.add(new File([bytes], 'red.png', { type: 'image/png' }));
+        const event = new ClipboardEvent('paste', { clipboardData: data, bubbles: true, cancelable: true });
+        document.querySelector('.document-tab:not(.document-tab--hidden) .ProseMirror').dispatchEvent(event);
+      }, redPng.toString('base64'));
+      const shown = await waitFor('the pasted image showing', () =>
+        browser.execute(() => {
+          const img = document.querySelector('.document-tab:not(.document-tab--hidden) .lq-image img');
+          return img && img.complete && img.naturalWidth === 40 && !img.parentElement.hasAttribute('data-missing') ? img.getAttribute('src') : null;
+        }),
+      );
+      assert(shown.startsWith('lq-image://'), `shown through the image scheme: ${shown}`);
+      const stored = await browser.execute(() => {
+        const editor = document.querySelector('.document-tab:not(.document-tab--hidden) .ProseMirror').editor;
+        let src = null;
+        editor.state.doc.descendants((node) => {
+          if (node.type.name === 'image') src = node.attrs.src;
+        });
+        return src;
+      });
+      // The host names the file in the document's assets folder.
+      const folder = stored.split('/')[0];
+      assertEqual(readdirSync(join(dir, folder)).length, 1, 'one file in the assets folder');
+      assert(readFileSync(join(dir, ...stored.split('/'))).equals(redPng), 'the pasted bytes');
+
+      // Select the image, then drag its handle 60 px to the right.
+      await browser.execute(() => {
+        const editor = document.querySelector('.document-tab:not(.document-tab--hidden) .ProseMirror').editor;
+        let at = -1;
+        editor.state.doc.descendants((node, pos) => {
+          if (node.type.name === 'image') at = pos;
+        });
+        editor.chain().focus().setNodeSelection(at).run();
+      });
+      const handle = await browser.$('.document-tab:not(.document-tab--hidden) .lq-image-resize');
+      await handle.waitForDisplayed({ timeout: 5000 });
+      await browser
+        .action('pointer', { parameters: { pointerType: 'mouse' } })
+        .move({ origin: handle })
+        .down()
+        .move({ origin: 'pointer', x: 30, y: 0, duration: 100 })
+        .move({ origin: 'pointer', x: 30, y: 0, duration: 100 })
+        .up()
+        .perform();
+      const width = await waitFor('the new width', () =>
+        browser.execute(() => document.querySelector('.document-tab:not(.document-tab--hidden) .lq-image img').getAttribute('width')),
+      );
+      assertEqual(width, '100', 'the width after the drag');
+      const main = await focusMainWindow();
+      await wait(200);
+      await x11('xdotool', ['key', '--window', main, 'ctrl+s']);
+      await waitFor('the saved width', () => new RegExp(`<img src="${stored}"[^>]* width="100">`).test(readFileSync(file, 'utf8'))).catch((err) => {
+        throw new Error(`${err.message}\non disk: ${readFileSync(file, 'utf8')}`);
+      });
+    });
+  } finally {
+    rmSync(dir, { recursive: true, force: true });
+  }
+});
