@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <limits>
 
 #include "stores/json_text.h"
@@ -12,34 +15,15 @@ using lq::Preferences;
 
 namespace {
 
-const char* const kDefaultPretty =
-    "{\n"
-    "  \"theme\": \"midnight\",\n"
-    "  \"fontFamily\": \"system-ui\",\n"
-    "  \"fontSizePx\": 16.0,\n"
-    "  \"lineHeight\": 1.7,\n"
-    "  \"maxWidthPx\": 880.0,\n"
-    "  \"paragraphSpacingEm\": 1.2,\n"
-    "  \"sidebarVisible\": true,\n"
-    "  \"sidebarWidthPx\": 260.0,\n"
-    "  \"statusBarVisible\": true,\n"
-    "  \"focusMode\": false,\n"
-    "  \"typewriterMode\": false,\n"
-    "  \"sourceMode\": false,\n"
-    "  \"strikethroughCompletedTasks\": false,\n"
-    "  \"spellCheck\": true,\n"
-    "  \"spellCheckUnderline\": true,\n"
-    "  \"spellCheckLanguage\": \"en_US\",\n"
-    "  \"imageInsertBehavior\": \"copyToAssets\",\n"
-    "  \"imageAssetsFolderName\": \"\",\n"
-    "  \"autoSave\": true,\n"
-    "  \"autoSaveDelayMs\": 1200,\n"
-    "  \"zoom\": 1.0,\n"
-    "  \"exportPaperSize\": \"a4\",\n"
-    "  \"installPingEnabled\": true,\n"
-    "  \"autoUpdateCheck\": true,\n"
-    "  \"uiLanguage\": \"system\"\n"
-    "}";
+// The defaults as the store writes them; the pages' default record is checked against the
+// same file.
+std::string default_pretty() {
+  std::ifstream in(std::filesystem::path(__FILE__).parent_path() / "default_preferences.json", std::ios::binary);
+  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_FALSE(text.empty()) << "default_preferences.json beside this test could not be read";
+  while (!text.empty() && text.back() == '\n') text.pop_back();
+  return text;
+}
 
 std::string pretty(const Preferences& p) { return *lq::write_json_text(lq::preferences_to_json(p), lq::JsonLayout::Pretty); }
 std::string compact(const Preferences& p) { return *lq::write_json_text(lq::preferences_to_json(p), lq::JsonLayout::Compact); }
@@ -62,10 +46,11 @@ std::optional<Preferences> read(const Json& j) {
 }  // namespace
 
 TEST(PreferencesRecord, DefaultsWrittenPrettyAndCompact) {
-  EXPECT_EQ(pretty(Preferences{}), kDefaultPretty);
+  const std::string expected = default_pretty();
+  EXPECT_EQ(pretty(Preferences{}), expected);
   std::string expected_compact;
   bool in_string = false;
-  for (char c : std::string(kDefaultPretty)) {
+  for (char c : expected) {
     if (c == '"') in_string = !in_string;
     if (!in_string && (c == ' ' || c == '\n')) continue;
     expected_compact.push_back(c);
@@ -79,7 +64,7 @@ TEST(PreferencesRecord, ObjectAndArrayFormsReadTheSame) {
   auto p = read(object);
   ASSERT_TRUE(p);
   EXPECT_EQ(*p, Preferences{});
-  EXPECT_EQ(pretty(*p), kDefaultPretty);  // the unknown key is gone
+  EXPECT_EQ(pretty(*p), default_pretty());  // the unknown key is gone
 
   Json array = Json::array();
   const Json defaults = lq::preferences_to_json(Preferences{});

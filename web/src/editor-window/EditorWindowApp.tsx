@@ -4,6 +4,7 @@
 import { useCallback, useEffect, useLayoutEffect, useState } from 'react';
 import { getCurrentWindow } from '../framework/window';
 import { COPY_FAILED_MESSAGE } from '../editor/copyCommands';
+import { defaultPreferences } from '../foundation/defaultPreferences';
 import { DialogHost } from '../foundation/dialogs';
 import { useUiLanguage } from '../foundation/i18n';
 import { ignoreFailure } from '../framework/ignored';
@@ -14,7 +15,7 @@ import { cssVariables, useThemeAttribute } from '../foundation/theme';
 import { DocumentTab, type EditorOptions } from './documents/DocumentTab';
 import { windowDocumentEnvironment } from './documents/documentEnvironment';
 import { RecentFiles } from './documents/recentFiles';
-import { defaultAutoSaveDelayMs, type AutoSaveOptions } from './documents/useAutoSave';
+import type { AutoSaveOptions } from './documents/useAutoSave';
 import { useExport } from '../editor/export/useExport';
 import { ImageToolbar } from '../editor/image/ImageToolbar';
 import { useImageInsertion } from '../editor/image/imageInsertion';
@@ -76,8 +77,8 @@ export function EditorWindowApp() {
   const exporter = useExport({
     editor: activeEditor,
     documentPath: activePath,
-    theme: preferences?.theme ?? 'midnight',
-    exportPaperSize: preferences?.exportPaperSize ?? 'a4',
+    theme: (preferences ?? defaultPreferences).theme,
+    exportPaperSize: (preferences ?? defaultPreferences).exportPaperSize,
     onError: onNotice,
   });
   useToolActions({
@@ -88,7 +89,7 @@ export function EditorWindowApp() {
   });
 
   // Reactions to the preferences.
-  useThemeAttribute(preferences?.theme ?? 'midnight');
+  useThemeAttribute((preferences ?? defaultPreferences).theme);
   useUiLanguage(preferences?.uiLanguage);
   const theme = preferences?.theme;
   useEffect(() => {
@@ -120,20 +121,18 @@ export function EditorWindowApp() {
     };
   }, [spellLanguage]);
 
+  const shown = preferences ?? defaultPreferences;
   const editorOptions: EditorOptions = {
-    sourceMode: preferences?.sourceMode ?? false,
-    focusMode: preferences?.focusMode ?? false,
-    typewriterMode: preferences?.typewriterMode ?? false,
-    strikethroughCompletedTasks: preferences?.strikethroughCompletedTasks ?? false,
-    spellCheck: preferences?.spellCheck ?? true,
-    spellCheckUnderline: preferences?.spellCheckUnderline ?? true,
+    sourceMode: shown.sourceMode,
+    focusMode: shown.focusMode,
+    typewriterMode: shown.typewriterMode,
+    strikethroughCompletedTasks: shown.strikethroughCompletedTasks,
+    spellCheck: shown.spellCheck,
+    spellCheckUnderline: shown.spellCheckUnderline,
   };
-  const autoSave: AutoSaveOptions = {
-    autoSave: preferences?.autoSave ?? true,
-    autoSaveDelayMs: preferences?.autoSaveDelayMs ?? defaultAutoSaveDelayMs,
-  };
+  const autoSave: AutoSaveOptions = { autoSave: shown.autoSave, autoSaveDelayMs: shown.autoSaveDelayMs };
 
-  const sidebarVisible = preferences?.sidebarVisible ?? true;
+  const sidebarVisible = shown.sidebarVisible;
   return (
     <div className="app-shell">
       <TabBar

@@ -10,6 +10,7 @@ import { writeMarkdown } from './markdown/markdownWriter';
 import { PreservedWhitespace } from './preservedWhitespace';
 import { markerFreeDocument, markerFreePosition } from './syntaxMarkers/stripSyntaxMarkers';
 import { SYNTAX_REVEAL_SYNC_META } from './syntaxReveal/syncSyntaxMarkers';
+import { defaultPreferences } from '../foundation/defaultPreferences';
 
 /** Quiet time after the last selection change or scroll before the view state is reported. */
 export const viewStateReportDelayMs = 500;
@@ -231,7 +232,7 @@ export function MarkdownEditor(props: MarkdownEditorProps) {
     };
   }, [editor, onViewStateChange]);
 
-  const spellCheck = props.spellCheck ?? false;
+  const spellCheck = props.spellCheck ?? defaultPreferences.spellCheck;
   useEffect(() => {
     editor?.commands.setSpellCheckEnabled(spellCheck);
   }, [editor, spellCheck]);

@@ -4,8 +4,6 @@
 import { useEffect, useSyncExternalStore } from 'react';
 import { isDirty, type DocumentModel } from './documentModel';
 
-export const defaultAutoSaveDelayMs = 1200;
-
 export interface AutoSaveOptions {
   autoSave: boolean;
   autoSaveDelayMs: number;
