@@ -2,11 +2,12 @@
 // The application's fixed configuration: identity, the first window and the
 // built-in pages it serves.
 #include "framework/builder.h"
+#include "lq_version.h"
 
 namespace lq::config {
 
 inline constexpr const char* kProductName = "LumenQuill";
-inline constexpr const char* kVersion = "0.9.8";
+inline constexpr const char* kVersion = LQ_VERSION;
 
 // The window the program opens at start.
 lq::fw::WindowSpec main_window_spec();

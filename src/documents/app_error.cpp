@@ -43,6 +43,8 @@ std::string describe_io_error(const std::error_code& ec) {
   return ec.message() + " (os error " + std::to_string(ec.value()) + ")";
 }
 
+std::string describe_errno(int err) { return describe_io_error(std::error_code(err, std::system_category())); }
+
 namespace {
 class HostIoCategory : public std::error_category {
  public:

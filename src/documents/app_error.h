@@ -39,6 +39,8 @@ Json app_error_json(AppError e);
 // How a failed system call is described in the log: the system's text and
 // its code ("No such file or directory (os error 2)").
 std::string describe_io_error(const std::error_code& ec);
+// The same for an errno value.
+std::string describe_errno(int err);
 
 // The read map: logs "[lumenquill] io error: <description>", then gives
 // NotFound (ENOENT), PermissionDenied (EACCES, EPERM) or ReadFailed.

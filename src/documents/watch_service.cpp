@@ -16,6 +16,7 @@
 #include <thread>
 #include <unordered_map>
 
+#include "documents/app_error.h"
 #include "documents/path_text.h"
 
 namespace lq::watch {
@@ -24,10 +25,6 @@ namespace {
 
 constexpr uint32_t kMask = IN_CREATE | IN_DELETE | IN_MODIFY | IN_ATTRIB | IN_MOVED_FROM | IN_MOVED_TO |
                            IN_CLOSE_WRITE | IN_DELETE_SELF | IN_MOVE_SELF | IN_EXCL_UNLINK;
-
-std::string errno_text(int err) {
-  return std::system_category().message(err) + " (os error " + std::to_string(err) + ")";
-}
 
 }  // namespace
 
@@ -85,7 +82,7 @@ struct Watch::Shared {
       if (n < 0) {
         if (errno == EINTR) continue;
         WatchReport r;
-        r.error = errno_text(errno);
+        r.error = describe_errno(errno);
         deliver(std::move(r));
         return;
       }
@@ -152,19 +149,19 @@ std::unique_ptr<Watch> Watch::start(const std::string& path, bool recursive, Wat
   auto shared = std::make_shared<Shared>();
   shared->inotify_fd = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
   if (shared->inotify_fd < 0) {
-    error = errno_text(errno);
+    error = describe_errno(errno);
     return nullptr;
   }
   shared->wake_fd = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
   if (shared->wake_fd < 0) {
-    error = errno_text(errno);
+    error = describe_errno(errno);
     return nullptr;
   }
   shared->recursive = recursive;
   shared->root = path;
   shared->handler = std::move(handler);
   if (int err = shared->add_tree(path, true)) {
-    error = errno_text(err);
+    error = describe_errno(err);
     return nullptr;
   }
   std::thread([shared] { shared->run(); }).detach();

@@ -18,6 +18,7 @@
 #include "framework/menu.h"
 #include "framework/state_registry.h"
 #include "framework/window.h"
+#include "lq_version.h"
 
 namespace lq::fw {
 
@@ -44,7 +45,7 @@ class App {
   }
 
   virtual std::string name() const { return "LumenQuill"; }
-  virtual std::string version() const { return "0.9.8"; }
+  virtual std::string version() const { return LQ_VERSION; }
 
   // All open windows, in the framework's order.
   virtual std::vector<WindowPtr> windows() = 0;

@@ -31,7 +31,7 @@ using AssetServer = std::function<AssetResponse(std::string_view path)>;
 // The fixed configuration the program is built with.
 struct AppContext {
   std::string product_name = "LumenQuill";
-  std::string version = "0.9.8";
+  std::string version = LQ_VERSION;
   std::string identifier = kAppIdentifier;
   // Windows built when the event loop is ready, in order.
   std::vector<WindowSpec> windows;

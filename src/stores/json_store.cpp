@@ -10,6 +10,7 @@
 #include <system_error>
 
 #include "config/utf8.h"
+#include "documents/app_error.h"
 #include "documents/atomic_writer.h"
 #include "documents/file_time.h"
 #include "documents/log_line.h"
@@ -19,8 +20,6 @@ namespace lq {
 namespace {
 
 bool is_absent_errno(int err) { return err == ENOENT || err == ENOTDIR; }
-
-std::string system_text(int err) { return std::generic_category().message(err) + " (os error " + std::to_string(err) + ")"; }
 
 }  // namespace
 
@@ -32,7 +31,7 @@ StoreFileRead read_store_file(const std::filesystem::path& path) {
     const int err = errno;
     if (is_absent_errno(err) || err == EISDIR) return out;
     out.outcome = StoreFileRead::Outcome::Unreadable;
-    out.error = "cannot read the file: " + system_text(err);
+    out.error = "cannot read the file: " + describe_errno(err);
     return out;
   }
   struct stat st {};
@@ -54,7 +53,7 @@ StoreFileRead read_store_file(const std::filesystem::path& path) {
     const int err = errno;
     ::close(fd);
     out.outcome = StoreFileRead::Outcome::Unreadable;
-    out.error = "cannot read the file: " + system_text(err);
+    out.error = "cannot read the file: " + describe_errno(err);
     return out;
   }
   ::close(fd);

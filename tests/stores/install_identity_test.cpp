@@ -1,5 +1,7 @@
 #include "stores/install_identity.h"
 
+#include "lq_version.h"
+
 #include <gtest/gtest.h>
 
 #include <regex>
@@ -20,7 +22,7 @@ TEST(InstallIdentity, FirstCallCreatesTheIdAndLaterCallsReturnIt) {
   ASSERT_TRUE(first.ok());
   EXPECT_TRUE(std::regex_match(first->id, kUuid)) << first->id;
   EXPECT_EQ(t.text("install.json"), "\"" + first->id + "\"");
-  EXPECT_EQ(first->version, "0.9.8");
+  EXPECT_EQ(first->version, LQ_VERSION);
   EXPECT_EQ(first->platform, "linux");
   EXPECT_FALSE(first->osVersion.empty());
   EXPECT_NE(first->osVersion, "windows");
@@ -28,7 +30,7 @@ TEST(InstallIdentity, FirstCallCreatesTheIdAndLaterCallsReturnIt) {
   auto second = lq::install_ping_info(t.app);
   EXPECT_EQ(second->id, first->id);
   EXPECT_EQ(lq::install_ping_info_to_json(*second).dump(),
-            "{\"id\":\"" + first->id + "\",\"version\":\"0.9.8\",\"platform\":\"linux\",\"osVersion\":" +
+            "{\"id\":\"" + first->id + "\",\"version\":\"" LQ_VERSION "\",\"platform\":\"linux\",\"osVersion\":" +
                 lq::Json(first->osVersion).dump() + "}");
 }
 

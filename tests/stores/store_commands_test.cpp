@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "framework/fake/fake_app.h"
+#include "lq_version.h"
 #include "shell/dispatch.h"
 #include "shell/managed_states.h"
 #include "shell/reply.h"
@@ -119,7 +120,7 @@ TEST_F(StoreCommandsTest, Session) {
 TEST_F(StoreCommandsTest, InstallPingInfo) {
   const std::string first = call("install_ping_info");
   EXPECT_EQ(first.substr(0, 13), R"({"ok":{"id":")");
-  EXPECT_NE(first.find(R"("version":"0.9.8","platform":"linux","osVersion":")"), std::string::npos) << first;
+  EXPECT_NE(first.find(R"("version":")" LQ_VERSION R"(","platform":"linux","osVersion":")"), std::string::npos) << first;
   EXPECT_EQ(call("install_ping_info"), first);
 }
 
