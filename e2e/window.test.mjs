@@ -1,7 +1,11 @@
 // The window "main": how it opens, where its page comes from, the bridge.
+import { readFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { assert, assertEqual, test } from './lib/harness.mjs';
 import { artifactsDir, callHost, withProgram, x11 } from './lib/program.mjs';
+
+// The project version the program is built with (the page package carries the same, checked by a page test).
+const version = JSON.parse(readFileSync(join(import.meta.dirname, '..', 'package.json'), 'utf8')).version;
 
 
 test('window "main" opens with its title and size, its page from the built-in assets', () =>
@@ -47,7 +51,7 @@ test('a call crosses the bridge and its reply shows in the page', () =>
       });
     });
     assert(shown, 'reply arrived');
-    assertEqual(await (await browser.$('#e2e-version')).getText(), '0.9.8', 'version shown in the page');
+    assertEqual(await (await browser.$('#e2e-version')).getText(), version, 'version shown in the page');
     assertEqual(await callHost(browser, 'plugin:app|name'), { ok: true, value: 'LumenQuill' }, 'app name');
     assertEqual(
       await callHost(browser, 'no_such_command', {}),
@@ -79,7 +83,7 @@ test('malformed messages are rejected and the host keeps answering', () =>
       ]).then((r) => done(JSON.stringify(r)));
     }));
     for (const r of replies.slice(0, 5)) assertEqual(r.ok, false, `rejected: ${JSON.stringify(r)}`);
-    assertEqual(replies[5], { ok: true, value: '0.9.8' }, 'a call without args');
+    assertEqual(replies[5], { ok: true, value: version }, 'a call without args');
     assert(stderr().includes('[lumenquill] malformed page message'), 'malformed message logged');
   }));
 

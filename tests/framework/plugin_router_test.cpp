@@ -4,6 +4,7 @@
 
 #include "framework/fake/fake_app.h"
 #include "framework/opener.h"
+#include "lq_version.h"
 
 namespace {
 
@@ -54,7 +55,7 @@ TEST_F(Router, AnswersTheAppAndWindowQueries) {
     const char* cmd;
     Json expected;
   };
-  for (const Case& c : {Case{"plugin:app|version", "0.9.8"}, Case{"plugin:app|name", "LumenQuill"},
+  for (const Case& c : {Case{"plugin:app|version", LQ_VERSION}, Case{"plugin:app|name", "LumenQuill"},
                         Case{"plugin:window|outer_size", Json{{"width", 1100}, {"height", 760}}},
                         Case{"plugin:window|outer_position", Json{{"x", 0}, {"y", 0}}},
                         Case{"plugin:window|scale_factor", 1.0}, Case{"plugin:window|is_fullscreen", false},
