@@ -115,18 +115,28 @@ int GtkWindowImpl::scale() const { return window_ ? std::max(1, gtk_widget_get_s
 
 PhysicalPosition GtkWindowImpl::to_physical(int x, int y) const { return {x * scale(), y * scale()}; }
 
+void GtkWindowImpl::pin_size(int width, int height) {
+  // Resizable for GTK, so that it takes the size given, with the window manager held to it.
+  gtk_window_set_resizable(window_, TRUE);
+  GdkGeometry hints{};
+  hints.min_width = hints.max_width = width;
+  hints.min_height = hints.max_height = height;
+  gtk_window_set_geometry_hints(window_, nullptr, &hints, GdkWindowHints(GDK_HINT_MIN_SIZE | GDK_HINT_MAX_SIZE));
+}
+
 void GtkWindowImpl::build() {
   window_ = GTK_WINDOW(gtk_window_new(GTK_WINDOW_TOPLEVEL));
   gtk_window_set_title(window_, spec_.title.c_str());
   gtk_window_set_default_size(window_, std::max(1, int(std::lround(spec_.width))),
                               std::max(1, int(std::lround(spec_.height))));
-  if (spec_.min_width || spec_.min_height) {
+  if (!spec_.resizable) {
+    pin_size(std::max(1, int(std::lround(spec_.width))), std::max(1, int(std::lround(spec_.height))));
+  } else if (spec_.min_width || spec_.min_height) {
     GdkGeometry hints{};
     hints.min_width = int(std::lround(spec_.min_width.value_or(0)));
     hints.min_height = int(std::lround(spec_.min_height.value_or(0)));
     gtk_window_set_geometry_hints(window_, nullptr, &hints, GDK_HINT_MIN_SIZE);
   }
-  gtk_window_set_resizable(window_, spec_.resizable);
   gtk_window_set_decorated(window_, spec_.decorations);
   gtk_window_set_keep_above(window_, spec_.always_on_top);
   gtk_window_set_skip_taskbar_hint(window_, spec_.skip_taskbar);
@@ -283,7 +293,10 @@ bool GtkWindowImpl::set_inner_size(PhysicalSize size) {
       [this, size] {
         if (!alive_) return false;
         int s = scale();
-        gtk_window_resize(window_, std::max(1, int(size.width / s)), std::max(1, int(size.height / s)));
+        const int width = std::max(1, int(size.width / s));
+        const int height = std::max(1, int(size.height / s));
+        if (!spec_.resizable) pin_size(width, height);
+        gtk_window_resize(window_, width, height);
         return true;
       },
       false);

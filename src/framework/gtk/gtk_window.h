@@ -103,6 +103,9 @@ class GtkWindowImpl : public Window, public std::enable_shared_from_this<GtkWind
   bool is_file_drag(GdkDragContext* ctx) const;
   PhysicalPosition to_physical(int x, int y) const;
   int scale() const;
+  // A window that is not resizable keeps exactly this inner size (logical pixels). GTK would
+  // otherwise size it to its web view's natural size (200 x 200), whatever was asked.
+  void pin_size(int width, int height);
 
   GtkApp& app_;
   WindowSpec spec_;

@@ -32,6 +32,7 @@ describe('the drag ghost during a drag', () => {
     const s = newGhostState();
     followWithGhost(s, { x: 0, y: 0 }, monitors, { title: 't', isDirty: false });
     for (const x of [10, 20, 30, 40]) followWithGhost(s, { x, y: 0 }, monitors, null);
+    await settled();
     expect(ghostCalls().filter(([c]) => c === 'move_drag_ghost')).toEqual([['move_drag_ghost', { x: 20, y: 0 }]]);
     answers.shift()!();
     await settled();
@@ -42,6 +43,19 @@ describe('the drag ghost during a drag', () => {
     answers.shift()!();
     await settled();
     expect(ghostCalls()).toHaveLength(3);
+  });
+
+  it('a close right after an open is sent only once the open has answered', async () => {
+    let built!: () => void;
+    host.on('open_drag_ghost', () => new Promise<null>((r) => (built = () => r(null))));
+    const s = newGhostState();
+    followWithGhost(s, { x: 0, y: 0 }, [], { title: 't', isDirty: false });
+    closeGhostIfOpen(s);
+    await settled();
+    expect(ghostCalls().map(([c]) => c)).toEqual(['open_drag_ghost']);
+    built();
+    await settled();
+    expect(ghostCalls().map(([c]) => c)).toEqual(['open_drag_ghost', 'close_drag_ghost']);
   });
 
   it('closes once when open; leaving again opens a new ghost; a tab that is gone shows nothing', async () => {

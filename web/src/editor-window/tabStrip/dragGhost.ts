@@ -1,10 +1,22 @@
 // The drag ghost during a tab drag: opened when the pointer leaves the own window, moved with
 // at most one move on its way (the last position always follows), closed when the pointer
-// comes back or the drag ends. Calls are not waited for; their failures are logged and ignored.
+// comes back or the drag ends. The drag never waits for these calls; their failures are logged
+// and ignored.
 
 import { closeDragGhost, moveDragGhost, openDragGhost } from '../../foundation/ipc';
 import { ignoreFailure } from '../../framework/ignored';
 import { toPhysicalOnMonitor, type Point, type ScreenMonitor } from './dragGeometry';
+
+/**
+ * Opens and closes run one after the other, each after the answer to the one before: a close
+ * sent while the host is still building the ghost could otherwise reach it before the ghost
+ * exists and leave it on screen.
+ */
+let openClose: Promise<unknown> = Promise.resolve();
+
+function afterOpenClose(call: () => Promise<unknown>, what: string): void {
+  openClose = openClose.then(() => call().catch(ignoreFailure(what)));
+}
 
 /** The ghost only moves once the pointer is this far from the last position used. */
 export const ghostMoveThresholdPx = 4;
@@ -34,7 +46,7 @@ export function followWithGhost(
     state.ghostOpen = true;
     state.ghostLastSentPos = point;
     const p = physical();
-    openDragGhost(tab?.title ?? '', tab?.isDirty ?? false, p.x, p.y).catch(ignoreFailure('opening the drag ghost'));
+    afterOpenClose(() => openDragGhost(tab?.title ?? '', tab?.isDirty ?? false, p.x, p.y), 'opening the drag ghost');
     return;
   }
   const last = state.ghostLastSentPos;
@@ -49,7 +61,9 @@ export function queueGhostMove(state: GhostState, position: Point): void {
     return;
   }
   state.ghostMoveInFlight = true;
-  moveDragGhost(position.x, position.y)
+  // A move waits for the open or close before it, so that it lands on the ghost being built.
+  openClose
+    .then(() => moveDragGhost(position.x, position.y))
     .catch(ignoreFailure('moving the drag ghost'))
     .finally(() => {
       state.ghostMoveInFlight = false;
@@ -62,5 +76,5 @@ export function queueGhostMove(state: GhostState, position: Point): void {
 export function closeGhostIfOpen(state: GhostState): void {
   if (!state.ghostOpen) return;
   state.ghostOpen = false;
-  closeDragGhost().catch(ignoreFailure('closing the drag ghost'));
+  afterOpenClose(closeDragGhost, 'closing the drag ghost');
 }
