@@ -207,6 +207,7 @@ describe('frontmatter', () => {
     ['frontmatter block', '---\ntitle: x\ntags: [a, b]\n---\n\n# H'],
     ['empty frontmatter', '---\n---\n\ntext'],
     ['indentation kept', '---\na:\n  - b\n---'],
+    ['blank last line kept', '---\na: 1\n\n---\n\ntext'],
     ['no closing line: a rule', '---\ntext', '---\n\ntext'],
     ['not at line 0: not frontmatter', 'x\n\n---\na\n---', 'x\n\n---\n\n## a'],
   ]);

@@ -216,7 +216,8 @@ export const nodeWriters: Record<string, NodeWriter> = {
     state.write('---\n');
     if (text) {
       state.text(text, false);
-      state.ensureNewLine();
+      // A blank last line of the block is kept: the closing line comes after it.
+      state.output.append('\n');
     }
     state.write('---');
     state.closeBlock(node);
