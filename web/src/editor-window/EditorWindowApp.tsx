@@ -9,7 +9,7 @@ import { DialogHost } from '../foundation/dialogs';
 import { useUiLanguage } from '../foundation/i18n';
 import { ignoreFailure } from '../framework/ignored';
 import { errorText } from '../foundation/errors';
-import { getRecentFiles, revealInFileManager, setNativeTheme, setSpellLanguage, syncMenuState } from '../foundation/ipc';
+import { revealInFileManager, setNativeTheme, setSpellLanguage, syncMenuState } from '../foundation/ipc';
 import { usePreferences } from '../foundation/preferences';
 import { cssVariables, useThemeAttribute } from '../foundation/theme';
 import { DocumentTab, type EditorOptions } from './documents/DocumentTab';
@@ -32,6 +32,14 @@ import { useToolActions } from './toolActions';
 import { useRunOnce } from './useRunOnce';
 import { welcomeMarkdown } from './welcome';
 import { useCloseGuard, useFileActions, useOpenRequests, useWindowDrop } from './windowBehaviours';
+import { Sidebar } from './sidebar/Sidebar';
+import { SidebarContextMenu } from './sidebar/SidebarContextMenu';
+import { useSidebarCommands } from './sidebar/sidebarCommands';
+import { useFolder } from './sidebar/useFolder';
+import { useRecentFiles } from './sidebar/useRecentFiles';
+import { useSidebarActions } from './sidebar/useSidebarActions';
+import { useSidebarResize } from './sidebar/useSidebarResize';
+import './sidebar/sidebar.css';
 import './windowChrome.css';
 
 /** Puts text on the clipboard. */
@@ -45,13 +53,11 @@ export function EditorWindowApp() {
   const isMain = label === 'main';
   const [message, setMessage] = useState<string | null>(null);
   const [recent] = useState(() => new RecentFiles());
+  const onNotice = useCallback((text: string) => setMessage(text), []);
 
   // Start-up requests, in order: the preferences (above), the recent list, the session (in
   // "main", inside useTabs), the pending seed (elsewhere), the held files.
-  useEffect(() => {
-    getRecentFiles().then(recent.set, ignoreFailure('reading the recent files'));
-  }, [recent]);
-  const onNotice = useCallback((text: string) => setMessage(text), []);
+  const recentList = useRecentFiles(recent, onNotice);
   const tabs = useTabs(welcomeMarkdown, windowDocumentEnvironment(recent), { persistSession: isMain, showError: onNotice });
   const { list } = tabs;
 
@@ -68,7 +74,8 @@ export function EditorWindowApp() {
   const activePath = tabPath(tabs.activeTab);
   const activeEditor = tabs.activeEditor;
   const images = useImageInsertion({ editor: activeEditor, documentPath: activePath, preferences, onError: onNotice });
-  useWindowDrop(list, onNotice, images.insertImageFromPath);
+  const folder = useFolder(onNotice);
+  useWindowDrop(list, onNotice, images.insertImageFromPath, folder.loadFolder);
   useFileActions(list, onNotice);
   useCloseGuard(list, tabs.anyDirty);
 
@@ -133,13 +140,25 @@ export function EditorWindowApp() {
   const autoSave: AutoSaveOptions = { autoSave: shown.autoSave, autoSaveDelayMs: shown.autoSaveDelayMs };
 
   const sidebarVisible = shown.sidebarVisible;
+  const toggleSidebar = () => updatePreferences({ sidebarVisible: !sidebarVisible });
+  useSidebarCommands({ toggleSidebar, openFolder: () => void folder.openFolder(), clearRecent: () => void recentList.clear() });
+  const sidebarActions = useSidebarActions({
+    openPath: (path) => void list.openFileInNewTab(path),
+    retargetTabPaths: list.retargetTabPaths,
+    onRecentFilesChanged: recentList.apply,
+    onError: onNotice,
+  });
+  const resize = useSidebarResize(shown.sidebarWidthPx, (width) => updatePreferences({ sidebarWidthPx: width }));
+  const menu = sidebarActions.menu;
+  const menuTabId = menu ? tabs.tabs.find((t) => tabPath(t) === menu.target.path)?.id : undefined;
+  const copyPath = (path: string) => void copyText(path).catch(() => setMessage(COPY_FAILED_MESSAGE));
   return (
     <div className="app-shell">
       <TabBar
         tabs={tabs.tabs}
         activeTabId={tabs.activeTabId}
         sidebarVisible={sidebarVisible}
-        onToggleSidebar={() => updatePreferences({ sidebarVisible: !sidebarVisible })}
+        onToggleSidebar={toggleSidebar}
         onSelectTab={list.setActiveTab}
         onCloseTab={(id) => void list.closeTab(id)}
         onCloseOthers={(id) => void list.closeOthers(id)}
@@ -148,10 +167,52 @@ export function EditorWindowApp() {
         onReorderTab={list.reorderTab}
         onDetachTab={(id, x, y) => void transfer.detachToNewWindow(id, x, y)}
         onReattachTab={(id, target) => void transfer.reattachToWindow(id, target)}
-        onCopyPath={(path) => void copyText(path).catch(() => setMessage(COPY_FAILED_MESSAGE))}
+        onCopyPath={copyPath}
         onRevealPath={(path) => void revealInFileManager(path).catch((err) => setMessage(errorText(err)))}
       />
       <div className="app-body">
+        {sidebarVisible && (
+          <>
+            <Sidebar
+              widthPx={resize.displayWidth}
+              recentFiles={recentList.recentFiles}
+              folderEntries={folder.folderEntries}
+              folderPath={folder.folderPath}
+              activePath={activePath}
+              onOpenPath={list.openFileInNewTab}
+              onOpenMenu={sidebarActions.openMenu}
+            />
+            {menu && (
+              <SidebarContextMenu
+                origin={menu}
+                target={menu.target}
+                isOpenInTab={menuTabId !== undefined}
+                onClose={sidebarActions.closeMenu}
+                actions={{
+                  open: () => void list.openFileInNewTab(menu.target.path),
+                  newFile: () => void sidebarActions.newFile(menu.target),
+                  newFolder: () => void sidebarActions.newFolder(menu.target),
+                  rename: () => void sidebarActions.rename(menu.target),
+                  copyPath: () => copyPath(menu.target.path),
+                  reveal: () => void sidebarActions.reveal(menu.target),
+                  closeTab: () => void (menuTabId !== undefined && list.closeTab(menuTabId)),
+                  removeFromRecent: () => void recentList.remove(menu.target.path),
+                  moveToTrash: () => void sidebarActions.moveToTrash(menu.target),
+                }}
+              />
+            )}
+            <div
+              className={resize.isDragging ? 'sidebar-resize-handle sidebar-resize-handle--active' : 'sidebar-resize-handle'}
+              role="separator"
+              aria-orientation="vertical"
+              aria-label="Resize sidebar"
+              onPointerDown={resize.onPointerDown}
+              onPointerMove={resize.onPointerMove}
+              onPointerUp={resize.onPointerUp}
+              onPointerCancel={resize.onPointerCancel}
+            />
+          </>
+        )}
         <main className="editor-pane">
           {tabs.tabs.map((tab) => (
             <DocumentTab

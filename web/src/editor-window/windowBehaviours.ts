@@ -65,11 +65,14 @@ export function useWindowDrop(
   list: TabList,
   onError: (message: string) => void,
   insertImageFromPath?: (path: string) => Promise<void>,
+  loadFolder?: (path: string) => Promise<void>,
 ): void {
   const latest = useRef(onError);
   latest.current = onError;
   const insertImage = useRef(insertImageFromPath);
   insertImage.current = insertImageFromPath;
+  const showFolder = useRef(loadFolder);
+  showFolder.current = loadFolder;
   useSubscription(
     () =>
       getCurrentWindow().onDragDropEvent(({ payload }: { payload: DragDropEvent }) => {
@@ -79,6 +82,7 @@ export function useWindowDrop(
           insertImages: async (paths) => {
             for (const path of paths) await insertImage.current?.(path);
           },
+          loadFolder: async (path) => showFolder.current?.(path),
           onError: (m) => latest.current(m),
         });
       }),
