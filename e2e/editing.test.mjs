@@ -116,3 +116,50 @@ test('the caret moved into bold text shows its markers and leaves the document u
     rmSync(dir, { recursive: true, force: true });
   }
 });
+
+/** The text of the `index`th paragraph of the active editor. */
+const paragraphText = (browser, index) =>
+  browser.execute((sel, index) => document.querySelector(sel).querySelectorAll('p')[index]?.textContent ?? null, activeEditor, index);
+
+/** Waits until the `index`th paragraph reads `expected`; fails with what it reads. */
+async function waitForParagraph(browser, index, expected) {
+  await waitFor(`"${expected}" in the editor`, async () => (await paragraphText(browser, index)) === expected).catch(async (err) => {
+    throw new Error(`${err.message}\nin the editor: ${JSON.stringify(await paragraphText(browser, index))}`);
+  });
+}
+
+test('a sentence typed fast at the end of a paragraph keeps every space, and a key the page leaves alone reaches it once', async () => {
+  const dir = tempDir('editing');
+  const file = join(dir, 'fast.md');
+  writeFileSync(file, 'Start\n\nEnd\n');
+  try {
+    await withProgram(async ({ browser }) => {
+      await openDocument(browser, file, 'End');
+      await focusWindow();
+      // Keys from the X server, one and a few milliseconds apart. (WebDriver's keys are no
+      // help here: sent together, they drop a character typed twice, in any text field.)
+      await placeCaret(browser, 'last');
+      await x11('xdotool', ['type', '--delay', '1', ' Fin, go']);
+      await waitForParagraph(browser, 1, 'End Fin, go');
+      await placeCaret(browser, 'first');
+      await x11('xdotool', ['type', '--delay', '5', ' Fin, go on, now']);
+      await waitForParagraph(browser, 0, 'Start Fin, go on, now');
+      // A key the page leaves alone reaches it once, not over and over.
+      await browser.execute(() => {
+        window.__shiftDowns = 0;
+        window.addEventListener('keydown', (e) => (window.__shiftDowns += e.key === 'Shift' ? 1 : 0), true);
+      });
+      await pressKey('shift');
+      await typeKeys('x');
+      await waitForParagraph(browser, 0, 'Start Fin, go on, nowx');
+      assertEqual(await browser.execute(() => window.__shiftDowns), 1, 'Shift pressed once');
+      await pressKey('ctrl+s');
+      const expected = 'Start Fin, go on, nowx\n\nEnd Fin, go\n';
+      await waitFor('the save', () => readFileSync(file, 'utf8') === expected).catch((err) => {
+        throw new Error(`${err.message}\non disk: ${JSON.stringify(readFileSync(file, 'utf8'))}`);
+      });
+    });
+  } finally {
+    rmSync(dir, { recursive: true, force: true });
+  }
+});

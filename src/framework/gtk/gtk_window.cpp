@@ -650,11 +650,19 @@ gboolean GtkWindowImpl::on_key_press(GtkWidget* widget, GdkEventKey* ev, gpointe
   auto* self = static_cast<GtkWindowImpl*>(data);
   // GtkWindow runs accelerators before the focused widget. The page gets the
   // first refusal instead: a key it does not handle comes back from WebKit
-  // (the propagation then answers FALSE) and goes on to the menu.
-  GtkWidget* focus = gtk_window_get_focus(GTK_WINDOW(widget));
-  if (self->view_ && focus && (focus == GTK_WIDGET(self->view_) || gtk_widget_is_ancestor(focus, GTK_WIDGET(self->view_))))
-    return gtk_window_propagate_key_event(GTK_WINDOW(widget), ev);
-  return FALSE;
+  // (the propagation then answers FALSE) and goes on to the menu here. It must
+  // not go on to GtkWindow's own handler: that hands it to the focused view once
+  // more, which sends it to the page as a new key, which refuses it again, and so
+  // on without end. Keys typed meanwhile then reach the window instead of the
+  // page (a space activates the focused widget) and are lost.
+  GtkWindow* window = GTK_WINDOW(widget);
+  GtkWidget* focus = gtk_window_get_focus(window);
+  if (!self->view_ || !focus || (focus != GTK_WIDGET(self->view_) && !gtk_widget_is_ancestor(focus, GTK_WIDGET(self->view_))))
+    return FALSE;
+  if (gtk_window_propagate_key_event(window, ev)) return TRUE;
+  if (ev->type == GDK_KEY_PRESS && gtk_window_activate_key(window, ev)) return TRUE;
+  gtk_bindings_activate_event(G_OBJECT(widget), ev);
+  return TRUE;
 }
 
 gboolean GtkWindowImpl::on_focus_change(GtkWidget*, GdkEventFocus* ev, gpointer data) {
