@@ -4,7 +4,7 @@
 import { existsSync, readFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { assert, assertEqual, test } from './lib/harness.mjs';
-import { artifactsDir, callHost, focusMainWindow, withProgram, x11 } from './lib/program.mjs';
+import { artifactsDir, callHost, focusMainWindow, requestWindowClose, withProgram, x11 } from './lib/program.mjs';
 import { wait, waitFor } from './lib/steps.mjs';
 
 const storeFile = (configDir) => join(configDir, 'app.lumenquill.editor', 'preferences.json');
@@ -175,9 +175,7 @@ test('the display language: the settings page, the editor page and the native me
     // A change and at once the close request, as the window's close button sends it.
     await showSection(browser, 'Export');
     await (await browser.$('select')).selectByAttribute('value', 'letter');
-    await browser.execute(() => {
-      void window.webkit.messageHandlers.lq.postMessage({ cmd: 'plugin:window|close', args: '{}' });
-    });
+    await requestWindowClose('LumenQuill Settings');
     await waitFor('the settings window to close', async () => (await browser.getWindowHandles()).length === 1);
     const stored = storedPreferences(configDir);
     assertEqual(stored?.exportPaperSize, 'letter', 'the change made just before closing');

@@ -60,8 +60,8 @@ test('a call crosses the bridge and its reply shows in the page', () =>
     );
     assertEqual(
       await callHost(browser, 'plugin:nope|nothing', {}),
-      { ok: false, error: 'Command plugin:nope|nothing not found' },
-      'unknown framework operation',
+      { ok: false, error: 'plugin:nope|nothing not allowed for window main' },
+      'a framework operation no window is granted',
     );
   }));
 

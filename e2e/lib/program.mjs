@@ -131,6 +131,13 @@ export function x11(cmd, args) {
   });
 }
 
+/** Asks the window titled `title` to close as its close button does (the window manager's delete request). */
+export async function requestWindowClose(title) {
+  const [id] = (await x11('xdotool', ['search', '--onlyvisible', '--name', `^${title}$`])).trim().split('\n');
+  if (!id) throw new Error(`no window titled "${title}"`);
+  await x11('python3', [join(import.meta.dirname, 'wm_delete.py'), id]);
+}
+
 /** Gives the X focus to the editor window "main" (titled LumenQuill) and returns its X id. */
 export async function focusMainWindow() {
   const [id] = (await x11('xdotool', ['search', '--onlyvisible', '--name', '^LumenQuill$'])).trim().split('\n');

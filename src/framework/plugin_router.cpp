@@ -23,13 +23,15 @@ void PluginRouter::route(InvokeRequest&& req) {
     req.responder->reject("Command " + req.cmd + " not found");
     return;
   }
+  // The window's grant is checked first: an operation it may not call is
+  // refused whether or not this program provides it.
+  if (permission_ && !permission_(req.cmd, req.window_label)) {
+    req.responder->reject(req.cmd + " not allowed for window " + req.window_label);
+    return;
+  }
   auto it = ops_.find(req.cmd);
   if (it == ops_.end()) {
     req.responder->reject("Command " + req.cmd + " not found");
-    return;
-  }
-  if (permission_ && !permission_(req.cmd, req.window_label)) {
-    req.responder->reject(req.cmd + " not allowed for window " + req.window_label);
     return;
   }
   Json args = Json::parse(req.args_json, nullptr, false);

@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "framework/fake/fake_app.h"
 #include "framework/opener.h"
+#include "framework/window_grants.h"
 #include "lq_version.h"
 
 namespace {
@@ -131,6 +134,151 @@ TEST(Opener, AllowsOnlyWebMailAndTelephoneAddresses) {
   for (const char* bad : {"file:///etc/passwd", "javascript:alert(1)", "ftp://x", "https:", "mailto:", "http:/x",
                           "/home/user", "", "https://a.b/\nx", "lq://localhost/index.html", "smb://host/share"})
     EXPECT_FALSE(lq::fw::opener_allows_url(bad)) << bad;
+}
+
+// A router checking the program's grants, with one window for each label used.
+struct Grants : ::testing::Test {
+  lq::fw::fake::FakeApp app;
+  PluginRouter router{app};
+  void SetUp() override {
+    router.set_permission(lq::fw::window_may_call);
+    lq::fw::add_core_plugin_operations(router);
+    for (const char* label : {"main", "editor-", "editor-7", "settings", "drag-ghost", "Main", "editor", "other"}) {
+      lq::fw::WindowSpec spec;
+      spec.label = label;
+      spec.title = "LumenQuill";
+      spec.width = 800;
+      spec.height = 600;
+      app.build_window(spec);
+    }
+  }
+  std::shared_ptr<Answer> call(const std::string& label, const std::string& cmd, const std::string& args) {
+    auto a = std::make_shared<Answer>();
+    router.route(InvokeRequest{cmd, args, label, a});
+    return a;
+  }
+};
+
+std::string refusal(const std::string& key, const std::string& label) {
+  return key + " not allowed for window " + label;
+}
+
+TEST_F(Grants, EachWindowRunsItsGrantedOperationsAndIsRefusedTheRest) {
+  struct Case {
+    const char* label;
+    const char* key;
+    const char* args;
+    bool runs;  // the operation runs (its own answer) rather than the refusal
+  };
+  const char* bad_url = R"({"url":"file:///etc/passwd"})";
+  for (const Case& c : {
+           // Editor windows: everything the editor page uses, nothing outside the table.
+           Case{"main", "plugin:window|outer_size", "{}", true},
+           Case{"main", "plugin:window|set_title", R"({"value":"Notes"})", true},
+           Case{"main", "plugin:opener|open_url", bad_url, true},
+           Case{"main", "plugin:window|create", "{}", false},
+           Case{"main", "plugin:window-state|save_window_state", "{}", false},
+           Case{"editor-7", "plugin:window|set_fullscreen", R"({"value":true})", true},
+           Case{"editor-7", "plugin:window|show", "{}", false},
+           Case{"editor-", "plugin:window|start_dragging", "{}", true},
+           Case{"editor-", "plugin:process|exit", "{}", false},
+           // Drag ghost: the default sets only.
+           Case{"drag-ghost", "plugin:window|outer_position", "{}", true},
+           Case{"drag-ghost", "plugin:window|close", "{}", false},
+           Case{"drag-ghost", "plugin:opener|open_url", bad_url, false},
+           Case{"drag-ghost", "plugin:window|set_title", R"({"value":"x"})", false},
+           // Settings: the default sets, opening addresses and ending its own window once
+           // its close handler is done.
+           Case{"settings", "plugin:app|version", "{}", true},
+           Case{"settings", "plugin:opener|open_url", bad_url, true},
+           Case{"settings", "plugin:window|set_fullscreen", R"({"value":true})", false},
+           Case{"settings", "plugin:window|close", "{}", false},
+           Case{"settings", "plugin:updater|check", "{}", false},
+           Case{"settings", "plugin:window|destroy", "{}", true},
+           Case{"drag-ghost", "plugin:window|destroy", "{}", false},
+           // Labels no grant names (matching is case-sensitive and needs the dash).
+           Case{"Main", "plugin:window|outer_size", "{}", false},
+           Case{"editor", "plugin:app|version", "{}", false},
+           Case{"other", "plugin:event|listen", R"({"event":"x"})", false},
+           Case{"", "plugin:app|name", "{}", false},
+       }) {
+    auto a = call(c.label, c.key, c.args);
+    ASSERT_EQ(a->count, 1) << c.label << " " << c.key;
+    if (c.runs) {
+      EXPECT_NE(a->value, refusal(c.key, c.label)) << c.label << " " << c.key;
+      if (std::string(c.key) != "plugin:opener|open_url") {
+        EXPECT_TRUE(a->ok) << c.label << " " << c.key << " " << a->value;
+      }
+    } else {
+      EXPECT_FALSE(a->ok) << c.label << " " << c.key;
+      EXPECT_EQ(a->value, refusal(c.key, c.label)) << c.label << " " << c.key;
+    }
+  }
+  // The opener still applies its own address check to a granted window.
+  EXPECT_EQ(call("settings", "plugin:opener|open_url", bad_url)->value, "Not allowed to open url file:///etc/passwd");
+}
+
+TEST_F(Grants, ARefusedOperationDoesNotRun) {
+  EXPECT_FALSE(call("drag-ghost", "plugin:window|close", "{}")->ok);
+  EXPECT_FALSE(call("settings", "plugin:window|close", "{}")->ok);
+  EXPECT_EQ(app.fake_window("drag-ghost")->close_requests(), 0);
+  EXPECT_EQ(app.fake_window("settings")->close_requests(), 0);
+  EXPECT_FALSE(call("settings", "plugin:window|set_fullscreen", R"({"value":true})")->ok);
+  EXPECT_EQ(call("settings", "plugin:window|is_fullscreen", "{}")->value, false);
+  EXPECT_TRUE(call("main", "plugin:window|close", "{}")->ok);
+  EXPECT_EQ(app.fake_window("main")->close_requests(), 1);
+}
+
+TEST_F(Grants, AGrantedOperationTheProgramLacksIsNotFoundButAnUngrantedOneIsRefused) {
+  auto editor = call("main", "plugin:updater|install", "{}");
+  EXPECT_EQ(editor->value, "Command plugin:updater|install not found");
+  auto settings = call("settings", "plugin:updater|install", "{}");
+  EXPECT_EQ(settings->value, refusal("plugin:updater|install", "settings"));
+}
+
+TEST(WindowGrantTable, HoldsTheDefaultSetsForAllAndTheEditorsExtras) {
+  std::set<std::string> keys;
+  for (const auto& g : lq::fw::window_grants()) keys.insert(g.operations.begin(), g.operations.end());
+  // 92 operations for every window, 14 for the editor windows alone, open_url,
+  // and the settings window's own destroy (granted to editors already).
+  EXPECT_EQ(keys.size(), 107u);
+
+  const std::vector<std::string> editor_only = {
+      "plugin:dialog|message",   "plugin:dialog|open",     "plugin:dialog|save",
+      "plugin:opener|reveal_item_in_dir", "plugin:process|restart", "plugin:updater|check",
+      "plugin:updater|download", "plugin:updater|download_and_install", "plugin:updater|install",
+      "plugin:window|close",     "plugin:window|set_fullscreen", "plugin:window|set_title",
+      "plugin:window|start_dragging"};
+  for (const auto& key : editor_only) {
+    EXPECT_TRUE(lq::fw::window_may_call(key, "main")) << key;
+    EXPECT_TRUE(lq::fw::window_may_call(key, "editor-3")) << key;
+    EXPECT_FALSE(lq::fw::window_may_call(key, "settings")) << key;
+    EXPECT_FALSE(lq::fw::window_may_call(key, "drag-ghost")) << key;
+  }
+  // Whatever the drag ghost may call, every window may call.
+  for (const auto& g : lq::fw::window_grants()) {
+    if (g.windows != std::vector<std::string>{"drag-ghost"}) continue;
+    EXPECT_EQ(g.operations.size(), 92u);
+    for (const auto& key : g.operations)
+      for (const char* label : {"main", "editor-x", "settings"})
+        EXPECT_TRUE(lq::fw::window_may_call(key, label)) << label << " " << key;
+  }
+}
+
+TEST(WindowGrantTable, MatchesLabelPatterns) {
+  struct Case {
+    const char* pattern;
+    const char* label;
+    bool matches;
+  };
+  for (const Case& c : {Case{"editor-*", "editor-", true}, Case{"editor-*", "editor-12", true},
+                        Case{"editor-*", "editor", false}, Case{"editor-*", "Editor-1", false},
+                        Case{"editor-*", "xeditor-1", false}, Case{"main", "main", true}, Case{"main", "Main", false},
+                        Case{"main", "main2", false}, Case{"*", "", true}, Case{"a*b*c", "aXbYc", true},
+                        Case{"a*b*c", "aXcYb", false}, Case{"*-ghost", "drag-ghost", true},
+                        Case{"a*a", "a", false}}) {
+    EXPECT_EQ(lq::fw::window_label_matches(c.pattern, c.label), c.matches) << c.pattern << " " << c.label;
+  }
 }
 
 }  // namespace

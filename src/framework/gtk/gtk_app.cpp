@@ -12,6 +12,7 @@
 #include "framework/gtk/gtk_window.h"
 #include "framework/gtk/main_thread.h"
 #include "framework/gtk/monitors.h"
+#include "framework/window_grants.h"
 #include "documents/log_line.h"
 
 namespace lq::fw::gtk {
@@ -56,6 +57,7 @@ GtkApp::GtkApp(AppBuilder&& builder, AppContext&& context, std::vector<std::stri
     g_signal_connect(context_web_, "automation-started", G_CALLBACK(on_automation_started), this);
   }
 
+  router_.set_permission(window_may_call);
   add_core_plugin_operations(router_);
   add_backend_operations();
   set_default_icon();
