@@ -25,10 +25,9 @@ std::optional<std::string> install_menu(fw::App& app, MenuState& state, const st
   return std::nullopt;
 }
 
-void sync_check_items(MenuState& state, const Preferences& prefs) {
-  std::lock_guard lock(state.items_mutex);
-  if (!state.items) return;
-  fw::BuiltMenu& menu = *state.items->menu;
+namespace {
+
+void set_check_items(fw::BuiltMenu& menu, const Preferences& prefs) {
   auto set = [&](std::string_view id, bool on) { (void)menu.set_checked(std::string(id), on); };
   set(kThemeLight, prefs.theme == ThemeMode::Light);
   set(kThemeDark, prefs.theme == ThemeMode::Dark);
@@ -39,6 +38,23 @@ void sync_check_items(MenuState& state, const Preferences& prefs) {
   set(kFocusMode, prefs.focusMode);
   set(kTypewriterMode, prefs.typewriterMode);
   set(kSourceMode, prefs.sourceMode);
+}
+
+}  // namespace
+
+void sync_check_items(MenuState& state, const Preferences& prefs) {
+  std::lock_guard lock(state.items_mutex);
+  if (!state.items) return;
+  state.shown = prefs;
+  set_check_items(*state.items->menu, prefs);
+}
+
+void show_model_checks(MenuState& state) {
+  {
+    std::lock_guard lock(state.items_mutex);
+    if (state.items && state.shown) set_check_items(*state.items->menu, *state.shown);
+  }
+  apply_full_screen_check(state);
 }
 
 void set_full_screen_checked(MenuState& state, bool checked) {

@@ -27,6 +27,9 @@ class MenuState {
   // The handles of the application's menu; empty until the first install.
   std::mutex items_mutex;
   std::optional<MenuHandles> items;
+  // The record the check items last showed; a click that flips a check item
+  // in the bar is undone from it (under items_mutex).
+  std::optional<Preferences> shown;
   // The full-screen state last reported by any editor page.
   std::mutex full_screen_mutex;
   bool full_screen = false;
@@ -44,6 +47,11 @@ std::optional<std::string> install_menu(fw::App& app, MenuState& state, const st
 // bar, focus, typewriter and source mode items; Full Screen is left alone.
 // Nothing without an installed menu; failures of single items are ignored.
 void sync_check_items(MenuState& state, const Preferences& prefs);
+
+// Shows the check marks of the record last synced and the stored full-screen
+// flag again: a click flips a check item in the bar by itself, but the mark
+// must say what the program holds until the pages change it.
+void show_model_checks(MenuState& state);
 
 // Stores the flag and shows it in the installed menu.
 void set_full_screen_checked(MenuState& state, bool checked);

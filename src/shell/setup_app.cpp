@@ -57,7 +57,10 @@ std::string setup_app(fw::App& app) {
   for (const RecentEntry& entry : load_store<RecentFilesStore>(*recent_path).entries) paths.push_back(entry.path);
   if (auto failed = menu::rebuild_recent_submenu(state, code, paths)) return *failed;
 
-  service->on_click([&app](const std::string& id) { menu::emit_menu_event(app, id); });
+  service->on_click([&app](const std::string& id) {
+    menu::emit_menu_event(app, id);
+    menu::show_model_checks(app.state<menu::MenuState>());
+  });
 
   std::vector<std::string> args = {"lumenquill"};
   args.insert(args.end(), app.args().begin(), app.args().end());

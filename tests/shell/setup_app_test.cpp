@@ -89,6 +89,27 @@ TEST_F(SetupAppTest, MenuClicksReachTheFocusedPage) {
   EXPECT_EQ(sent, (std::vector<std::string>{"menu>editor-2:file.save", "menu>main:file.exit", "menu>editor-2:file.exit"}));
 }
 
+TEST_F(SetupAppTest, AClickedCheckItemShowsTheHeldStateUntilThePagesChangeIt) {
+  ASSERT_EQ(lq::shell::setup_app(app), "");
+  auto& state = app.state<lq::menu::MenuState>();
+  lq::menu::set_full_screen_checked(state, true);
+  // No page answers (the settings window has the focus, say): every mark stays as held.
+  for (auto id : {lq::menu::kFocusMode, lq::menu::kThemeLight, lq::menu::kThemeMidnight, lq::menu::kFullScreen,
+                  lq::menu::kToggleStatusBar}) {
+    const bool before = checked(id);
+    EXPECT_TRUE(menu.click(std::string(id)));
+    EXPECT_EQ(checked(id), before) << id;
+  }
+  EXPECT_EQ(app.events().size(), 5u);
+  // The page's answer moves the marks.
+  lq::Preferences prefs;
+  prefs.focusMode = true;
+  lq::menu::sync_check_items(state, prefs);
+  EXPECT_TRUE(checked(lq::menu::kFocusMode));
+  EXPECT_TRUE(menu.click(std::string(lq::menu::kFocusMode)));
+  EXPECT_TRUE(checked(lq::menu::kFocusMode));
+}
+
 TEST_F(SetupAppTest, CommandLineFilesAreHeld) {
   const std::string file = dir.put("doc.md", "# hi");
   app.set_args({file, dir.path(), dir / "missing.md", "--flag", file});

@@ -12,6 +12,7 @@
 #include "framework/gtk/monitors.h"
 #include "framework/gtk/page_script.h"
 #include "documents/log_line.h"
+#include "framework/navigation_policy.h"
 
 namespace lq::fw::gtk {
 namespace {
@@ -105,6 +106,24 @@ bool is_undefined_property(JSCValue* obj, const char* name) {
   return undef;
 }
 
+// GTK's dark variant is one setting for the process; the theme is one
+// preference for every window, so they agree. "System" is the value the
+// desktop gave the process at start.
+bool prefer_dark(std::optional<NativeTheme> theme) {
+  static const bool system_dark = [] {
+    gboolean dark = FALSE;
+    g_object_get(gtk_settings_get_default(), "gtk-application-prefer-dark-theme", &dark, nullptr);
+    return dark != FALSE;
+  }();
+  return theme ? *theme == NativeTheme::Dark : system_dark;
+}
+
+// What the webview shows before its page paints: the background of the
+// pages' light or dark palette, so a dark window never flashes white.
+GdkRGBA page_background(bool dark) {
+  return dark ? GdkRGBA{0x1a / 255.0, 0x1a / 255.0, 0x1c / 255.0, 1.0} : GdkRGBA{1.0, 1.0, 1.0, 1.0};
+}
+
 }  // namespace
 
 GtkWindowImpl::GtkWindowImpl(GtkApp& app, WindowSpec spec) : app_(app), spec_(std::move(spec)) {}
@@ -163,6 +182,8 @@ void GtkWindowImpl::build() {
   webkit_settings_set_enable_developer_extras(settings, app_.automation());
   webkit_settings_set_javascript_can_access_clipboard(settings, TRUE);
   gtk_box_pack_end(box_, GTK_WIDGET(view_), TRUE, TRUE, 0);
+  const GdkRGBA background = page_background(prefer_dark(std::nullopt));
+  webkit_web_view_set_background_color(view_, &background);
 
   g_signal_connect(window_, "delete-event", G_CALLBACK(on_delete), this);
   g_signal_connect(window_, "destroy", G_CALLBACK(on_destroy), this);
@@ -176,6 +197,7 @@ void GtkWindowImpl::build() {
   g_signal_connect(view_, "load-changed", G_CALLBACK(on_load_changed), this);
   g_signal_connect(view_, "web-process-terminated", G_CALLBACK(on_web_process_terminated), this);
   g_signal_connect(view_, "close", G_CALLBACK(on_view_close), this);
+  g_signal_connect(view_, "context-menu", G_CALLBACK(on_context_menu), this);
   g_signal_connect(view_, "drag-motion", G_CALLBACK(on_drag_motion), this);
   g_signal_connect(view_, "drag-leave", G_CALLBACK(on_drag_leave), this);
   g_signal_connect(view_, "drag-drop", G_CALLBACK(on_drag_drop), this);
@@ -344,6 +366,10 @@ bool GtkWindowImpl::set_theme(std::optional<NativeTheme> theme) {
   return MainThread::call(
       [this, theme] {
         if (!alive_) return false;
+        const bool dark = prefer_dark(theme);
+        g_object_set(gtk_settings_get_default(), "gtk-application-prefer-dark-theme", gboolean(dark), nullptr);
+        const GdkRGBA background = page_background(dark);
+        webkit_web_view_set_background_color(view_, &background);
         GdkWindow* gw = gtk_widget_get_window(GTK_WIDGET(window_));
         if (!gw) return false;
         GdkAtom prop = gdk_atom_intern_static_string("_GTK_THEME_VARIANT");
@@ -684,11 +710,21 @@ gboolean GtkWindowImpl::on_decide_policy(WebKitWebView*, WebKitPolicyDecision* d
     WebKitNavigationAction* action =
         webkit_navigation_policy_decision_get_navigation_action(WEBKIT_NAVIGATION_POLICY_DECISION(decision));
     const char* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
-    std::string u = uri ? uri : "";
-    bool ours = u.rfind("lq://localhost/", 0) == 0 || u == "lq://localhost" || u.rfind("about:", 0) == 0 ||
-                u.rfind("blob:", 0) == 0 || u.rfind("data:", 0) == 0;
-    if (!ours) {
-      lq::log_line("refused navigation of window " + self->spec_.label + " to " + u.substr(0, 200));
+    const char* current = webkit_web_view_get_uri(self->view_);
+    NavigationRequest request;
+    switch (webkit_navigation_action_get_navigation_type(action)) {
+      case WEBKIT_NAVIGATION_TYPE_LINK_CLICKED: request.kind = NavigationKind::LinkClicked; break;
+      case WEBKIT_NAVIGATION_TYPE_FORM_SUBMITTED: request.kind = NavigationKind::FormSubmitted; break;
+      case WEBKIT_NAVIGATION_TYPE_BACK_FORWARD: request.kind = NavigationKind::BackForward; break;
+      case WEBKIT_NAVIGATION_TYPE_RELOAD: request.kind = NavigationKind::Reload; break;
+      case WEBKIT_NAVIGATION_TYPE_FORM_RESUBMITTED: request.kind = NavigationKind::FormResubmitted; break;
+      default: request.kind = NavigationKind::Other; break;
+    }
+    request.uri = uri ? uri : "";
+    request.current_uri = current ? current : "";
+    request.host_reload = self->host_reload_;
+    if (!navigation_allowed(request)) {
+      lq::log_line("refused navigation of window " + self->spec_.label + " to " + request.uri.substr(0, 200));
       webkit_policy_decision_ignore(decision);
       return TRUE;
     }
@@ -700,6 +736,7 @@ void GtkWindowImpl::on_load_changed(WebKitWebView*, WebKitLoadEvent ev, gpointer
   auto* self = static_cast<GtkWindowImpl*>(data);
   // A new document starts with no listeners; what is queued stays queued.
   if (ev == WEBKIT_LOAD_STARTED) self->listened_.clear();
+  if (ev == WEBKIT_LOAD_COMMITTED) self->host_reload_ = false;
   // For bench/open: when the first window's page finished loading.
   if (ev == WEBKIT_LOAD_FINISHED && std::getenv("LQ_BENCH_STARTUP")) {
     static bool logged = false;
@@ -721,7 +758,13 @@ void GtkWindowImpl::on_web_process_terminated(WebKitWebView* view, WebKitWebProc
                                                                          : "was ended";
   lq::log_line("the page of window " + self->spec_.label + " " + why + "; reloading it");
   self->listened_.clear();
+  self->host_reload_ = true;
   webkit_web_view_reload(view);
+}
+
+gboolean GtkWindowImpl::on_context_menu(WebKitWebView*, WebKitContextMenu*, GdkEvent*, WebKitHitTestResult*, gpointer) {
+  // The pages draw their own menus; the webview's (Back, Reload, Paste, …) never shows.
+  return TRUE;
 }
 
 void GtkWindowImpl::on_view_close(WebKitWebView*, gpointer data) {

@@ -89,6 +89,7 @@ class GtkWindowImpl : public Window, public std::enable_shared_from_this<GtkWind
   static void on_load_changed(WebKitWebView*, WebKitLoadEvent, gpointer self);
   static void on_web_process_terminated(WebKitWebView*, WebKitWebProcessTerminationReason, gpointer self);
   static void on_view_close(WebKitWebView*, gpointer self);
+  static gboolean on_context_menu(WebKitWebView*, WebKitContextMenu*, GdkEvent*, WebKitHitTestResult*, gpointer self);
   static gboolean on_script_message(WebKitUserContentManager*, JSCValue*, WebKitScriptMessageReply*, gpointer self);
   static gboolean on_drag_motion(GtkWidget*, GdkDragContext*, gint, gint, guint, gpointer self);
   static void on_drag_leave(GtkWidget*, GdkDragContext*, guint, gpointer self);
@@ -129,6 +130,9 @@ class GtkWindowImpl : public Window, public std::enable_shared_from_this<GtkWind
   PhysicalPosition unmaximized_pos_;
   bool dragging_files_ = false;
   bool uses_app_menu_ = true;
+  // Set while the host reloads a page whose process ended; cleared once the
+  // new page commits.
+  bool host_reload_ = false;
 };
 
 }  // namespace lq::fw::gtk

@@ -3,15 +3,13 @@
 
 import { useCallback, useEffect, useLayoutEffect, useState } from 'react';
 import { getCurrentWindow } from '../framework/window';
-import { COPY_FAILED_MESSAGE } from '../editor/copyCommands';
 import { defaultPreferences } from '../foundation/defaultPreferences';
 import { DialogHost } from '../foundation/dialogs';
 import { useUiLanguage } from '../foundation/i18n';
 import { ignoreFailure } from '../framework/ignored';
-import { errorText } from '../foundation/errors';
-import { revealInFileManager, setNativeTheme, setSpellLanguage, syncMenuState } from '../foundation/ipc';
+import { setNativeTheme, setSpellLanguage, syncMenuState } from '../foundation/ipc';
 import { usePreferences } from '../foundation/preferences';
-import { cssVariables, useThemeAttribute } from '../foundation/theme';
+import { cssVariables, nextTheme, useThemeAttribute } from '../foundation/theme';
 import { DocumentTab, type EditorOptions } from './documents/DocumentTab';
 import { windowDocumentEnvironment } from './documents/documentEnvironment';
 import { RecentFiles } from './documents/recentFiles';
@@ -28,24 +26,29 @@ import { tabPath } from './tabs/tabRecords';
 import { createTabTransfer } from './tabs/tabTransfer';
 import { useSeedIntake } from './tabs/useSeedIntake';
 import { useTabs } from './tabs/useTabs';
-import { useToolActions } from './toolActions';
 import { useRunOnce } from './useRunOnce';
 import { welcomeMarkdown } from './welcome';
-import { useCloseGuard, useFileActions, useOpenRequests, useWindowDrop } from './windowBehaviours';
+import { useCloseGuard, useOpenRequests, useWindowDrop } from './windowBehaviours';
+import { bodyFontWeight } from '../editor/bodyFontWeight';
+import { EditorContextMenu } from '../editor/formatting/EditorContextMenu';
+import { SelectionToolbar } from '../editor/formatting/SelectionToolbar';
+import { useEditorContextMenu, useWindowContextMenu } from '../editor/formatting/useEditorContextMenu';
+import { promptLinkUrl } from './actions/promptLinkUrl';
+import { useCommands } from './actions/useCommands';
+import { windowActions } from './actions/windowActions';
+import { chromeLayout } from './chrome/chromeLayout';
+import { StatusBar } from './chrome/StatusBar';
+import { useFullScreen } from './chrome/useFullScreen';
+import { useTextCounts } from './documents/useTextCounts';
+import { copyPath, revealPath } from './pathActions';
 import { Sidebar } from './sidebar/Sidebar';
 import { SidebarContextMenu } from './sidebar/SidebarContextMenu';
-import { useSidebarCommands } from './sidebar/sidebarCommands';
 import { useFolder } from './sidebar/useFolder';
 import { useRecentFiles } from './sidebar/useRecentFiles';
 import { useSidebarActions } from './sidebar/useSidebarActions';
 import { useSidebarResize } from './sidebar/useSidebarResize';
 import './sidebar/sidebar.css';
 import './windowChrome.css';
-
-/** Puts text on the clipboard. */
-async function copyText(text: string): Promise<void> {
-  await navigator.clipboard.writeText(text);
-}
 
 export function EditorWindowApp() {
   const { preferences, updatePreferences } = usePreferences();
@@ -63,11 +66,8 @@ export function EditorWindowApp() {
 
   useSeedIntake(label, list);
   const [transfer] = useState(() => createTabTransfer(list.detachTab, list.receiveTab, onNotice));
-  useEffect(() => {
-    getCurrentWindow()
-      .setFullscreen(false)
-      .catch(ignoreFailure('leaving full screen'));
-  }, []);
+  const [fullScreen, setFullScreen] = useState(false);
+  useFullScreen(fullScreen, setFullScreen, onNotice);
   const openOnce = useRunOnce();
   useOpenRequests(list, openOnce);
 
@@ -76,7 +76,6 @@ export function EditorWindowApp() {
   const images = useImageInsertion({ editor: activeEditor, documentPath: activePath, preferences, onError: onNotice });
   const folder = useFolder(onNotice);
   useWindowDrop(list, onNotice, images.insertImageFromPath, folder.loadFolder);
-  useFileActions(list, onNotice);
   useCloseGuard(list, tabs.anyDirty);
 
   // The writing tools act on the active tab's editor.
@@ -88,24 +87,36 @@ export function EditorWindowApp() {
     exportPaperSize: (preferences ?? defaultPreferences).exportPaperSize,
     onError: onNotice,
   });
-  useToolActions({
-    openFind: find.open,
+
+  // The menu and the keyboard: one dispatcher.
+  const toggleFullScreen = useCallback(() => setFullScreen((on) => !on), []);
+  const actions = {
+    ...windowActions(list, onNotice, toggleFullScreen),
+    openFind: () => find.open(false),
+    openReplace: () => find.open(true),
     exportHtml: () => void exporter.exportHtml(),
     exportPdf: () => void exporter.exportPdf(),
     pickImage: () => void images.pickImage(),
-  });
+    openFolder: () => void folder.openFolder(),
+    clearRecent: () => void recentList.clear(),
+  };
+  useCommands({ editor: activeEditor, preferences, updatePreferences, actions, onError: onNotice });
+  const contextMenu = useEditorContextMenu(activeEditor);
+  useWindowContextMenu(activeEditor, contextMenu.open);
+  const counts = useTextCounts(tabs.activeModel);
 
   // Reactions to the preferences.
   useThemeAttribute((preferences ?? defaultPreferences).theme);
   useUiLanguage(preferences?.uiLanguage);
-  const theme = preferences?.theme;
+  const shownTheme = preferences?.theme;
   useEffect(() => {
-    if (theme) setNativeTheme(theme).catch(ignoreFailure('setting the window theme'));
-  }, [theme]);
+    if (shownTheme) setNativeTheme(shownTheme).catch(ignoreFailure('setting the window theme'));
+  }, [shownTheme]);
   useLayoutEffect(() => {
     if (!preferences) return;
     const style = document.documentElement.style;
     for (const [name, value] of Object.entries(cssVariables(preferences))) style.setProperty(name, value);
+    style.setProperty('--lq-body-weight', String(bodyFontWeight(preferences.fontFamily)));
     syncMenuState(preferences).catch(ignoreFailure('updating the menu check marks'));
   }, [preferences]);
 
@@ -141,7 +152,6 @@ export function EditorWindowApp() {
 
   const sidebarVisible = shown.sidebarVisible;
   const toggleSidebar = () => updatePreferences({ sidebarVisible: !sidebarVisible });
-  useSidebarCommands({ toggleSidebar, openFolder: () => void folder.openFolder(), clearRecent: () => void recentList.clear() });
   const sidebarActions = useSidebarActions({
     openPath: (path) => void list.openFileInNewTab(path),
     retargetTabPaths: list.retargetTabPaths,
@@ -151,9 +161,11 @@ export function EditorWindowApp() {
   const resize = useSidebarResize(shown.sidebarWidthPx, (width) => updatePreferences({ sidebarWidthPx: width }));
   const menu = sidebarActions.menu;
   const menuTabId = menu ? tabs.tabs.find((t) => tabPath(t) === menu.target.path)?.id : undefined;
-  const copyPath = (path: string) => void copyText(path).catch(() => setMessage(COPY_FAILED_MESSAGE));
+  const layout = chromeLayout(preferences, fullScreen);
+  const theme = preferences?.theme ?? 'midnight';
   return (
     <div className="app-shell">
+      {layout.tabBar && (
       <TabBar
         tabs={tabs.tabs}
         activeTabId={tabs.activeTabId}
@@ -167,11 +179,12 @@ export function EditorWindowApp() {
         onReorderTab={list.reorderTab}
         onDetachTab={(id, x, y) => void transfer.detachToNewWindow(id, x, y)}
         onReattachTab={(id, target) => void transfer.reattachToWindow(id, target)}
-        onCopyPath={copyPath}
-        onRevealPath={(path) => void revealInFileManager(path).catch((err) => setMessage(errorText(err)))}
+        onCopyPath={(path) => void copyPath(path, onNotice)}
+        onRevealPath={(path) => void revealPath(path, onNotice)}
       />
+      )}
       <div className="app-body">
-        {sidebarVisible && (
+        {layout.sidebar && (
           <>
             <Sidebar
               widthPx={resize.displayWidth}
@@ -193,7 +206,7 @@ export function EditorWindowApp() {
                   newFile: () => void sidebarActions.newFile(menu.target),
                   newFolder: () => void sidebarActions.newFolder(menu.target),
                   rename: () => void sidebarActions.rename(menu.target),
-                  copyPath: () => copyPath(menu.target.path),
+                  copyPath: () => void copyPath(menu.target.path, onNotice),
                   reveal: () => void sidebarActions.reveal(menu.target),
                   closeTab: () => void (menuTabId !== undefined && list.closeTab(menuTabId)),
                   removeFromRecent: () => void recentList.remove(menu.target.path),
@@ -227,6 +240,17 @@ export function EditorWindowApp() {
               onPasteImageFiles={(files) => void images.insertImageFiles(files)}
             />
           ))}
+          {activeEditor && <SelectionToolbar editor={activeEditor} onPromptLinkUrl={promptLinkUrl} />}
+          {activeEditor && (
+            <EditorContextMenu
+              editor={activeEditor}
+              state={contextMenu.state}
+              onClose={contextMenu.close}
+              onPromptLinkUrl={promptLinkUrl}
+              onPickImage={actions.pickImage}
+              onError={onNotice}
+            />
+          )}
           {activeEditor && (
             <ImageToolbar key={tabs.activeTabId} editor={activeEditor} onPickReplacement={images.pickAndStoreImage} onError={onNotice} />
           )}
@@ -252,6 +276,14 @@ export function EditorWindowApp() {
         </main>
       </div>
       <ErrorBanner message={message} onDismiss={() => setMessage(null)} />
+      {layout.statusBar && (
+        <StatusBar
+          counts={counts}
+          saveStatus={tabs.activeTab.saveStatus}
+          theme={theme}
+          onCycleTheme={() => updatePreferences({ theme: nextTheme(theme) })}
+        />
+      )}
       <DialogHost />
     </div>
   );

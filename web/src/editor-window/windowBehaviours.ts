@@ -1,12 +1,11 @@
 // Window-wide behaviours of the editor window: the close guard, files dropped on the window,
-// the files held from the command line and the file actions of the menu and keyboard.
+// the files held from the command line.
 
 import { useEffect, useRef } from 'react';
-import { listen } from '../framework/bridge';
 import { getCurrentWindow, type DragDropEvent } from '../framework/window';
 import { confirmDialog, unsavedChangesMessage } from '../foundation/dialogs';
 import { errorText } from '../foundation/errors';
-import { isDirectory, openSettingsWindow, takePendingOpenFile } from '../foundation/ipc';
+import { isDirectory, takePendingOpenFile } from '../foundation/ipc';
 import { isImagePath, isMarkdownPath } from '../foundation/paths';
 import { ignoreFailure } from '../framework/ignored';
 import { useSubscription } from '../foundation/useSubscription';
@@ -101,72 +100,4 @@ export function useOpenRequests(list: TabList, runOnce: () => boolean): void {
       ignoreFailure('taking the files named on the command line'),
     );
   }, [list, runOnce]);
-}
-
-/** Runs a file action of the menu or keyboard; answers whether the id was one. */
-export function runFileAction(id: string, list: TabList, onError: (message: string) => void): boolean {
-  const model = list.activeModel;
-  switch (id) {
-    case 'file.new':
-      list.openNewTab();
-      return true;
-    case 'file.open':
-      void list.openFileInNewTab().catch((err) => onError(errorText(err)));
-      return true;
-    case 'file.save':
-      void model.saveDocument();
-      return true;
-    case 'file.save-as':
-      void model.saveDocumentAs();
-      return true;
-    case 'file.close':
-      void list.closeTab(list.activeTab.id);
-      return true;
-    case 'file.settings':
-      openSettingsWindow().catch(ignoreFailure('opening the settings window'));
-      return true;
-    case 'file.exit':
-      getCurrentWindow()
-        .close()
-        .catch(() => onError("Couldn't close the window."));
-      return true;
-    default:
-      if (id.startsWith('file.open-recent::')) {
-        void list.openFileInNewTab(id.slice('file.open-recent::'.length));
-        return true;
-      }
-      return false;
-  }
-}
-
-const fileKeys: Record<string, [string, string?]> = {
-  KeyN: ['file.new'],
-  KeyO: ['file.open'],
-  KeyS: ['file.save', 'file.save-as'],
-  KeyW: ['file.close'],
-  KeyQ: ['file.exit'],
-  Comma: ['file.settings'],
-};
-
-/** The menu's file actions for this window, and their keys when the page has the focus. */
-export function useFileActions(list: TabList, onError: (message: string) => void): void {
-  const latest = useRef(onError);
-  latest.current = onError;
-  useSubscription(
-    () => listen<string>('menu', (event) => void runFileAction(event.payload, list, (m) => latest.current(m))),
-    [list],
-  );
-  useEffect(() => {
-    const onKey = (event: KeyboardEvent) => {
-      if (!(event.ctrlKey || event.metaKey) || event.altKey) return;
-      const entry = fileKeys[event.code];
-      if (!entry) return;
-      const id = event.shiftKey ? entry[1] : entry[0];
-      if (!id) return;
-      event.preventDefault();
-      runFileAction(id, list, (m) => latest.current(m));
-    };
-    window.addEventListener('keydown', onKey, true);
-    return () => window.removeEventListener('keydown', onKey, true);
-  }, [list]);
 }

@@ -37,6 +37,12 @@ export interface EditorExtensionOptions {
 /** The placeholder shown in an empty editor unless another is given. */
 export const DEFAULT_PLACEHOLDER = 'Start writing…';
 
+/**
+ * Members whose own keys would take a combination the window's keyboard table gives another
+ * action (Ctrl+Shift+S is Save As, not strike-through) or none (Ctrl+Alt+1, Ctrl+Shift+B).
+ */
+const keylessMembers = new Set(['strike', 'heading', 'blockquote']);
+
 /** The starter kit with our link and code marks and list item in the library's place. */
 const EditorStarterKit = StarterKit.extend({
   addExtensions() {
@@ -45,6 +51,7 @@ const EditorStarterKit = StarterKit.extend({
       if (member.name === 'link') return LinkMark.configure(this.options.link || {});
       if (member.name === 'code') return CodeMark.configure(this.options.code || {});
       if (member.name === 'listItem') return ListItemNode.configure(this.options.listItem || {});
+      if (keylessMembers.has(member.name)) return member.extend({ addKeyboardShortcuts: () => ({}) });
       return member;
     });
   },
