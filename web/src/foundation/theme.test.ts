@@ -55,7 +55,7 @@ describe('theme style sheet', () => {
   it('sets the typography defaults once, in the plain root block', () => {
     expect(blocks[0].props).toMatchObject({
       '--lq-font-family': '-apple-system, "Segoe UI", system-ui, "Helvetica Neue", Arial, sans-serif',
-      '--lq-mono-font-family': '"SF Mono", "JetBrains Mono", Menlo, Consolas, monospace',
+      '--lq-mono-font-family': '"SF Mono", "JetBrains Mono", Menlo, Consolas, "DejaVu Sans Mono", "Noto Sans Mono", "Liberation Mono", "Ubuntu Mono", monospace',
       '--lq-font-size': '16px',
       '--lq-line-height': '1.7',
       '--lq-max-width': '880px',
