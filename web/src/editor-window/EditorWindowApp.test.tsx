@@ -86,7 +86,7 @@ describe('the editor window', () => {
   it('the sidebar command of the menu hides and shows the sidebar', async () => {
     const { container } = start('main', undefined, { ...hostDefaultPreferences });
     await waitFor(() => expect(bridge.callsTo('sync_menu_state').length).toBeGreaterThan(0));
-    await waitFor(() => expect(bridge.listenerCount('menu')).toBeGreaterThan(2));
+    await waitFor(() => expect(bridge.listenerCount('menu')).toBe(1));
     expect(container.querySelector('nav.sidebar')).not.toBeNull();
     await act(async () => bridge.emit('menu', 'view.toggle-sidebar'));
     expect(container.querySelector('nav.sidebar')).toBeNull();
