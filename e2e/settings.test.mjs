@@ -154,8 +154,11 @@ test('the display language: the settings page, the editor page and the native me
     await focusMainWindow();
     await x11('xdotool', ['key', 'ctrl+comma']);
     await switchToSettings(browser, mainHandle);
-    await openSettings(browser, 'About');
-    await waitFor('the About section', () => browser.execute(() => !!document.querySelector('.settings-about')));
+    // The page may still be subscribing when the first ask arrives (the event is not held for it): ask until it shows.
+    await waitFor('the About section', async () => {
+      await openSettings(browser, 'About');
+      return browser.execute(() => !!document.querySelector('.settings-about'));
+    });
     assertEqual((await browser.getWindowHandles()).length, 2, 'still one settings window');
     await waitFor('the version', () => browser.execute(() => document.querySelector('.settings-about-version')?.textContent === 'Version 0.9.8'));
 
