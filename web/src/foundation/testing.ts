@@ -1,36 +1,11 @@
 // A fake host for tests: records every command call and answers from a table of handlers.
 
 import { setTransport, type EventHandler } from '../framework/bridge';
+import { defaultPreferences } from './defaultPreferences';
 import type { Preferences } from './types';
 
 /** The record the host answers on a first run (its defaults). */
-export const hostDefaultPreferences: Readonly<Preferences> = {
-  theme: 'midnight',
-  fontFamily: 'system-ui',
-  fontSizePx: 16,
-  lineHeight: 1.7,
-  maxWidthPx: 880,
-  paragraphSpacingEm: 1.2,
-  sidebarVisible: true,
-  sidebarWidthPx: 260,
-  statusBarVisible: true,
-  focusMode: false,
-  typewriterMode: false,
-  sourceMode: false,
-  strikethroughCompletedTasks: false,
-  spellCheck: true,
-  spellCheckUnderline: true,
-  spellCheckLanguage: 'en_US',
-  imageInsertBehavior: 'copyToAssets',
-  imageAssetsFolderName: '',
-  autoSave: true,
-  autoSaveDelayMs: 1200,
-  zoom: 1,
-  exportPaperSize: 'a4',
-  installPingEnabled: true,
-  autoUpdateCheck: true,
-  uiLanguage: 'system',
-};
+export const hostDefaultPreferences: Readonly<Preferences> = defaultPreferences;
 
 export interface FakeCall {
   cmd: string;

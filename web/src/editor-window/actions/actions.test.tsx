@@ -3,6 +3,7 @@ import { act, cleanup, renderHook } from '@testing-library/react';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { doc, editorWith, p } from '../../editor/test/builder';
 import { installFakeBridge, type FakeBridge } from '../../framework/fakeBridge';
+import { defaultPreferences } from '../../foundation/defaultPreferences';
 import type { Preferences } from '../../foundation/types';
 import { actionIds, headingLevel, openRecentPath } from './actionIds';
 import { dispatchAction, type DispatchContext, type WindowActions } from './dispatchAction';
@@ -11,33 +12,6 @@ import { useCommands } from './useCommands';
 
 type Calls = string[];
 
-const defaultPreferences: Preferences = {
-  theme: 'midnight',
-  fontFamily: 'system-ui',
-  fontSizePx: 16,
-  lineHeight: 1.7,
-  maxWidthPx: 880,
-  paragraphSpacingEm: 1.2,
-  sidebarVisible: true,
-  sidebarWidthPx: 260,
-  statusBarVisible: true,
-  focusMode: false,
-  typewriterMode: false,
-  sourceMode: false,
-  strikethroughCompletedTasks: false,
-  spellCheck: true,
-  spellCheckUnderline: true,
-  spellCheckLanguage: 'en_US',
-  imageInsertBehavior: 'copyToAssets',
-  imageAssetsFolderName: '',
-  autoSave: true,
-  autoSaveDelayMs: 1200,
-  zoom: 1,
-  exportPaperSize: 'a4',
-  installPingEnabled: true,
-  autoUpdateCheck: true,
-  uiLanguage: 'system',
-};
 
 function fakeContext(overrides: Partial<DispatchContext> = {}, preferences: Preferences | null = defaultPreferences) {
   const calls: Calls = [];
