@@ -115,7 +115,7 @@ describe('the tab strip', () => {
     const { chips, container } = strip(tabs(...paths));
     fireEvent.contextMenu(chips[0], { clientX: 5, clientY: 5 });
     const items = [...container.querySelectorAll<HTMLButtonElement>('.context-menu button')];
-    expect(items.map((b) => b.textContent)).toEqual(['Copy Path', 'Reveal in File Manager', 'Close', 'Close Others', 'Close All']);
+    expect(items.map((b) => b.textContent)).toEqual(['Copy Path', 'Reveal in File Explorer', 'Close', 'Close Others', 'Close All']);
     expect(items.map((b) => b.disabled)).toEqual(disabled);
   });
 });

@@ -24,7 +24,7 @@ export function TabContextMenu(props: TabContextMenuProps) {
   return (
     <div ref={menuRef} className="context-menu" role="menu" style={style} onContextMenu={(e) => e.preventDefault()}>
       {item('Copy Path', props.onCopyPath, props.hasPath)}
-      {item('Reveal in File Manager', props.onRevealInFileManager, props.hasPath)}
+      {item('Reveal in File Explorer', props.onRevealInFileManager, props.hasPath)}
       <div className="context-menu-separator" role="separator" />
       {item('Close', props.onCloseTab)}
       {item('Close Others', props.onCloseOthers, props.canCloseOthers)}
