@@ -7,16 +7,19 @@ import { artifactsDir, callHost, focusMainWindow, withProgram, x11 } from './lib
 import { tempDir, wait } from './lib/steps.mjs';
 
 
-// A home whose stores hold `prefs` and the recent `paths`.
-function homeWith(prefs, paths) {
+const dataDir = (home) => join(home, '.config', 'app.lumenquill.editor');
+
+// Writes the recent `paths` into the stores of `home`.
+function recentInto(home, paths) {
+  const entries = paths.map((path, i) => ({ path, lastOpenedMs: 1000 - i }));
+  writeFileSync(join(dataDir(home), 'recent-files.json'), JSON.stringify({ entries }));
+}
+
+// A home whose stores hold `prefs`.
+function homeWith(prefs) {
   const home = tempDir('e2e-menu');
-  const data = join(home, '.config', 'app.lumenquill.editor');
-  mkdirSync(data, { recursive: true });
-  if (prefs) writeFileSync(join(data, 'preferences.json'), JSON.stringify(prefs));
-  if (paths) {
-    const entries = paths.map((path, i) => ({ path, lastOpenedMs: 1000 - i }));
-    writeFileSync(join(data, 'recent-files.json'), JSON.stringify({ entries }));
-  }
+  mkdirSync(dataDir(home), { recursive: true });
+  if (prefs) writeFileSync(join(dataDir(home), 'preferences.json'), JSON.stringify(prefs));
   return home;
 }
 
@@ -95,8 +98,11 @@ test('a first run: English menu, a click on New reaches the focused page as a me
   }));
 
 test('German menu with Open Recent from the store; a recent item sends its whole id', () => {
-  const paths = ['/tmp/gone/my_notes.md', '/tmp/gone/Überblick.md'];
-  const home = homeWith({ uiLanguage: 'de' }, paths);
+  // Files that exist: the recent list drops missing ones when it is read.
+  const home = homeWith({ uiLanguage: 'de' });
+  const paths = ['my_notes.md', 'Überblick.md'].map((name) => join(home, name));
+  for (const path of paths) writeFileSync(path, '# Notes\n');
+  recentInto(home, paths);
   return withLoadedProgram({ home }, async ({ browser }) => {
     await recordMenuEvents(browser);
     await focusMainWindow();
