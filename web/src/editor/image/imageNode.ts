@@ -1,7 +1,7 @@
 import Image from '@tiptap/extension-image';
 import type MarkdownIt from 'markdown-it';
-import type Token from 'markdown-it/lib/token.mjs';
 import { onceFor } from '../markdown/markdownItOnce';
+import { imageAltText } from './imageAltText';
 import { ImageNodeView } from './ImageNodeView';
 import { parsePositiveInteger, serializeImage } from './imageMarkdown';
 
@@ -23,20 +23,6 @@ export interface ImageStorage {
   documentPath: string | null;
   views: Set<RefreshableImageView>;
   serializeImage: typeof serializeImage;
-}
-
-/**
- * The alternative text of an image from its inline tokens. markdown-it's own
- * version drops backslash-escaped characters ("a\\_b" would lose its "_").
- */
-function altText(tokens: Token[]): string {
-  let result = '';
-  for (const t of tokens) {
-    if (t.type === 'text' || t.type === 'text_special' || t.type === 'code_inline') result += t.content;
-    else if (t.type === 'image' && t.children) result += altText(t.children);
-    else if (t.type === 'softbreak' || t.type === 'hardbreak') result += '\n';
-  }
-  return result;
 }
 
 /**
@@ -73,7 +59,7 @@ export const ImageNode = Image.extend<{ documentPath: string | null } & Record<s
         parse: {
           setup(md: MarkdownIt) {
             onceFor(md, 'imageAlt', () => {
-              md.renderer.renderInlineAsText = altText;
+              md.renderer.renderInlineAsText = imageAltText;
             });
           },
         },

@@ -1,0 +1,65 @@
+import type { Editor } from '@tiptap/core';
+import { Fragment, type Node as PMNode } from '@tiptap/pm/model';
+import MarkdownIt from 'markdown-it';
+import { readTokens } from './tokenReader';
+
+interface ReaderOptions {
+  html: boolean;
+  linkify: boolean;
+  breaks: boolean;
+}
+
+interface MarkdownParseSpec {
+  setup?: (this: { editor: Editor; options: unknown }, md: MarkdownIt) => void;
+}
+
+/**
+ * The Markdown reader: markdown-it, adjusted by every extension that adds to
+ * the dialect, read from its tokens straight into a document of the editor's
+ * schema.
+ */
+export class MarkdownReader {
+  readonly md: MarkdownIt;
+
+  constructor(
+    private readonly editor: Editor,
+    { html, linkify, breaks }: ReaderOptions,
+  ) {
+    this.md = new MarkdownIt({ html, linkify, breaks });
+  }
+
+  /** Let each extension adjust markdown-it (each adds its rules once). */
+  private adjust(): void {
+    for (const extension of this.editor.extensionManager.extensions) {
+      const storage = (extension as unknown as { storage?: { markdown?: { parse?: MarkdownParseSpec } } }).storage;
+      storage?.markdown?.parse?.setup?.call({ editor: this.editor, options: extension.options }, this.md);
+    }
+  }
+
+  /** The document read from `markdown`. */
+  read(markdown: string): PMNode {
+    this.adjust();
+    return readTokens(this.md.parse(markdown, {}), this.editor.schema);
+  }
+
+  /**
+   * Content read from `content` when it is Markdown, else `content` itself.
+   * Inline reading (text inserted into a block) gives a lone paragraph's
+   * inline content with the text's own leading and trailing white space.
+   */
+  parse<T>(content: T, { inline = false }: { inline?: boolean } = {}): T | PMNode | Fragment {
+    if (typeof content !== 'string') return content;
+    const doc = this.read(content);
+    if (!inline) return doc;
+    const first = doc.firstChild;
+    if (doc.childCount !== 1 || !first || first.type.name !== 'paragraph' || content.startsWith('\n\n')) return doc.content;
+    const { schema } = this.editor;
+    const start = /^\s+/.exec(content)?.[0];
+    const end = /\s+$/.exec(content)?.[0];
+    const nodes: PMNode[] = [];
+    if (start && start !== content) nodes.push(schema.text(start));
+    first.content.forEach((node) => nodes.push(node));
+    if (end) nodes.push(schema.text(end));
+    return Fragment.from(nodes);
+  }
+}

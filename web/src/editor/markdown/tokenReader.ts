@@ -1,0 +1,330 @@
+import { fromString } from '@tiptap/core';
+import type { Attrs, Mark, Node as PMNode, Schema } from '@tiptap/pm/model';
+import { decodeHTMLAttribute } from 'entities';
+import { unescapeAll } from 'markdown-it/lib/common/utils.mjs';
+import type Token from 'markdown-it/lib/token.mjs';
+import { imageAltText } from '../image/imageAltText';
+import { imageTagAttributes, parsePositiveInteger } from '../image/imageMarkdown';
+import { DocumentBuilder, type OpenedNode } from './documentBuilder';
+import { isSafeLinkTarget } from './linkTargets';
+
+const TASK_BOX = /^<input class="task-list-item-checkbox"/;
+
+/** Attributes of an image node from its source, alternative text and title (null when absent). */
+function imageAttrs(src: string, alt: string | null, title: string | null, width?: string, height?: string): Attrs {
+  const attrs: Record<string, unknown> = { src: fromString(src) };
+  if (alt !== null) attrs.alt = fromString(alt);
+  if (title !== null) attrs.title = fromString(title);
+  const w = parsePositiveInteger(width ?? '');
+  const h = parsePositiveInteger(height ?? '');
+  if (w !== null) attrs.width = w;
+  if (h !== null) attrs.height = h;
+  return attrs;
+}
+
+/** The image of a lone sized img tag (the raw-HTML reader leaves only those as HTML). */
+function imageFromTag(html: string): Attrs | null {
+  const tag = imageTagAttributes(html.trim());
+  if (!tag || !tag.has('src')) return null;
+  const value = (name: string) => (tag.has(name) ? decodeHTMLAttribute(tag.get(name)!) : null);
+  return imageAttrs(value('src')!, value('alt'), value('title'), value('width') ?? undefined, value('height') ?? undefined);
+}
+
+/**
+ * Which bullet and ordered lists are tight: those where no item holds a
+ * paragraph of its own (markdown-it hides the paragraphs of tight items).
+ */
+function looseLists(tokens: Token[]): Set<Token> {
+  const loose = new Set<Token>();
+  const openAt: Token[] = [];
+  for (const t of tokens) {
+    if (t.nesting === 1) openAt[t.level] = t;
+    if (t.type === 'paragraph_open' && !t.hidden && t.level >= 2 && openAt[t.level - 1]?.type === 'list_item_open') {
+      loose.add(openAt[t.level - 2]);
+    }
+  }
+  return loose;
+}
+
+/** Marks and leaves without attributes, made once per schema (nodes and marks are immutable). */
+interface SharedMarks {
+  bold: Mark;
+  italic: Mark;
+  strike: Mark;
+  code: Mark;
+  hardBreak: PMNode;
+  horizontalRule: PMNode;
+}
+
+const sharedBySchema = new WeakMap<Schema, SharedMarks>();
+
+function sharedMarks(schema: Schema): SharedMarks {
+  let shared = sharedBySchema.get(schema);
+  if (!shared) {
+    const { marks, nodes } = schema;
+    shared = {
+      bold: marks.bold.create(),
+      italic: marks.italic.create(),
+      strike: marks.strike.create(),
+      code: marks.code.create(),
+      hardBreak: nodes.hardBreak.create(),
+      horizontalRule: nodes.horizontalRule.create(),
+    };
+    sharedBySchema.set(schema, shared);
+  }
+  return shared;
+}
+
+/**
+ * Reads markdown-it's tokens (with the dialect's rules: tables, task
+ * lists, footnotes, wikilinks, frontmatter, raw HTML) straight into a
+ * document of `schema`.
+ */
+export function readTokens(tokens: Token[], schema: Schema): PMNode {
+  return new TokenReader(schema, tokens).read();
+}
+
+class TokenReader {
+  private readonly builder: DocumentBuilder;
+  private readonly loose: Set<Token>;
+  private readonly blocks: OpenedNode[] = [];
+  private readonly wrappers: ReturnType<DocumentBuilder['openWrapper']>[] = [];
+  private readonly nodes;
+  private readonly shared: SharedMarks;
+
+  constructor(
+    private readonly schema: Schema,
+    private readonly tokens: Token[],
+  ) {
+    this.builder = new DocumentBuilder(schema);
+    this.loose = looseLists(tokens);
+    this.nodes = schema.nodes;
+    this.shared = sharedMarks(schema);
+  }
+
+  read(): PMNode {
+    for (let i = 0; i < this.tokens.length; i++) this.block(this.tokens[i], i);
+    return this.builder.finish();
+  }
+
+  private openBlock(name: string, attrs: Attrs | null = null): void {
+    this.blocks.push(this.builder.open(this.nodes[name], attrs, []));
+  }
+
+  private closeBlock(): void {
+    this.builder.close(this.blocks.pop() ?? null);
+  }
+
+  private block(t: Token, at: number): void {
+    switch (t.type) {
+      case 'paragraph_open':
+        // A tight item's paragraph has no element of its own; its text is wrapped like any inline content.
+        this.blocks.push(t.hidden ? null : this.builder.open(this.nodes.paragraph, null, []));
+        return;
+      case 'heading_open':
+        return this.openBlock('heading', { level: Number(t.tag.slice(1)) });
+      case 'blockquote_open':
+        return this.openBlock('blockquote');
+      case 'bullet_list_open':
+        if ((t.attrGet('class') ?? '').includes('contains-task-list')) return this.openBlock('taskList', { tight: true });
+        return this.openBlock('bulletList', { tight: !this.loose.has(t) });
+      case 'ordered_list_open': {
+        const start = t.attrGet('start');
+        return this.openBlock('orderedList', { start: start === null ? 1 : parseInt(String(start), 10), tight: !this.loose.has(t) });
+      }
+      case 'list_item_open':
+        if ((t.attrGet('class') ?? '').includes('task-list-item')) return this.openBlock('taskItem', { checked: this.taskChecked(at) });
+        return this.openBlock('listItem');
+      case 'table_open':
+        return this.openBlock('table');
+      case 'tr_open':
+        return this.openBlock('tableRow');
+      case 'th_open':
+      case 'td_open': {
+        const style = t.attrGet('style') ?? '';
+        const align = /text-align:(left|center|right)/.exec(style)?.[1] ?? null;
+        return this.openBlock(t.type === 'th_open' ? 'tableHeader' : 'tableCell', { align });
+      }
+      case 'footnote_open':
+        return this.openBlock('footnoteDefinition', { label: t.meta?.label ?? '' });
+      case 'paragraph_close':
+      case 'heading_close':
+      case 'blockquote_close':
+      case 'bullet_list_close':
+      case 'ordered_list_close':
+      case 'list_item_close':
+      case 'table_close':
+      case 'tr_close':
+      case 'th_close':
+      case 'td_close':
+      case 'footnote_close':
+        return this.closeBlock();
+      case 'footnote_block_open':
+        this.wrappers.push(this.builder.openWrapper());
+        return;
+      case 'footnote_block_close':
+        this.builder.closeWrapper(this.wrappers.pop()!);
+        return;
+      case 'inline':
+        return new InlineReader(this.schema, this.builder, this.shared).read(t.children ?? []);
+      case 'fence':
+      case 'code_block': {
+        const info = t.type === 'fence' ? unescapeAll(t.info).trim() : '';
+        const language = info ? info.split(/(\s+)/g)[0] || null : null;
+        return this.sourceBlock('codeBlock', t.content.replace(/\n$/, ''), { language });
+      }
+      case 'frontmatter':
+        return this.sourceBlock('frontmatter', t.content);
+      case 'rawHtmlBlock':
+        return this.sourceBlock('rawHtmlBlock', t.content.replace(/\n+$/, ''));
+      case 'hr':
+        this.builder.leaf(this.shared.horizontalRule, []);
+        return;
+      case 'html_block':
+        return this.htmlBlock(t.content);
+      default:
+        // thead/tbody and the footnote anchor have no node; their content (if any) is read in place.
+        return;
+    }
+  }
+
+  private sourceBlock(name: string, text: string, attrs: Attrs | null = null): void {
+    const opened = this.builder.open(this.nodes[name], attrs, []);
+    if (text) this.builder.text(text, []);
+    this.builder.close(opened);
+  }
+
+  /** A lone sized img tag standing as a block: an image in a paragraph of its own. */
+  private htmlBlock(html: string): void {
+    const start = html.indexOf('<');
+    const end = html.lastIndexOf('>') + 1;
+    const attrs = imageFromTag(html.slice(start, end));
+    if (start > 0) this.builder.text(html.slice(0, start), []);
+    if (attrs) this.builder.leaf(this.nodes.image.create(attrs), []);
+    const after = html.slice(end).replace(/^\n/, '');
+    if (after) this.builder.text(after, []);
+  }
+
+  /** Whether a task item's box is ticked (the box is the first child of its first paragraph). */
+  private taskChecked(at: number): boolean {
+    const box = this.tokens[at + 2]?.children?.[0];
+    return !!box && box.type === 'html_inline' && box.content.includes(' checked=""');
+  }
+}
+
+/** Reads the inline tokens of one block. */
+class InlineReader {
+  private readonly active: (Mark | null)[] = [];
+  /** The marks in `active`, in order. */
+  private marks: readonly Mark[] = [];
+  private pending = '';
+  private afterTaskBox = false;
+
+  constructor(
+    private readonly schema: Schema,
+    private readonly builder: DocumentBuilder,
+    private readonly shared: SharedMarks,
+  ) {}
+
+  private push(mark: Mark | null): void {
+    this.active.push(mark);
+    if (mark) this.marks = [...this.marks, mark];
+  }
+
+  private pop(): void {
+    if (this.active.pop()) this.marks = this.marks.slice(0, -1);
+  }
+
+  /** Text and soft breaks next to each other are one run of text, as in the page markdown-it would render. */
+  private addText(text: string): void {
+    // A line break given as a character reference shows as white space, as the text around it.
+    if (text.includes('\n')) text = text.replace(/\n/g, ' ');
+    if (this.afterTaskBox) {
+      // The space after a task box belongs to the marker, not to the item's text.
+      text = text.replace(/^[ \t]+/, '');
+      this.afterTaskBox = false;
+    }
+    this.pending += text;
+  }
+
+  private flush(): void {
+    this.afterTaskBox = false;
+    if (!this.pending) return;
+    this.builder.text(this.pending, this.marks);
+    this.pending = '';
+  }
+
+  private leaf(node: PMNode, cautious = false): void {
+    this.flush();
+    this.builder.leaf(node, this.marks, cautious);
+  }
+
+  read(children: Token[]): void {
+    const { nodes, marks } = this.schema;
+    for (const c of children) {
+      switch (c.type) {
+        case 'text':
+        case 'text_special':
+          this.addText(c.content);
+          break;
+        case 'softbreak':
+          this.addText(' ');
+          break;
+        case 'hardbreak':
+          this.leaf(this.shared.hardBreak, true);
+          break;
+        case 'code_inline':
+          this.flush();
+          if (c.content) this.builder.text(c.content, [...this.marks, this.shared.code]);
+          break;
+        case 'em_open':
+        case 'strong_open':
+        case 's_open':
+          this.flush();
+          this.push(c.type === 'em_open' ? this.shared.italic : c.type === 'strong_open' ? this.shared.bold : this.shared.strike);
+          break;
+        case 'link_open': {
+          this.flush();
+          const href = c.attrGet('href') ?? '';
+          const title = c.attrGet('title');
+          const attrs: Record<string, unknown> = { href };
+          if (title !== null) attrs.title = fromString(title);
+          this.push(isSafeLinkTarget(href) ? marks.link.create(attrs) : null);
+          break;
+        }
+        case 'em_close':
+        case 'strong_close':
+        case 's_close':
+        case 'link_close':
+          this.flush();
+          this.pop();
+          break;
+        case 'image':
+          this.leaf(nodes.image.create(imageAttrs(c.attrGet('src') ?? '', imageAltText(c.children ?? []), c.attrGet('title'))));
+          break;
+        case 'html_inline': {
+          if (TASK_BOX.test(c.content)) {
+            this.flush();
+            this.afterTaskBox = true;
+            break;
+          }
+          const attrs = imageFromTag(c.content);
+          if (attrs) this.leaf(nodes.image.create(attrs));
+          break;
+        }
+        case 'rawHtmlInline':
+          this.leaf(nodes.rawHtmlInline.create({ html: c.content }));
+          break;
+        case 'footnote_ref':
+          this.leaf(nodes.footnoteReference.create({ label: c.meta?.label ?? '' }));
+          break;
+        case 'wikilink':
+          this.leaf(nodes.wikilink.create({ target: c.meta.target, alias: c.meta.alias }));
+          break;
+        default:
+          break;
+      }
+    }
+    this.flush();
+  }
+}
