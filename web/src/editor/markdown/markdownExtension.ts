@@ -1,7 +1,7 @@
 import type { Editor, Extension, GlobalAttributes } from '@tiptap/core';
-import type { ParseOptions } from '@tiptap/pm/model';
 import { Markdown } from 'tiptap-markdown';
 import { markerFreeDocument } from '../syntaxMarkers/stripSyntaxMarkers';
+import { MarkdownReader } from './markdownReader';
 import { writeMarkdown } from './markdownWriter';
 
 /** The settings of the Markdown reader and writer. */
@@ -14,13 +14,6 @@ export const markdownSettings = {
   transformPastedText: false,
   transformCopiedText: false,
 } as const;
-
-/**
- * The reader's HTML keeps the text's own spaces (markdown-it has already
- * removed those Markdown does not show), so the spaces at the edges of a code
- * span, or beside one, are not folded away.
- */
-const readingOptions: ParseOptions = { preserveWhitespace: true };
 
 /**
  * A list is tight when it says so or when no item holds a paragraph of its
@@ -45,16 +38,20 @@ function tightListAttribute(this: { parent?: () => GlobalAttributes }): GlobalAt
   }));
 }
 
-type SetContent = (content: unknown, options?: { parseOptions?: ParseOptions }) => unknown;
-
-interface MarkdownStorage {
+/** What the editor keeps under `editor.storage.markdown`. */
+export interface MarkdownStorage {
+  options: typeof markdownSettings;
+  /** Reads Markdown into the editor's documents (`parse` is what the content commands call). */
+  parser: MarkdownReader;
   serializer: { serialize(content: unknown): string };
   getMarkdown(): string;
 }
 
 /**
- * tiptap-markdown's extension (reading, the Markdown-aware content
- * commands) with our linear-time writer in place of its serializer.
+ * tiptap-markdown's extension (the Markdown-aware content commands, tight
+ * lists) with our token reader and linear-time writer in place of its
+ * parser and serializer: `setContent` and `insertContent` with a string
+ * read it as Markdown, straight into the document.
  */
 export const MarkdownExtension = Markdown.extend({
   addExtensions() {
@@ -62,20 +59,18 @@ export const MarkdownExtension = Markdown.extend({
       extension.name === 'markdownTightLists' ? (extension as Extension).extend({ addGlobalAttributes: tightListAttribute }) : extension,
     );
   },
-  addCommands() {
-    const commands = this.parent?.() ?? {};
-    const setContent = commands.setContent as SetContent;
-    return {
-      ...commands,
-      setContent: (content, options) => setContent(content, { ...options, parseOptions: { ...readingOptions, ...options?.parseOptions } }),
-    } as typeof commands;
-  },
-  onBeforeCreate(event) {
-    this.parent?.(event);
+  onBeforeCreate() {
     const editor = this.editor as Editor;
-    editor.options.parseOptions = { ...readingOptions, ...editor.options.parseOptions };
-    const storage = (editor.storage as unknown as Record<string, MarkdownStorage>).markdown;
-    storage.serializer = { serialize: (content) => writeMarkdown(content as never) };
-    storage.getMarkdown = () => writeMarkdown(markerFreeDocument(editor.state.doc));
+    const storage: MarkdownStorage = {
+      options: markdownSettings,
+      parser: new MarkdownReader(editor, markdownSettings),
+      serializer: { serialize: (content) => writeMarkdown(content as never) },
+      getMarkdown: () => writeMarkdown(markerFreeDocument(editor.state.doc)),
+    };
+    (editor.storage as unknown as Record<string, MarkdownStorage>).markdown = storage;
+    // The document to open is read here; the extension's onCreate puts the text back in the options.
+    const options = editor.options as typeof editor.options & { initialContent?: unknown };
+    options.initialContent = options.content;
+    options.content = storage.parser.parse(options.content) as typeof options.content;
   },
 }).configure(markdownSettings);

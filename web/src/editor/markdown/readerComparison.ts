@@ -1,7 +1,9 @@
 import { createDocument, Editor } from '@tiptap/core';
 import { Fragment, type Node as PMNode } from '@tiptap/pm/model';
+import { Markdown } from 'tiptap-markdown';
 import { createEditorExtensions } from '../createEditorExtensions';
-import { MarkdownReader } from './markdownReader';
+import { MarkdownExtension } from './markdownExtension';
+import type { MarkdownStorage } from './markdownExtension';
 
 /** Where two documents first differ, or null when they are equal node for node (marks and attributes included). */
 export function firstDifference(a: PMNode, b: PMNode, path = 'doc'): string | null {
@@ -46,13 +48,24 @@ export function withoutTrailingBreaks(doc: PMNode): PMNode {
  * markdown-it's HTML and the page's DOM parse, and the token reader.
  */
 export function createReaderPair(): { viaHtml(markdown: string): PMNode; viaTokens(markdown: string): PMNode; destroy(): void } {
-  const editor = new Editor({ element: null, extensions: createEditorExtensions({ highlight: false }) });
-  const storage = (editor.storage as unknown as Record<string, { parser: { parse(md: string): string } }>).markdown;
-  const htmlParser = storage.parser;
-  const tokens = new MarkdownReader(editor, { html: false, linkify: false, breaks: false });
+  // The same extensions, with tiptap-markdown's own reading (markdown-it's HTML and the extensions' DOM fix-ups).
+  const original = (Markdown as unknown as { config: { onBeforeCreate(this: unknown): void } }).config.onBeforeCreate;
+  const throughHtml = MarkdownExtension.extend({
+    onBeforeCreate() {
+      original.call(this);
+    },
+  });
+  const extensions = createEditorExtensions({ highlight: false });
+  const htmlEditor = new Editor({ element: null, extensions: extensions.map((e) => (e.name === 'markdown' ? throughHtml : e)) });
+  const editor = new Editor({ element: null, extensions });
+  const htmlParser = (htmlEditor.storage as unknown as Record<string, { parser: { parse(md: string): string } }>).markdown.parser;
+  const tokens = (editor.storage as unknown as Record<string, MarkdownStorage>).markdown.parser;
   return {
-    viaHtml: (markdown) => createDocument(htmlParser.parse(markdown), editor.schema, { preserveWhitespace: true }),
+    viaHtml: (markdown) => editor.schema.nodeFromJSON(createDocument(htmlParser.parse(markdown), htmlEditor.schema, { preserveWhitespace: true }).toJSON()),
     viaTokens: (markdown) => tokens.read(markdown),
-    destroy: () => editor.destroy(),
+    destroy: () => {
+      editor.destroy();
+      htmlEditor.destroy();
+    },
   };
 }
