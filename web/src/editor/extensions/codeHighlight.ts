@@ -11,6 +11,7 @@ import { Plugin, PluginKey, type Transaction } from '@tiptap/pm/state';
 import { Decoration, DecorationSet } from '@tiptap/pm/view';
 import type { createLowlight } from 'lowlight';
 import { changedRanges } from '../changedRanges';
+import { setFromChildren } from '../decorationSets';
 
 type Lowlight = ReturnType<typeof createLowlight>;
 
@@ -63,12 +64,6 @@ function decorationsInside(node: ProseMirrorNode, typeName: string, lowlight: Lo
   });
   return found;
 }
-
-/** A set from subsets per top-level block: [start, end, subset, ...] in document order. */
-const setFromChildren = (children: (number | DecorationSet)[]): DecorationSet =>
-  children.length
-    ? new (DecorationSet as unknown as new (local: Decoration[], children: (number | DecorationSet)[]) => DecorationSet)([], children)
-    : DecorationSet.empty;
 
 /** Every code block of `doc` tokenised. */
 export function buildCodeHighlights(doc: ProseMirrorNode, typeName: string, lowlight: Lowlight): DecorationSet {

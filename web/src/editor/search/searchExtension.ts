@@ -2,6 +2,7 @@ import { Extension, type Editor } from '@tiptap/core';
 import { Plugin, PluginKey, TextSelection, type EditorState, type Transaction } from '@tiptap/pm/state';
 import { Decoration, DecorationSet } from '@tiptap/pm/view';
 import { clamp } from '../../foundation/preferences';
+import { rangeDecorations } from '../decorationSets';
 import { findMatches, type MatchRange } from './findMatches';
 
 declare module '@tiptap/core' {
@@ -40,13 +41,8 @@ interface SearchMeta {
 export const searchKey = new PluginKey<DecorationSet>('lqSearch');
 
 function highlights(state: EditorState, meta: SearchMeta): DecorationSet {
-  return DecorationSet.create(
-    state.doc,
-    meta.matches.map((m, i) =>
-      Decoration.inline(m.from, m.to, {
-        class: i === meta.activeIndex ? 'lq-search-match lq-search-match-active' : 'lq-search-match',
-      }),
-    ),
+  return rangeDecorations(state.doc, meta.matches, (_m, from, to, i) =>
+    Decoration.inline(from, to, { class: i === meta.activeIndex ? 'lq-search-match lq-search-match-active' : 'lq-search-match' }),
   );
 }
 

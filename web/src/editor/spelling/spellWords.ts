@@ -59,6 +59,13 @@ export function mapWord(word: SpellWord, start: number, back: Mappable | null): 
   return { word: word.word, from: back.map(start + word.from, 1), to: back.map(start + word.to, -1) };
 }
 
+/** The content of a block as a range of the live document, the syntax markers at its edges included. */
+export function blockRange({ block, start }: SpellBlock, back: Mappable | null): { from: number; to: number } {
+  const end = start + block.content.size;
+  if (!back) return { from: start, to: end };
+  return { from: back.map(start, -1), to: back.map(end, 1) };
+}
+
 /** Every spell word of `doc`, as positions of `doc`. */
 export function collectSpellWords(doc: PMNode): SpellWord[] {
   const { blocks, back } = spellView(doc);

@@ -1,8 +1,12 @@
 import { Extension } from '@tiptap/core';
+import type { Node as PMNode } from '@tiptap/pm/model';
 import { Plugin, PluginKey, type EditorState } from '@tiptap/pm/state';
 import { Decoration, DecorationSet, type EditorView } from '@tiptap/pm/view';
 import { spellCheck } from '../../foundation/ipc';
-import { blockWordsKnown, mapWord, spellView, wordsOfBlock } from './spellWords';
+import { blockRange, blockWordsKnown, mapWord, spellView, wordsOfBlock, type SpellBlock } from './spellWords';
+import type { Mappable } from '@tiptap/pm/transform';
+import { rangeDecorations } from '../decorationSets';
+import type { SpellWord } from './tokenizeSpellWords';
 
 declare module '@tiptap/core' {
   interface Commands<ReturnType> {
@@ -21,36 +25,72 @@ const liveViews = new Set<EditorView>();
 
 /** Quiet time after the last change before the words are checked. */
 export const spellCheckDelayMs = 300;
-/** The longest stretch of word gathering before the page gets a turn (one frame's worth). */
+/** The longest stretch of gathering words or drawing marks before the page gets a turn (about half a frame). */
 export const spellSliceMs = 8;
+/** Blocks whose marks are drawn in the first slice of a pass; later slices size themselves by the time taken. */
+const firstDrawSlice = 64;
 
 export interface SpellcheckState {
   enabled: boolean;
   decorations: DecorationSet;
   /** Counts the events after which a check is due. */
   revision: number;
+  /**
+   * Blocks (of the marker-free document) whose marks are drawn with a verdict for each of their
+   * words. A block an edit touched is a new node and so is missing here: a check draws it again.
+   */
+  drawn: WeakSet<PMNode>;
 }
 
-type SpellMeta = { kind: 'enabled'; enabled: boolean } | { kind: 'refresh' } | { kind: 'checked' };
+/** Marks drawn by a check: the blocks' ranges in the live document lose their marks, and `words` are marked. */
+interface CheckedMeta {
+  kind: 'checked';
+  ranges: { from: number; to: number }[];
+  blocks: PMNode[];
+  words: SpellWord[];
+}
+
+type SpellMeta = { kind: 'enabled'; enabled: boolean } | { kind: 'refresh' } | CheckedMeta;
 
 export const spellcheckKey = new PluginKey<SpellcheckState>('lqSpellcheck');
 
-/**
- * The marks of the misspelled words of `doc` known from the cache. Blocks not read yet are left
- * for the next check rather than read here, so a redraw stays short in a large document.
- */
-function marksFromCache(doc: EditorState['doc']): DecorationSet {
-  const { blocks, back } = spellView(doc);
-  const marks: Decoration[] = [];
-  for (const { block, start } of blocks) {
-    if (!blockWordsKnown(block)) continue;
-    for (const w of wordsOfBlock(block)) {
-      if (spellStatusCache.get(w.word) !== true) continue;
-      const { from, to } = mapWord(w, start, back);
-      if (from < to) marks.push(Decoration.inline(from, to, { class: 'lq-misspelled' }));
-    }
+/** Whether every word of `block` has a verdict. */
+const blockChecked = (block: PMNode) => wordsOfBlock(block).every((w) => spellStatusCache.has(w.word));
+
+/** Adds the misspelled words of one block to `words`, as positions of the live document. */
+function blockMisspellings({ block, start }: SpellBlock, back: Mappable | null, words: SpellWord[]): void {
+  for (const w of wordsOfBlock(block)) {
+    if (spellStatusCache.get(w.word) !== true) continue;
+    const mapped = mapWord(w, start, back);
+    if (mapped.from < mapped.to) words.push(mapped);
   }
-  return DecorationSet.create(doc, marks);
+}
+
+const mark = (from: number, to: number) => Decoration.inline(from, to, { class: 'lq-misspelled' });
+
+/**
+ * The marks of the misspelled words of `doc` known from the cache, with the blocks they fully
+ * cover. Blocks not read yet are left for the next check rather than read here, so a redraw
+ * stays short in a large document.
+ */
+function marksFromCache(doc: EditorState['doc']): Pick<SpellcheckState, 'decorations' | 'drawn'> {
+  const { blocks, back } = spellView(doc);
+  const words: SpellWord[] = [];
+  const drawn = new WeakSet<PMNode>();
+  for (const b of blocks) {
+    if (!blockWordsKnown(b.block)) continue;
+    blockMisspellings(b, back, words);
+    if (blockChecked(b.block)) drawn.add(b.block);
+  }
+  return { decorations: rangeDecorations(doc, words, (_w, from, to) => mark(from, to)), drawn };
+}
+
+/** The plugin state after a check drew the marks of some blocks. */
+function applyChecked(value: SpellcheckState, meta: CheckedMeta, doc: PMNode): SpellcheckState {
+  if (!meta.ranges.length) return value;
+  const old = meta.ranges.flatMap((r) => value.decorations.find(r.from, r.to));
+  for (const block of meta.blocks) value.drawn.add(block);
+  return { ...value, decorations: value.decorations.remove(old).add(doc, meta.words.map((w) => mark(w.from, w.to))) };
 }
 
 function redrawEveryEditor(): void {
@@ -81,22 +121,61 @@ export function misspelledWordAt(state: EditorState, pos: number): { word: strin
 const nextTurn = () => new Promise<void>((resolve) => setTimeout(resolve, 0));
 
 /**
- * Checks the words of the view's document: gathers them in slices of at most about one frame
+ * Draws the marks of `blocks` (of the marker-free view of the view's current document) in
+ * slices: each slice is one transaction, sized so that building and drawing it takes about
+ * `spellSliceMs`, and the page gets a turn after each. Answers false when the pass must end.
+ */
+async function drawBlocks(view: EditorView, blocks: SpellBlock[], back: Mappable | null, isCurrent: () => boolean): Promise<boolean> {
+  const doc = view.state.doc;
+  let size = firstDrawSlice;
+  for (let i = 0; i < blocks.length || i === 0; ) {
+    if (!isCurrent() || view.isDestroyed || view.state.doc !== doc || !spellcheckKey.getState(view.state)?.enabled) return false;
+    const t0 = performance.now();
+    const meta: CheckedMeta = { kind: 'checked', ranges: [], blocks: [], words: [] };
+    // Building the marks takes at most half the slice; drawing them the rest.
+    for (let j = i; j < blocks.length && j < i + size && (j === i || performance.now() - t0 < spellSliceMs / 2); j++) {
+      meta.ranges.push(blockRange(blocks[j], back));
+      meta.blocks.push(blocks[j].block);
+      blockMisspellings(blocks[j], back, meta.words);
+    }
+    view.dispatch(view.state.tr.setMeta(spellcheckKey, meta));
+    const count = Math.max(1, meta.blocks.length);
+    i += count;
+    if (i >= blocks.length) return true;
+    const took = performance.now() - t0;
+    size = Math.max(1, Math.min(size * 4, Math.floor((count * spellSliceMs) / Math.max(took, 0.5))));
+    await nextTurn();
+  }
+  return true;
+}
+
+/**
+ * Checks the words of the view's document: gathers them in slices of about half a frame
  * (blocks read before are not read again), asks the host about the words it has no verdict for,
- * then redraws. A document that changes meanwhile ends the pass; the change brings the next one.
+ * then draws the marks of the blocks that need it (those an edit touched, or with a word that
+ * had no verdict), also in slices. A document that changes meanwhile ends the pass; the change
+ * brings the next one.
  */
 async function checkView(view: EditorView, isCurrent: () => boolean): Promise<void> {
   const doc = view.state.doc;
-  const { blocks } = spellView(doc);
+  const { blocks, back } = spellView(doc);
+  const drawn = spellcheckKey.getState(view.state)?.drawn;
   const asked = new Set<string>();
+  const toDraw: SpellBlock[] = [];
   let sliceStart = performance.now();
-  for (const { block } of blocks) {
+  for (const b of blocks) {
     if (performance.now() - sliceStart > spellSliceMs) {
       await nextTurn();
       if (!isCurrent() || view.state.doc !== doc) return;
       sliceStart = performance.now();
     }
-    for (const w of wordsOfBlock(block)) if (!spellStatusCache.has(w.word)) asked.add(w.word);
+    let unchecked = false;
+    for (const w of wordsOfBlock(b.block)) {
+      if (spellStatusCache.has(w.word)) continue;
+      asked.add(w.word);
+      unchecked = true;
+    }
+    if (unchecked || !drawn?.has(b.block)) toDraw.push(b);
   }
   if (asked.size) {
     const words = [...asked];
@@ -109,8 +188,7 @@ async function checkView(view: EditorView, isCurrent: () => boolean): Promise<vo
     for (const w of words) spellStatusCache.set(w, false);
     for (const w of wrong) spellStatusCache.set(w, true);
   }
-  if (!isCurrent() || view.isDestroyed || !spellcheckKey.getState(view.state)?.enabled) return;
-  view.dispatch(view.state.tr.setMeta(spellcheckKey, { kind: 'checked' } satisfies SpellMeta));
+  await drawBlocks(view, toDraw, back, isCurrent);
 }
 
 /** Spell-check marks: misspelled words underlined, checked after a pause in typing. */
@@ -133,17 +211,17 @@ export const Spellcheck = Extension.create({
       new Plugin<SpellcheckState>({
         key: spellcheckKey,
         state: {
-          init: () => ({ enabled: false, decorations: DecorationSet.empty, revision: 0 }),
+          init: () => ({ enabled: false, decorations: DecorationSet.empty, revision: 0, drawn: new WeakSet() }),
           apply(tr, value, _old, state) {
             const meta = tr.getMeta(spellcheckKey) as SpellMeta | undefined;
             if (meta?.kind === 'enabled') {
               if (meta.enabled === value.enabled) return value;
-              if (!meta.enabled) return { enabled: false, decorations: DecorationSet.empty, revision: value.revision };
-              return { enabled: true, decorations: marksFromCache(state.doc), revision: value.revision + 1 };
+              if (!meta.enabled) return { enabled: false, decorations: DecorationSet.empty, revision: value.revision, drawn: new WeakSet() };
+              return { enabled: true, ...marksFromCache(state.doc), revision: value.revision + 1 };
             }
             if (!value.enabled) return value;
-            if (meta?.kind === 'refresh') return { ...value, decorations: marksFromCache(state.doc), revision: value.revision + 1 };
-            if (meta?.kind === 'checked') return { ...value, decorations: marksFromCache(state.doc) };
+            if (meta?.kind === 'refresh') return { ...value, ...marksFromCache(state.doc), revision: value.revision + 1 };
+            if (meta?.kind === 'checked') return applyChecked(value, meta, state.doc);
             if (tr.docChanged) return { ...value, decorations: value.decorations.map(tr.mapping, tr.doc), revision: value.revision + 1 };
             return value;
           },

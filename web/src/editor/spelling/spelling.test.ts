@@ -75,6 +75,15 @@ describe('the spellcheck extension', () => {
       .decorations.find()
       .map((d) => e.state.doc.textBetween(d.from, d.to));
   const asked = () => host.calls.filter((c) => c.cmd === 'spell_check').map((c) => c.args.words);
+  /** The block ranges of every drawing transaction of `e` from now on, one list per transaction. */
+  const drawsOf = (e: Editor) => {
+    const draws: { from: number; to: number }[][] = [];
+    e.on('transaction', ({ transaction }) => {
+      const meta = transaction.getMeta(spellcheckKey) as { kind: string; ranges?: { from: number; to: number }[] } | undefined;
+      if (meta?.kind === 'checked' && meta.ranges?.length) draws.push(meta.ranges);
+    });
+    return draws;
+  };
 
   beforeEach(() => {
     vi.useFakeTimers();
@@ -167,11 +176,42 @@ describe('the spellcheck extension', () => {
       turns++;
     }
     expect(turns).toBeGreaterThan(10);
+    // The marks are drawn in slices too, with a turn between them.
+    const draws = drawsOf(e);
     await vi.runAllTimersAsync();
     now.mockRestore();
     expect(asked()).toHaveLength(1);
     expect(marked(e)).toHaveLength(60);
+    expect(draws.length).toBeGreaterThan(5);
+    expect(draws.flat()).toHaveLength(60);
   }, 20_000);
+
+  test('a later pass draws only the blocks an edit touched, and the blocks whose words had no verdict', async () => {
+    const e = make('Teh one.\n\nTwo wrod.\n\nThree here.');
+    e.commands.setSpellCheckEnabled(true);
+    await checkNow();
+    expect(marked(e)).toEqual(['Teh', 'wrod']);
+    const draws = drawsOf(e);
+    const blockText = (r: { from: number; to: number }) => e.state.doc.textBetween(r.from, r.to);
+
+    e.commands.insertContentAt(e.state.doc.content.size - 1, ' recieve');
+    await checkNow();
+    expect(draws.map((d) => d.map(blockText))).toEqual([['Three here. recieve']]);
+    expect(marked(e)).toEqual(['Teh', 'wrod', 'recieve']);
+
+    // A check that fails leaves the edited block to the next pass, after an edit elsewhere.
+    host.on('spell_check', () => {
+      throw { kind: 'Unknown' };
+    });
+    e.commands.insertContentAt(4, 'x');
+    await checkNow();
+    host.on('spell_check', (args) => (args.words as string[]).filter((w) => w === 'onex'));
+    draws.length = 0;
+    e.commands.insertContentAt(e.state.doc.content.size - 1, '!');
+    await checkNow();
+    expect(draws.map((d) => d.map(blockText))).toEqual([['Tehx one.', 'Three here. recieve!']]);
+    expect(marked(e)).toEqual(['wrod', 'recieve']);
+  });
 });
 
 describe('the spelling entries of the context menu', () => {
