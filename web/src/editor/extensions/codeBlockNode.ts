@@ -1,5 +1,4 @@
 import CodeBlockLowlight from '@tiptap/extension-code-block-lowlight';
-import type MarkdownIt from 'markdown-it';
 import { serializeCodeFence } from '../markdown/writerRules';
 import { codeHighlightPlugin } from './codeHighlight';
 
@@ -15,20 +14,7 @@ export const CodeBlockNode = CodeBlockLowlight.extend({
       ...this.parent?.(),
       markdown: {
         serialize: serializeCodeFence,
-        parse: {
-          setup(md: MarkdownIt) {
-            md.set({ langPrefix: 'language-' });
-          },
-          // markdown-it ends every code block's text with a line break the block does not hold.
-          updateDOM(element: HTMLElement) {
-            for (const code of element.querySelectorAll('pre:not([data-frontmatter]):not([data-raw-html]) > code')) {
-              const last = code.lastChild;
-              if (last && last.nodeType === 3 && last.textContent!.endsWith('\n')) {
-                last.textContent = last.textContent!.slice(0, -1);
-              }
-            }
-          },
-        },
+        parse: {},
       },
     };
   },

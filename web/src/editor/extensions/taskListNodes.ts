@@ -16,14 +16,6 @@ export const TaskListNode = TaskList.extend({
           setup(md: MarkdownIt) {
             onceFor(md, 'taskLists', () => md.use(taskListPlugin));
           },
-          updateDOM(element: HTMLElement) {
-            for (const list of element.querySelectorAll('.contains-task-list')) list.setAttribute('data-type', 'taskList');
-            // The space after the box belongs to the marker, not to the item's text.
-            for (const box of element.querySelectorAll('input.task-list-item-checkbox')) {
-              const next = box.nextSibling;
-              if (next && next.nodeType === 3) next.textContent = next.textContent!.replace(/^[ \t]+/, '');
-            }
-          },
         },
       },
     };

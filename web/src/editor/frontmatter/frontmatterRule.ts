@@ -1,6 +1,5 @@
 import type MarkdownIt from 'markdown-it';
 import type StateBlock from 'markdown-it/lib/rules_block/state_block.mjs';
-import { escapeHtml } from '../escapeHtml';
 import { onceFor } from '../markdown/markdownItOnce';
 
 function lineText(state: StateBlock, line: number): string {
@@ -36,6 +35,5 @@ function frontmatterRule(state: StateBlock, startLine: number, endLine: number, 
 export function setupFrontmatter(md: MarkdownIt): void {
   onceFor(md, 'frontmatter', () => {
     md.block.ruler.before('table', 'frontmatter', frontmatterRule);
-    md.renderer.rules.frontmatter = (tokens, idx) => `<pre data-frontmatter=""><code>${escapeHtml(tokens[idx].content)}</code></pre>`;
   });
 }

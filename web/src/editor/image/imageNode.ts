@@ -1,7 +1,4 @@
 import Image from '@tiptap/extension-image';
-import type MarkdownIt from 'markdown-it';
-import { onceFor } from '../markdown/markdownItOnce';
-import { imageAltText } from './imageAltText';
 import { ImageNodeView } from './ImageNodeView';
 import { parsePositiveInteger, serializeImage } from './imageMarkdown';
 
@@ -56,13 +53,7 @@ export const ImageNode = Image.extend<{ documentPath: string | null } & Record<s
       serializeImage,
       markdown: {
         serialize: serializeImage,
-        parse: {
-          setup(md: MarkdownIt) {
-            onceFor(md, 'imageAlt', () => {
-              md.renderer.renderInlineAsText = imageAltText;
-            });
-          },
-        },
+        parse: {},
       },
     } as ImageStorage;
   },

@@ -1,21 +1,14 @@
 import { Extension } from '@tiptap/core';
-import type MarkdownIt from 'markdown-it';
 
 /**
- * Reads every soft line break as one space, so the lines of a wrapped
- * paragraph join into one line of text without gluing words together.
+ * Soft line breaks read as one space, so the lines of a wrapped paragraph
+ * join into one line of text without gluing words together. The token
+ * reader does the reading; this extension holds the rule's place in the
+ * editor's extension list.
  */
 export const SoftBreak = Extension.create({
   name: 'softBreak',
   addStorage() {
-    return {
-      markdown: {
-        parse: {
-          setup(md: MarkdownIt) {
-            md.renderer.rules.softbreak = () => ' ';
-          },
-        },
-      },
-    };
+    return { markdown: { parse: {} } };
   },
 });

@@ -2,7 +2,6 @@ import type MarkdownIt from 'markdown-it';
 import footnotePlugin from 'markdown-it-footnote';
 import type StateCore from 'markdown-it/lib/rules_core/state_core.mjs';
 import type Token from 'markdown-it/lib/token.mjs';
-import { escapeHtml } from '../escapeHtml';
 import { onceFor } from '../markdown/markdownItOnce';
 
 interface FootnoteEnv {
@@ -52,21 +51,12 @@ function footnoteTail(state: StateCore): void {
   state.tokens = body;
 }
 
-/** Adjust markdown-it for footnotes: the plugin, our HTML forms, inline footnotes left as text. */
+/** Adjust markdown-it for footnotes: the plugin, definitions gathered at the end, inline footnotes left as text. */
 export function setupFootnotes(md: MarkdownIt): void {
   onceFor(md, 'footnotes', () => {
     md.use(footnotePlugin);
     // "^[…]" has no label to write back with; it stays literal text.
     md.inline.ruler.disable('footnote_inline');
     md.core.ruler.at('footnote_tail', footnoteTail);
-    const rules = md.renderer.rules;
-    rules.footnote_ref = (tokens, idx) =>
-      `<sup data-footnote-ref="" data-footnote-label="${escapeHtml(tokens[idx].meta.label ?? '')}"></sup>`;
-    rules.footnote_block_open = () => '<div data-footnote-definitions="">';
-    rules.footnote_block_close = () => '</div>';
-    rules.footnote_open = (tokens, idx) =>
-      `<div data-footnote-definition="" data-footnote-label="${escapeHtml(tokens[idx].meta.label ?? '')}">`;
-    rules.footnote_close = () => '</div>';
-    rules.footnote_anchor = () => '';
   });
 }

@@ -2,7 +2,6 @@ import { Node } from '@tiptap/core';
 import type { Node as PMNode } from '@tiptap/pm/model';
 import type MarkdownIt from 'markdown-it';
 import type StateInline from 'markdown-it/lib/rules_inline/state_inline.mjs';
-import { escapeHtml } from '../escapeHtml';
 import { onceFor } from '../markdown/markdownItOnce';
 import { nodeWriters } from '../markdown/writerRules';
 
@@ -44,11 +43,6 @@ function wikilinkRule(state: StateInline, silent: boolean): boolean {
 export function setupWikilinks(md: MarkdownIt): void {
   onceFor(md, 'wikilink', () => {
     md.inline.ruler.before('link', 'wikilink', wikilinkRule);
-    md.renderer.rules.wikilink = (tokens, idx) => {
-      const { target, alias } = tokens[idx].meta as { target: string; alias: string | null };
-      const aliasAttr = alias !== null ? ` data-alias="${escapeHtml(alias)}"` : '';
-      return `<a data-wikilink="" data-target="${escapeHtml(target)}"${aliasAttr}>${escapeHtml(alias ?? target)}</a>`;
-    };
   });
 }
 

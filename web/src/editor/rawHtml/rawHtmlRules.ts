@@ -1,7 +1,6 @@
 import type MarkdownIt from 'markdown-it';
 import type StateBlock from 'markdown-it/lib/rules_block/state_block.mjs';
 import type StateInline from 'markdown-it/lib/rules_inline/state_inline.mjs';
-import { escapeHtml } from '../escapeHtml';
 import { isSizedImageTag } from '../image/imageMarkdown';
 import { onceFor, ruleNamed } from '../markdown/markdownItOnce';
 
@@ -10,9 +9,9 @@ type InlineRule = (state: StateInline, silent: boolean) => boolean;
 
 /**
  * Raw HTML is kept as source text, never interpreted: markdown-it's own
- * HTML rules find it, and their tokens are re-typed so they render as
- * escaped text in a marked element. Only a lone img tag with a size stays
- * HTML, and becomes an image.
+ * HTML rules find it, and their tokens are re-typed so the reader keeps
+ * them as source text. Only a lone img tag with a size stays HTML, and
+ * becomes an image.
  */
 export function setupRawHtml(md: MarkdownIt): void {
   md.set({ html: true });
@@ -42,8 +41,5 @@ export function setupRawHtml(md: MarkdownIt): void {
       }
       return true;
     });
-    md.renderer.rules.rawHtmlBlock = (tokens, idx) =>
-      `<pre data-raw-html=""><code>${escapeHtml(tokens[idx].content.replace(/\n+$/, ''))}</code></pre>`;
-    md.renderer.rules.rawHtmlInline = (tokens, idx) => `<span data-raw-html="">${escapeHtml(tokens[idx].content)}</span>`;
   });
 }
