@@ -1,9 +1,9 @@
-// The writing tools in the real program: find and replace, export and images.
+// The writing tools in the real program: find and replace, spelling suggestions, export and images.
 import { existsSync, readdirSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { assert, assertEqual, test } from './lib/harness.mjs';
 import { focusMainWindow, withProgram, x11 } from './lib/program.mjs';
-import { activeText, answerFileDialog, openFile, placeCaret, tempDir, wait, waitFor } from './lib/steps.mjs';
+import { activeText, answerFileDialog, clickElement, openFile, pickMenuItem, placeCaret, tempDir, wait, waitFor } from './lib/steps.mjs';
 
 const findCount = (browser) => browser.execute(() => document.querySelector('.find-replace-count')?.textContent ?? null);
 
@@ -47,6 +47,41 @@ test('a word is found with Ctrl+F and replaced everywhere with Ctrl+H, and the s
       await x11('xdotool', ['key', '--window', main, 'Escape']);
       await waitFor('the panel closed', () => browser.execute(() => !document.querySelector('.find-replace')));
       assertEqual(await browser.execute(() => document.querySelectorAll('.lq-search-match').length), 0, 'highlights left');
+    });
+  } finally {
+    rmSync(dir, { recursive: true, force: true });
+  }
+});
+
+test("a misspelled word is underlined; a right click offers the speller's suggestions and picking one replaces it", async () => {
+  const dir = tempDir('tools');
+  const file = join(dir, 'letter.md');
+  writeFileSync(file, 'I will recieve the parcel tomorrow.\n');
+  try {
+    await withProgram(async ({ browser }) => {
+      await openFile(browser, file);
+      const marked = () =>
+        browser.execute(() => [...document.querySelectorAll('.document-tab:not(.document-tab--hidden) .lq-misspelled')].map((e) => e.textContent));
+      await waitFor('the misspelled word underlined', async () => (await marked()).join() === 'recieve');
+      await clickElement(browser, 'the underlined word', () => document.querySelector('.document-tab:not(.document-tab--hidden) .lq-misspelled'), { button: 3 });
+      // The suggestions join the menu when the speller answers.
+      const items = await waitFor('the suggestions in the menu', () =>
+        browser.execute(() => {
+          const labels = [...document.querySelectorAll('.context-menu button')].map((b) => b.textContent);
+          return labels.includes('receive') ? labels : null;
+        }),
+      );
+      assert(items.indexOf('receive') >= 0 && items.indexOf('receive') < items.indexOf('Add to Dictionary'), `the suggestion first: ${items}`);
+      assert(items.includes('Ignore'), 'Ignore offered');
+      await pickMenuItem(browser, 'receive');
+      await waitFor('the word replaced', async () => (await activeText(browser)) === 'I will receive the parcel tomorrow.');
+      await waitFor('the menu closed', () => browser.execute(() => !document.querySelector('.context-menu')));
+      // The new word is checked after the pause and is not marked.
+      await wait(800);
+      assertEqual(await marked(), [], 'marks after the fix');
+      const main = await focusMainWindow();
+      await x11('xdotool', ['key', '--window', main, 'ctrl+s']);
+      await waitFor('the save', () => readFileSync(file, 'utf8') === 'I will receive the parcel tomorrow.\n');
     });
   } finally {
     rmSync(dir, { recursive: true, force: true });

@@ -77,8 +77,61 @@ export async function openFile(browser, path, timeout = 8000) {
   await waitFor(`${name} in its tab`, async () => (await chipTitles(browser)).includes(name), timeout);
 }
 
+/**
+ * Opens `path` in the sidebar as a user does: Ctrl+Shift+O, then in the folder dialog Alt+Home
+ * (the dialog starts on its recent files, where a typed folder is not taken) and the path typed
+ * into its location field.
+ */
+export async function openFolder(browser, path) {
+  const main = await focusMainWindow();
+  await wait(200);
+  await x11('xdotool', ['key', '--window', main, 'ctrl+shift+o']);
+  const id = await dialogWindow('Open Folder');
+  await x11('xdotool', ['windowfocus', '--sync', id]);
+  await x11('xdotool', ['key', '--window', id, 'alt+Home']);
+  await wait(300);
+  await x11('xdotool', ['key', '--window', id, 'ctrl+l']);
+  await wait(300);
+  await x11('xdotool', ['type', '--window', id, '--delay', '10', path]);
+  await wait(800);
+  // The entry completes the typed folder inline with a selected "/" (and Return would then take
+  // the first folder inside it): Delete drops the completion.
+  await x11('xdotool', ['key', '--window', id, 'Delete']);
+  await wait(200);
+  await x11('xdotool', ['key', '--window', id, 'Return']);
+  await waitFor('the folder in the sidebar', () =>
+    browser.execute(() => [...document.querySelectorAll('.sidebar-heading')].some((h) => h.textContent === 'Folder')),
+  );
+}
+
 export const chipTitles = (browser) =>
   browser.execute(() => [...document.querySelectorAll('.tab-chip-name')].map((e) => e.textContent));
 export const activeText = (browser) =>
   browser.execute(() => document.querySelector('.document-tab:not(.document-tab--hidden) .ProseMirror')?.textContent ?? null);
 export const bannerText = (browser) => browser.execute(() => document.querySelector('.error-banner-text')?.textContent ?? null);
+
+/**
+ * Clicks with the real pointer (button 1 left, 3 right) at the centre of the element that `find`
+ * answers when run in the page with `arg` (null while there is none); fails when none shows.
+ */
+export async function clickElement(browser, what, find, { arg = null, button = 1 } = {}) {
+  const box = await waitFor(what, () =>
+    browser.execute(
+      `const element = (${find})(arguments[0]);
+       if (!element) return null;
+       element.scrollIntoView({ block: 'nearest' });
+       const r = element.getBoundingClientRect();
+       return r.width && r.height ? { x: r.left + r.width / 2, y: r.top + r.height / 2, inner: window.innerHeight } : null;`,
+      arg,
+    ),
+  );
+  const id = await focusMainWindow();
+  const geometry = await x11('xdotool', ['getwindowgeometry', '--shell', id]);
+  const top = Number(/HEIGHT=(\d+)/.exec(geometry)[1]) - box.inner; // the menu bar above the page
+  await x11('xdotool', ['mousemove', '--window', id, String(Math.round(box.x)), String(Math.round(box.y + top)), 'click', String(button)]);
+}
+
+/** Picks the item labelled `label` of the page's open context menu with the pointer. */
+export function pickMenuItem(browser, label) {
+  return clickElement(browser, `the menu item "${label}"`, (text) => [...document.querySelectorAll('.context-menu button')].find((b) => b.textContent === text) ?? null, { arg: label });
+}
