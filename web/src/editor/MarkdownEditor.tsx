@@ -3,6 +3,7 @@ import type { Node as ProseMirrorNode } from '@tiptap/pm/model';
 import { EditorContent, useEditor } from '@tiptap/react';
 import './editorSurface.css';
 import { useEffect, useRef, useState } from 'react';
+import { afterPaintWhenIdle } from './afterPaintWhenIdle';
 import { editorToMarkdown } from './conversions';
 import { createEditorExtensions } from './createEditorExtensions';
 import { centerCaretInView as centerCaret } from './modes/centerCaretInView';
@@ -65,29 +66,6 @@ export interface MarkdownEditorProps {
 }
 
 function keepNodeViews(): void {}
-
-/** Runs `fn` once the next frame was painted and the page is idle; answers a cancel. */
-function afterPaintWhenIdle(fn: () => void): () => void {
-  let cancelled = false;
-  let idle: number | null = null;
-  let timer: ReturnType<typeof setTimeout> | null = null;
-  const run = () => {
-    if (!cancelled) fn();
-  };
-  const frame = typeof requestAnimationFrame === 'function' ? requestAnimationFrame : (cb: () => void) => setTimeout(cb, 16);
-  frame(() =>
-    frame(() => {
-      if (cancelled) return;
-      if (typeof requestIdleCallback === 'function') idle = requestIdleCallback(run, { timeout: 2000 });
-      else timer = setTimeout(run, 50);
-    }),
-  );
-  return () => {
-    cancelled = true;
-    if (idle !== null) cancelIdleCallback(idle);
-    if (timer !== null) clearTimeout(timer);
-  };
-}
 
 let firstEditorMarked = false;
 /** Leaves a performance mark when the page's first editor is ready, for start-up figures. */

@@ -1,59 +1,26 @@
+// The registry the editor highlights code with. It starts empty so the page's first script holds
+// no grammar; `loadCodeLanguages` fetches the grammars once and registers them in it.
 import { createLowlight } from 'lowlight';
-import bash from 'highlight.js/lib/languages/bash';
-import c from 'highlight.js/lib/languages/c';
-import cpp from 'highlight.js/lib/languages/cpp';
-import css from 'highlight.js/lib/languages/css';
-import go from 'highlight.js/lib/languages/go';
-import java from 'highlight.js/lib/languages/java';
-import javascript from 'highlight.js/lib/languages/javascript';
-import json from 'highlight.js/lib/languages/json';
-import markdown from 'highlight.js/lib/languages/markdown';
-import python from 'highlight.js/lib/languages/python';
-import rust from 'highlight.js/lib/languages/rust';
-import sql from 'highlight.js/lib/languages/sql';
-import typescript from 'highlight.js/lib/languages/typescript';
-import xml from 'highlight.js/lib/languages/xml';
-import yaml from 'highlight.js/lib/languages/yaml';
-import type { LanguageFn } from 'highlight.js';
 
-/** The code-block languages: grammar name, then every name that selects it. */
-export const codeLanguageNames: readonly (readonly [string, LanguageFn, readonly string[]])[] = [
-  ['bash', bash, ['bash', 'shell']],
-  ['c', c, ['c']],
-  ['cpp', cpp, ['cpp']],
-  ['css', css, ['css']],
-  ['go', go, ['go']],
-  ['xml', xml, ['html', 'xml']],
-  ['java', java, ['java']],
-  ['javascript', javascript, ['javascript', 'js', 'jsx']],
-  ['json', json, ['json']],
-  ['markdown', markdown, ['markdown', 'md']],
-  ['python', python, ['python', 'py']],
-  ['rust', rust, ['rust', 'rs']],
-  ['sql', sql, ['sql']],
-  ['typescript', typescript, ['typescript', 'ts', 'tsx']],
-  ['yaml', yaml, ['yaml', 'yml']],
-];
+export type Lowlight = ReturnType<typeof createLowlight>;
 
-/** The grammar without the aliases highlight.js gives it, so only our names select it. */
-function withoutAliases(grammar: LanguageFn): LanguageFn {
-  return (hljs) => {
-    const language = grammar(hljs);
-    delete language.aliases;
-    return language;
-  };
+/** The registry the editor highlights with; empty until `loadCodeLanguages` settled. */
+export const codeLanguages: Lowlight = createLowlight();
+
+let loading: Promise<Lowlight> | null = null;
+
+/** Loads the grammars into `codeLanguages` once; settles with the registry, empty if they failed to load. */
+export function loadCodeLanguages(): Promise<Lowlight> {
+  loading ??= import('./codeGrammars').then(
+    ({ registerCodeGrammars }) => {
+      registerCodeGrammars(codeLanguages);
+      return codeLanguages;
+    },
+    (error: unknown) => {
+      console.error('code grammars could not be loaded', error);
+      loading = null;
+      return codeLanguages;
+    },
+  );
+  return loading;
 }
-
-/** A lowlight registry of the 15 grammars under their 25 names. */
-export function createCodeLanguages(): ReturnType<typeof createLowlight> {
-  const lowlight = createLowlight();
-  for (const [name, grammar, names] of codeLanguageNames) {
-    lowlight.register(name, withoutAliases(grammar));
-    const aliases = names.filter((n) => n !== name);
-    if (aliases.length) lowlight.registerAlias(name, aliases);
-  }
-  return lowlight;
-}
-
-/** The registry the editor highlights with. */
-export const codeLanguages = createCodeLanguages();

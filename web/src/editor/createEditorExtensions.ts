@@ -1,7 +1,7 @@
 import type { AnyExtension } from '@tiptap/core';
 import StarterKit from '@tiptap/starter-kit';
 import { createLowlight } from 'lowlight';
-import { codeLanguages } from './codeLanguages';
+import { codeLanguages, loadCodeLanguages } from './codeLanguages';
 import { CodeBlockNode } from './extensions/codeBlockNode';
 import { EmptyDocumentPlaceholder } from './extensions/emptyDocumentPlaceholder';
 import { TableCellNode, TableHeaderNode, TableNode, TableRowNode } from './extensions/tableNodes';
@@ -76,7 +76,9 @@ export function createEditorExtensions(options: EditorExtensionOptions | null = 
     TableRowNode,
     TableHeaderNode,
     TableCellNode,
-    CodeBlockNode.configure({ lowlight: highlight === false ? createLowlight() : codeLanguages }),
+    highlight === false
+      ? CodeBlockNode.configure({ lowlight: createLowlight() })
+      : CodeBlockNode.configure({ lowlight: codeLanguages, loadLanguages: loadCodeLanguages }),
     Search,
     PairedAutoInsertion,
     FootnoteReference,

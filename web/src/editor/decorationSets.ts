@@ -5,11 +5,16 @@
 import type { Node as ProseMirrorNode } from '@tiptap/pm/model';
 import { type Decoration, DecorationSet } from '@tiptap/pm/view';
 
-/** A set from subsets per top-level block: [start, end, subset, ...] in document order. */
-export const setFromChildren = (children: (number | DecorationSet)[]): DecorationSet =>
-  children.length
-    ? new (DecorationSet as unknown as new (local: Decoration[], children: (number | DecorationSet)[]) => DecorationSet)([], children)
+type Entries = (number | DecorationSet)[];
+
+/** A set from subsets per top-level block: [start, end, subset, ...] in document order, and `local` decorations of the document itself. */
+export const setFromChildren = (children: Entries, local: Decoration[] = []): DecorationSet =>
+  children.length || local.length
+    ? new (DecorationSet as unknown as new (local: Decoration[], children: Entries) => DecorationSet)(local, children)
     : DecorationSet.empty;
+
+/** The parts of a set (the library keeps them to itself). */
+export const partsOf = (set: DecorationSet) => set as unknown as { local: Decoration[]; children: Entries };
 
 /**
  * The set of one decoration per range of `ranges` (in document order, each inside one top-level

@@ -1,8 +1,9 @@
 import { Editor } from '@tiptap/core';
 import { EditorView } from '@codemirror/view';
 import { act, render } from '@testing-library/react';
-import { describe, expect, test, vi } from 'vitest';
-import { codeLanguageNames, codeLanguages } from './codeLanguages';
+import { beforeAll, describe, expect, test, vi } from 'vitest';
+import { codeLanguageNames } from './codeGrammars';
+import { codeLanguages, loadCodeLanguages } from './codeLanguages';
 import { editorToHtml, editorToMarkdown, editorToPlainText } from './conversions';
 import { createEditorExtensions } from './createEditorExtensions';
 import { normalizeMarkdown } from './markdown/normalizeMarkdown';
@@ -60,6 +61,8 @@ describe('createEditorExtensions', () => {
 });
 
 describe('code languages', () => {
+  beforeAll(() => loadCodeLanguages());
+
   test('15 grammars under 25 names, without the library aliases', () => {
     expect(codeLanguages.listLanguages()).toHaveLength(15);
     const names = codeLanguageNames.flatMap(([, , n]) => n);

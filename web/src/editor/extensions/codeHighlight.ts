@@ -2,16 +2,19 @@
 // A block whose language is registered is tokenised with that grammar, any other by automatic
 // detection among the registered grammars; an empty registry tokenises nothing.
 //
-// Built for large documents: the decorations are gathered per top-level block and the set is put
-// together in one pass (the library's builder compares every decoration with every top-level
-// block, which takes seconds once a document holds thousands of code blocks), and an edit
-// tokenises again only the code blocks it touched.
+// Built for large documents: the decorations are kept per top-level block and put together
+// without the library's builder (which compares every decoration with every top-level block and
+// takes seconds once a document holds thousands of code blocks). Nothing is tokenised while the
+// view is built: once the first frame was painted and the grammars are loaded, the blocks on
+// screen are highlighted first and the rest in slices while the page is idle. An edit tokenises
+// again only the top-level blocks it touched.
 import type { Node as ProseMirrorNode } from '@tiptap/pm/model';
 import { Plugin, PluginKey, type Transaction } from '@tiptap/pm/state';
-import { Decoration, DecorationSet } from '@tiptap/pm/view';
+import { Decoration, DecorationSet, type EditorView } from '@tiptap/pm/view';
 import type { createLowlight } from 'lowlight';
+import { afterPaint, whenIdle } from '../afterPaintWhenIdle';
 import { changedRanges } from '../changedRanges';
-import { setFromChildren } from '../decorationSets';
+import { partsOf, setFromChildren } from '../decorationSets';
 
 type Lowlight = ReturnType<typeof createLowlight>;
 
@@ -22,7 +25,7 @@ interface TokenNode {
   children?: TokenNode[];
 }
 
-export const codeHighlightKey = new PluginKey<DecorationSet>('lqCodeHighlight');
+export const codeHighlightKey = new PluginKey<HighlightState>('lqCodeHighlight');
 
 /** The text runs of a token tree with the classes of the tokens around them. */
 function tokenRuns(nodes: TokenNode[], classes: string[], out: { length: number; classes: string[] }[]): void {
@@ -65,45 +68,178 @@ function decorationsInside(node: ProseMirrorNode, typeName: string, lowlight: Lo
   return found;
 }
 
+
+/** Whether a top-level block can hold code blocks. */
+const mayHoldCode = (child: ProseMirrorNode, typeName: string) =>
+  !(child.isLeaf || (child.type.name !== typeName && child.isTextblock));
+
 /** Every code block of `doc` tokenised. */
 export function buildCodeHighlights(doc: ProseMirrorNode, typeName: string, lowlight: Lowlight): DecorationSet {
   const children: (number | DecorationSet)[] = [];
   doc.forEach((child, offset) => {
-    if (child.isLeaf || (child.type.name !== typeName && child.isTextblock)) return;
+    if (!mayHoldCode(child, typeName)) return;
     const found = decorationsInside(child, typeName, lowlight);
     if (found.length) children.push(offset, offset + child.nodeSize, DecorationSet.create(child, found));
   });
   return setFromChildren(children);
 }
 
-function apply(tr: Transaction, set: DecorationSet, typeName: string, lowlight: Lowlight): DecorationSet {
-  if (!tr.docChanged) return set;
-  let next = set.map(tr.mapping, tr.doc);
-  for (const [from, to] of changedRanges(tr)) {
-    tr.doc.nodesBetween(from, to, (node, pos) => {
-      if (node.type.name !== typeName) return !node.isTextblock;
-      const start = pos + 1;
-      const end = pos + node.nodeSize - 1;
-      next = next.remove(next.find(start, end).filter((d) => d.from >= start && d.to <= end));
-      next = next.add(tr.doc, highlightCodeBlock(lowlight, node, start));
+/** A top-level block at its offset with the decorations of its code blocks. */
+type Highlighted = [offset: number, block: ProseMirrorNode, found: Decoration[]];
+
+const highlighted = (offset: number, block: ProseMirrorNode, typeName: string, lowlight: Lowlight): Highlighted => [
+  offset,
+  block,
+  mayHoldCode(block, typeName) ? decorationsInside(block, typeName, lowlight) : [],
+];
+
+/** `set` with the subsets of the top-level blocks in `blocks` (in document order) replaced; the others kept. */
+function withBlocks(set: DecorationSet, blocks: Highlighted[]): DecorationSet {
+  if (!blocks.length) return set;
+  const { local, children } = partsOf(set);
+  const next: (number | DecorationSet)[] = [];
+  let i = 0;
+  for (const [offset, node, found] of blocks) {
+    const end = offset + node.nodeSize;
+    for (; i < children.length && (children[i + 1] as number) <= offset; i += 3) next.push(children[i], children[i + 1], children[i + 2]);
+    while (i < children.length && (children[i] as number) < end) i += 3;
+    if (found.length) next.push(offset, end, DecorationSet.create(node, found));
+  }
+  for (; i < children.length; i++) next.push(children[i]);
+  return setFromChildren(next, local);
+}
+
+interface HighlightState {
+  set: DecorationSet;
+  /** The top-level blocks whose highlighting is in the set. */
+  done: WeakSet<ProseMirrorNode>;
+}
+
+/** The top-level blocks that the ranges touch, in document order, each once. */
+function touchedBlocks(doc: ProseMirrorNode, ranges: [number, number][]): [number, ProseMirrorNode][] {
+  const found = new Map<number, ProseMirrorNode>();
+  for (const [from, to] of ranges) {
+    doc.nodesBetween(Math.max(0, from - 1), Math.min(doc.content.size, to + 1), (node, pos) => {
+      found.set(pos, node);
       return false;
     });
   }
-  return next;
+  return [...found].sort((a, b) => a[0] - b[0]);
 }
 
-/** Highlighting of the blocks of type `typeName` with the grammars of `lowlight`. */
-export function codeHighlightPlugin(typeName: string, lowlight: Lowlight): Plugin<DecorationSet> {
-  // An empty registry (the normalising editor's) tokenises nothing: no work at all.
-  const active = lowlight.listLanguages().length > 0;
-  return new Plugin<DecorationSet>({
+const sliceMeta = 'lqCodeHighlightSlice';
+
+function apply(tr: Transaction, state: HighlightState, typeName: string, lowlight: Lowlight, ready: boolean): HighlightState {
+  const slice = tr.getMeta(sliceMeta) as Highlighted[] | undefined;
+  if (slice) {
+    for (const [, node] of slice) state.done.add(node);
+    return { set: withBlocks(state.set, slice), done: state.done };
+  }
+  if (!tr.docChanged) return state;
+  const set = state.set.map(tr.mapping, tr.doc);
+  if (!ready) return { set, done: state.done };
+  const touched = touchedBlocks(tr.doc, changedRanges(tr)).map(([offset, node]) => highlighted(offset, node, typeName, lowlight));
+  for (const [, node] of touched) state.done.add(node);
+  return { set: withBlocks(set, touched), done: state.done };
+}
+
+/** The index of the first top-level block on screen, or 0 when that cannot be told. */
+function firstBlockOnScreen(view: EditorView): number {
+  try {
+    const box = view.dom.getBoundingClientRect();
+    const found = view.posAtCoords({ left: box.left + box.width / 2, top: Math.max(box.top, 0) + 1 });
+    return found ? Math.max(0, view.state.doc.resolve(found.pos).index(0) - 1) : 0;
+  } catch {
+    return 0;
+  }
+}
+
+/** Milliseconds of tokenising per slice while the page is idle. */
+const sliceBudgetMs = 12;
+
+/**
+ * Highlights the blocks not yet done, from the first one on screen to the end and then from the
+ * start, a slice at a time; each slice is one transaction.
+ */
+function highlightInSlices(
+  view: EditorView,
+  done: () => WeakSet<ProseMirrorNode>,
+  typeName: string,
+  lowlight: Lowlight,
+): () => void {
+  let index = firstBlockOnScreen(view);
+  let sinceWork = 0;
+  let cancel = () => {};
+  const step = () => {
+    const doc = view.state.doc;
+    const count = doc.childCount;
+    const seen = done();
+    const started = performance.now();
+    const slice: Highlighted[] = [];
+    if (index >= count) index = 0;
+    let offset = 0;
+    for (let i = 0; i < index; i++) offset += doc.child(i).nodeSize;
+    while (sinceWork < count && performance.now() - started < sliceBudgetMs) {
+      const node = doc.child(index);
+      if (seen.has(node)) sinceWork++;
+      else {
+        sinceWork = 0;
+        const block = highlighted(offset, node, typeName, lowlight);
+        // A block without code needs no transaction: nothing of it is in the set.
+        if (block[2].length) slice.push(block);
+        else seen.add(node);
+      }
+      offset += node.nodeSize;
+      if (++index >= count) {
+        index = 0;
+        offset = 0;
+        if (slice.length) break;
+      }
+    }
+    if (slice.length) view.dispatch(view.state.tr.setMeta(sliceMeta, slice).setMeta('addToHistory', false));
+    if (sinceWork < count) cancel = whenIdle(step, 500);
+  };
+  step();
+  return () => cancel();
+}
+
+/**
+ * Highlighting of the blocks of type `typeName` with the grammars of `lowlight`; `load` fetches
+ * the grammars into it (none: the registry is used as it is).
+ */
+export function codeHighlightPlugin(
+  typeName: string,
+  lowlight: Lowlight,
+  load: (() => Promise<unknown>) | null = null,
+): Plugin<HighlightState> {
+  // The normalising editor's registry is empty and loads nothing: no work at all.
+  const ready = () => lowlight.listLanguages().length > 0;
+  return new Plugin<HighlightState>({
     key: codeHighlightKey,
     state: {
-      init: (_config, state) => (active ? buildCodeHighlights(state.doc, typeName, lowlight) : DecorationSet.empty),
-      apply: (tr, set) => (active ? apply(tr, set, typeName, lowlight) : set),
+      init: () => ({ set: DecorationSet.empty, done: new WeakSet() }),
+      apply: (tr, state) => apply(tr, state, typeName, lowlight, ready()),
     },
     props: {
-      decorations: (state) => codeHighlightKey.getState(state),
+      decorations: (state) => codeHighlightKey.getState(state)?.set,
+    },
+    view(view) {
+      if (!load && !ready()) return {};
+      let stopped = false;
+      let stopSlices = () => {};
+      const stopPaint = afterPaint(() => {
+        void (load?.() ?? Promise.resolve()).then(() => {
+          if (stopped || !ready()) return;
+          stopSlices = highlightInSlices(view, () => codeHighlightKey.getState(view.state)!.done, typeName, lowlight);
+        });
+      });
+      return {
+        destroy() {
+          stopped = true;
+          stopPaint();
+          stopSlices();
+        },
+      };
     },
   });
 }
