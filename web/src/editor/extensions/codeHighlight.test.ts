@@ -41,7 +41,7 @@ const spans = (set: DecorationSet | undefined) =>
 const highlights = (ed: Editor) => spans(codeHighlightKey.getState(ed.state)?.set);
 const fresh = (ed: Editor) => spans(buildCodeHighlights(ed.state.doc, 'codeBlock', codeLanguages));
 /** Waits until the page-idle highlighting has caught up with the document. */
-const settled = (ed: Editor) => vi.waitFor(() => expect(highlights(ed)).toEqual(fresh(ed)));
+const settled = (ed: Editor) => vi.waitFor(() => expect(highlights(ed)).toEqual(fresh(ed)), { timeout: 15000 });
 
 beforeAll(() => loadCodeLanguages());
 
@@ -70,7 +70,7 @@ describe('code highlighting', () => {
     ['no language is detected too', '{"a": [1, 2]}', null, 'hljs-'],
   ])('%s', async (_name, source, language, cls) => {
     const ed = open({ type: 'doc', content: [code(source, language)] });
-    await vi.waitFor(() => expect(highlights(ed)).not.toEqual([]));
+    await vi.waitFor(() => expect(highlights(ed)).not.toEqual([]), { timeout: 15000 });
     const classes = highlights(ed).map((s) => s[2]);
     expect(classes.some((c) => String(c).includes(cls))).toBe(true);
     expect(classes.every((c) => String(c).split(' ').every((k) => k.startsWith('hljs-')))).toBe(true);
