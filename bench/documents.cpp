@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "documents/atomic_writer.h"
+#include "base/atomic_writer.h"
 #include "documents/encodings.h"
 #include "documents/read_document.h"
 #include "framework/fake/fake_app.h"

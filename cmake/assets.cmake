@@ -12,7 +12,7 @@ add_executable(pack_assets
   ${CMAKE_SOURCE_DIR}/src/config/tools/pack_assets.cpp
   ${CMAKE_SOURCE_DIR}/src/config/asset_index.cpp
   ${CMAKE_SOURCE_DIR}/src/config/mime_types.cpp
-  ${CMAKE_SOURCE_DIR}/src/config/utf8.cpp)
+  ${CMAKE_SOURCE_DIR}/src/base/utf8.cpp)
 target_include_directories(pack_assets PRIVATE ${CMAKE_SOURCE_DIR}/src)
 target_link_libraries(pack_assets PRIVATE PkgConfig::BROTLI)
 

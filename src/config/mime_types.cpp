@@ -7,7 +7,7 @@
 #include <string>
 #include <utility>
 
-#include "config/utf8.h"
+#include "base/utf8.h"
 
 namespace lq::config {
 

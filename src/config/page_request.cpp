@@ -4,7 +4,7 @@
 #include <optional>
 
 #include "config/mime_types.h"
-#include "config/utf8.h"
+#include "base/utf8.h"
 
 namespace lq::config {
 

@@ -57,7 +57,7 @@ std::optional<std::string> decode_utf16(std::string_view units, bool little_endi
 // one byte.
 uint32_t next_code_point(std::string_view s, size_t& i) {
   if (static_cast<unsigned char>(s[i]) < 0x80) return static_cast<unsigned char>(s[i++]);
-  const config::Utf8Sequence seq = config::decode_utf8(s, i);
+  const lq::Utf8Sequence seq = lq::decode_utf8(s, i);
   if (seq.length == 0) {
     ++i;
     return 0xFFFD;

@@ -6,8 +6,8 @@
 #include <string>
 #include <string_view>
 
-#include "config/utf8.h"
-#include "framework/json.h"
+#include "base/utf8.h"
+#include "base/json.h"
 
 namespace lq {
 
@@ -23,10 +23,6 @@ Json encoding_json(Encoding e);
 // Reads an exact name in a JSON string, or a one-key object {name: null};
 // nullopt for anything else.
 std::optional<Encoding> encoding_from_json(const Json& v);
-
-// Strict UTF-8: no overlong forms, no encoded surrogates, nothing above
-// U+10FFFF, no sequence cut off at the end.
-using config::is_valid_utf8;
 
 struct DecodedText {
   std::string text;

@@ -9,8 +9,8 @@
 
 #include <optional>
 
-#include "documents/log_line.h"
-#include "documents/path_text.h"
+#include "base/log_line.h"
+#include "base/path_text.h"
 
 namespace lq {
 

@@ -7,8 +7,8 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "documents/atomic_writer.h"
-#include "documents/path_text.h"
+#include "base/atomic_writer.h"
+#include "base/path_text.h"
 #include "spelling/utf8_text.h"
 
 namespace lq {

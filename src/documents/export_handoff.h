@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "documents/app_error.h"
+#include "base/app_error.h"
 #include "framework/app.h"
 
 namespace lq {

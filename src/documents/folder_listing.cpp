@@ -10,7 +10,7 @@
 #include <system_error>
 
 #include "documents/encodings.h"
-#include "documents/path_text.h"
+#include "base/path_text.h"
 
 namespace lq {
 

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "documents/app_error.h"
-#include "framework/json.h"
+#include "base/app_error.h"
+#include "base/json.h"
 
 namespace lq {
 

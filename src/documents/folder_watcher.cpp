@@ -1,7 +1,7 @@
 #include "documents/folder_watcher.h"
 
-#include "documents/log_line.h"
-#include "documents/path_text.h"
+#include "base/log_line.h"
+#include "base/path_text.h"
 #include "framework/app.h"
 
 namespace lq {

@@ -3,7 +3,7 @@
 #include <cerrno>
 #include <cstdlib>
 
-#include "documents/log_line.h"
+#include "base/log_line.h"
 
 namespace lq {
 

@@ -2,7 +2,7 @@
 // Letting pages show one local image file through the image scheme.
 #include <string>
 
-#include "documents/app_error.h"
+#include "base/app_error.h"
 #include "framework/app.h"
 
 namespace lq {

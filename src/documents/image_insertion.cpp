@@ -10,12 +10,12 @@
 #include <limits>
 #include <memory>
 
-#include "documents/atomic_writer.h"
+#include "base/atomic_writer.h"
 #include "documents/entries.h"
-#include "documents/file_time.h"
+#include "base/file_time.h"
 #include "documents/image_link.h"
-#include "documents/log_line.h"
-#include "documents/path_text.h"
+#include "base/log_line.h"
+#include "base/path_text.h"
 
 namespace lq {
 namespace {

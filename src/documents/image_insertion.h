@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "documents/app_error.h"
+#include "base/app_error.h"
 #include "stores/image_insert_options.h"
 
 namespace lq {

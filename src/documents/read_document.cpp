@@ -7,8 +7,8 @@
 #include <algorithm>
 #include <optional>
 
-#include "documents/file_time.h"
-#include "documents/test_seam.h"
+#include "base/file_time.h"
+#include "base/test_seam.h"
 
 namespace lq {
 

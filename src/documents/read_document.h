@@ -4,9 +4,9 @@
 #include <functional>
 #include <string>
 
-#include "documents/app_error.h"
+#include "base/app_error.h"
 #include "documents/encodings.h"
-#include "framework/json.h"
+#include "base/json.h"
 
 namespace lq {
 

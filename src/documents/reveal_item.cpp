@@ -2,7 +2,7 @@
 
 #include <sys/stat.h>
 
-#include "documents/path_text.h"
+#include "base/path_text.h"
 
 namespace lq {
 

@@ -2,7 +2,7 @@
 // Showing a file or folder in the user's file manager.
 #include <string>
 
-#include "documents/app_error.h"
+#include "base/app_error.h"
 #include "framework/app.h"
 
 namespace lq {

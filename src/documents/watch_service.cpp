@@ -16,8 +16,8 @@
 #include <thread>
 #include <unordered_map>
 
-#include "documents/app_error.h"
-#include "documents/path_text.h"
+#include "base/app_error.h"
+#include "base/path_text.h"
 
 namespace lq::watch {
 

@@ -2,9 +2,9 @@
 
 #include <sys/stat.h>
 
-#include "documents/file_time.h"
-#include "documents/log_line.h"
-#include "documents/path_text.h"
+#include "base/file_time.h"
+#include "base/log_line.h"
+#include "base/path_text.h"
 #include "framework/app.h"
 
 namespace lq {

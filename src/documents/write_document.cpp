@@ -2,8 +2,8 @@
 
 #include <sys/stat.h>
 
-#include "documents/atomic_writer.h"
-#include "documents/file_time.h"
+#include "base/atomic_writer.h"
+#include "base/file_time.h"
 
 namespace lq {
 

@@ -6,9 +6,9 @@
 #include <string>
 #include <string_view>
 
-#include "documents/app_error.h"
+#include "base/app_error.h"
 #include "documents/encodings.h"
-#include "framework/json.h"
+#include "base/json.h"
 
 namespace lq {
 

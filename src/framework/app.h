@@ -14,7 +14,7 @@
 #include "framework/geometry.h"
 #include "framework/image_scope.h"
 #include "framework/invoke.h"
-#include "framework/json.h"
+#include "base/json.h"
 #include "framework/menu.h"
 #include "framework/state_registry.h"
 #include "framework/window.h"

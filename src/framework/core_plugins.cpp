@@ -3,7 +3,7 @@
 #include <functional>
 
 #include "framework/app.h"
-#include "documents/log_line.h"
+#include "base/log_line.h"
 #include "framework/opener.h"
 #include "framework/plugin_router.h"
 

@@ -3,7 +3,7 @@
 #include <memory>
 #include <string>
 
-#include "framework/json.h"
+#include "base/json.h"
 
 namespace lq::fw {
 

@@ -3,7 +3,7 @@
 #include <cstdio>
 
 #include "framework/app.h"
-#include "documents/log_line.h"
+#include "base/log_line.h"
 
 namespace lq::fw {
 

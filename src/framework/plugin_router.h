@@ -9,7 +9,7 @@
 #include <string_view>
 
 #include "framework/invoke.h"
-#include "framework/json.h"
+#include "base/json.h"
 
 namespace lq::fw {
 

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <limits>
 
-#include "framework/json.h"
+#include "base/json.h"
 
 namespace lq::fw {
 

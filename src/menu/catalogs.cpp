@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <map>
 
-#include "documents/log_line.h"
+#include "base/log_line.h"
 #include "menu/catalog_texts.h"
 
 namespace lq::menu {

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "framework/json.h"
+#include "base/json.h"
 #include "stores/preferences.h"
 
 namespace lq::menu {

@@ -1,6 +1,6 @@
 #include "menu/menu_bar.h"
 
-#include "config/utf8.h"
+#include "base/utf8.h"
 #include "menu/catalogs.h"
 
 namespace lq::menu {
@@ -151,7 +151,7 @@ fw::MenuBarSpec build_menu_bar(std::string_view code) {
 std::string recent_item_label(std::string_view path) {
   const size_t slash = path.find_last_of("/\\");
   std::string_view name = slash == std::string_view::npos ? path : path.substr(slash + 1);
-  return config::to_valid_utf8(name);
+  return lq::to_valid_utf8(name);
 }
 
 std::vector<fw::MenuEntry> recent_submenu_entries(std::string_view code, const std::vector<std::string>& paths) {

@@ -21,7 +21,7 @@
 #include <variant>
 #include <vector>
 
-#include "framework/json.h"
+#include "base/json.h"
 #include "shell/arg_value.h"
 
 namespace lq::shell {

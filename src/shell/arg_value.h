@@ -14,7 +14,7 @@
 #include <variant>
 #include <vector>
 
-#include "framework/json.h"
+#include "base/json.h"
 
 namespace lq::shell {
 

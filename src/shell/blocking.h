@@ -23,7 +23,7 @@
 #include <optional>
 #include <utility>
 
-#include "documents/app_error.h"
+#include "base/app_error.h"
 #include "shell/async_mutex.h"
 #include "shell/thread_pool.h"
 

@@ -38,7 +38,7 @@
 #include <type_traits>
 #include <utility>
 
-#include "documents/app_error.h"
+#include "base/app_error.h"
 #include "framework/app.h"
 #include "shell/arg_decode.h"
 #include "shell/blocking.h"

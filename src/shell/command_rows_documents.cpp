@@ -2,7 +2,7 @@
 #include "shell/command_table.h"
 #include "shell/image_options_arg.h"
 
-#include "documents/document_commands.h"
+#include "shell/document_commands.h"
 #include "documents/export_handoff.h"
 #include "documents/file_dialogs.h"
 #include "documents/font_families.h"

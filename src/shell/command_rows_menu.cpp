@@ -1,5 +1,5 @@
 // Commands of the native menu. How to add a row: command_table.cpp.
-#include "menu/menu_commands.h"
+#include "shell/menu_commands.h"
 #include "shell/command_table.h"
 
 namespace lq::shell {

@@ -1,7 +1,7 @@
 // Commands of preferences, recent files, the session and the install identity.
 // How to add a row: command_table.cpp.
 #include "shell/command_table.h"
-#include "stores/store_commands.h"
+#include "shell/store_commands.h"
 
 namespace lq::shell {
 

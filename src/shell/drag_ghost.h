@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "documents/app_error.h"
+#include "base/app_error.h"
 #include "framework/app.h"
 
 namespace lq::shell {

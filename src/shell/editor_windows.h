@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "documents/app_error.h"
+#include "base/app_error.h"
 #include "framework/app.h"
 #include "shell/tab_seed.h"
 

@@ -5,7 +5,7 @@
 #include "documents/folder_watcher.h"
 #include "documents/watcher.h"
 #include "framework/app.h"
-#include "menu/menu_commands.h"
+#include "shell/menu_commands.h"
 #include "menu/menu_state.h"
 #include "shell/drag_ghost.h"
 #include "shell/editor_windows.h"

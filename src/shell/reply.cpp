@@ -24,7 +24,7 @@ std::string write_json(const Json& value) {
   return write_json_text(repaired, JsonLayout::Compact).value_or("null");
 }
 
-std::string utf8_lossy(std::string_view s) { return config::to_valid_utf8(s, config::Utf8Repair::LeadAndContinuations); }
+std::string utf8_lossy(std::string_view s) { return lq::to_valid_utf8(s, lq::Utf8Repair::LeadAndContinuations); }
 
 void make_utf8_valid(Json& value) {
   if (value.is_string()) {

@@ -19,9 +19,9 @@
 #include <type_traits>
 #include <vector>
 
-#include "config/utf8.h"
-#include "documents/app_error.h"
-#include "framework/json.h"
+#include "base/utf8.h"
+#include "base/app_error.h"
+#include "base/json.h"
 
 namespace lq::shell {
 
@@ -32,7 +32,7 @@ Json f64_json(double value);
 // Compact JSON text that never throws on invalid UTF-8.
 std::string write_json(const Json& value);
 
-using config::is_valid_utf8;
+using lq::is_valid_utf8;
 // `s` with one U+FFFD for each byte that begins no valid UTF-8 sequence
 // together with the continuation bytes right after it.
 std::string utf8_lossy(std::string_view s);

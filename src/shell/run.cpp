@@ -7,9 +7,9 @@
 #include <memory>
 #include <optional>
 
-#include "config/app_context.h"
+#include "shell/app_context.h"
 #include "framework/builder.h"
-#include "documents/log_line.h"
+#include "base/log_line.h"
 #include "framework/window_state.h"
 #include "shell/dispatch.h"
 #include "shell/file_size_signal.h"
@@ -36,7 +36,7 @@ struct ContextBuild {
 void* build_context_thread(void* data) {
   auto* build = static_cast<ContextBuild*>(data);
   try {
-    build->context = lq::config::build_app_context(serve_built_in_page);
+    build->context = build_app_context(serve_built_in_page);
   } catch (...) {
     build->context.reset();
   }

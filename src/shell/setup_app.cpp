@@ -1,6 +1,6 @@
 #include "shell/setup_app.h"
 
-#include "documents/app_error.h"
+#include "base/app_error.h"
 #include "menu/catalogs.h"
 #include "menu/menu_bar.h"
 #include "menu/menu_events.h"

@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "framework/json.h"
+#include "base/json.h"
 #include "shell/arg_decode.h"
 
 namespace lq::shell {

@@ -2,7 +2,7 @@
 // Building a window at run time, with the one log line its failure gets.
 #include <string>
 
-#include "documents/app_error.h"
+#include "base/app_error.h"
 #include "framework/app.h"
 
 namespace lq::shell {

@@ -7,9 +7,9 @@
 #include <string_view>
 #include <vector>
 
-#include "documents/app_error.h"
+#include "base/app_error.h"
 #include "framework/app.h"
-#include "framework/json.h"
+#include "base/json.h"
 #include "stores/store_paths.h"
 
 namespace lq::spelling {

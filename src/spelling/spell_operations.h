@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "documents/app_error.h"
+#include "base/app_error.h"
 #include "framework/app.h"
 #include "spelling/dictionaries_folder.h"
 

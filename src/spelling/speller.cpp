@@ -3,7 +3,7 @@
 #include <cstdlib>
 #include <mutex>
 
-#include "documents/log_line.h"
+#include "base/log_line.h"
 #include "spelling/builtin_dictionary.h"
 #include "spelling/dictionaries_folder.h"
 #include "spelling/user_dictionary.h"

@@ -7,8 +7,8 @@
 #include <optional>
 #include <vector>
 
-#include "documents/app_error.h"
-#include "framework/json.h"
+#include "base/app_error.h"
+#include "base/json.h"
 #include "stores/json_text.h"
 
 namespace lq::spelling {

@@ -14,12 +14,12 @@ bool is_white_space(char32_t c) {
 
 }  // namespace
 
-std::string lossy_utf8(std::string_view bytes) { return config::to_valid_utf8(bytes, config::Utf8Repair::EachByte); }
+std::string lossy_utf8(std::string_view bytes) { return lq::to_valid_utf8(bytes, lq::Utf8Repair::EachByte); }
 
 std::string_view trim_white_space(std::string_view text) {
   // Leading.
   while (!text.empty()) {
-    const config::Utf8Sequence c = config::decode_utf8(text, 0);
+    const lq::Utf8Sequence c = lq::decode_utf8(text, 0);
     if (c.length == 0 || !is_white_space(c.code_point)) break;
     text.remove_prefix(c.length);
   }
@@ -27,7 +27,7 @@ std::string_view trim_white_space(std::string_view text) {
   while (!text.empty()) {
     size_t start = text.size() - 1;
     while (start > 0 && text.size() - start < 4 && (static_cast<uint8_t>(text[start]) & 0xC0) == 0x80) --start;
-    const config::Utf8Sequence c = config::decode_utf8(text, start);
+    const lq::Utf8Sequence c = lq::decode_utf8(text, start);
     if (c.length == 0 || start + c.length != text.size() || !is_white_space(c.code_point)) break;
     text.remove_suffix(c.length);
   }

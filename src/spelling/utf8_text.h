@@ -3,13 +3,13 @@
 #include <string>
 #include <string_view>
 
-#include "config/utf8.h"
+#include "base/utf8.h"
 
 namespace lq::spelling {
 
 // True when the bytes are well-formed UTF-8 (no overlong forms, no
 // surrogates, nothing above U+10FFFF). NUL bytes are well-formed.
-using config::is_valid_utf8;
+using lq::is_valid_utf8;
 
 // The bytes with one U+FFFD for each byte that begins no valid UTF-8 sequence.
 std::string lossy_utf8(std::string_view bytes);

@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "framework/json.h"
+#include "base/json.h"
 
 namespace lq {
 

@@ -6,7 +6,7 @@
 #include <fstream>
 #include <iterator>
 
-#include "documents/log_line.h"
+#include "base/log_line.h"
 #include "stores/json_store.h"
 #include "stores/record_reading.h"
 #include "stores/store_paths.h"

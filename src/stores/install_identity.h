@@ -6,9 +6,9 @@
 #include <string>
 #include <string_view>
 
-#include "documents/app_error.h"
+#include "base/app_error.h"
 #include "framework/app.h"
-#include "framework/json.h"
+#include "base/json.h"
 #include "stores/json_text.h"
 
 namespace lq {

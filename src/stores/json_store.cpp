@@ -9,11 +9,11 @@
 #include <cstring>
 #include <system_error>
 
-#include "config/utf8.h"
-#include "documents/app_error.h"
-#include "documents/atomic_writer.h"
-#include "documents/file_time.h"
-#include "documents/log_line.h"
+#include "base/utf8.h"
+#include "base/app_error.h"
+#include "base/atomic_writer.h"
+#include "base/file_time.h"
+#include "base/log_line.h"
 
 namespace lq {
 
@@ -67,7 +67,7 @@ std::string quoted_path(const std::filesystem::path& path) {
   std::string out = "\"";
   size_t i = 0;
   while (i < s.size()) {
-    const config::Utf8Sequence seq = config::decode_utf8(s, i);
+    const lq::Utf8Sequence seq = lq::decode_utf8(s, i);
     const size_t len = seq.length;
     const char32_t cp = seq.code_point;
     if (len == 0) {

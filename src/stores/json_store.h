@@ -22,8 +22,8 @@
 #include <string>
 #include <utility>
 
-#include "documents/app_error.h"
-#include "framework/json.h"
+#include "base/app_error.h"
+#include "base/json.h"
 #include "stores/json_text.h"
 
 namespace lq {

@@ -9,7 +9,7 @@
 #include <unordered_set>
 #include <vector>
 
-#include "config/utf8.h"
+#include "base/utf8.h"
 
 namespace lq {
 
@@ -157,7 +157,7 @@ class StrictBuilder {
 };
 
 bool write_string(std::string& out, std::string_view s) {
-  if (!config::is_valid_utf8(s)) return false;
+  if (!lq::is_valid_utf8(s)) return false;
   out.push_back('"');
   for (char ch : s) {
     unsigned char c = static_cast<unsigned char>(ch);

@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "framework/json.h"
+#include "base/json.h"
 #include "stores/image_insert_options.h"
 
 namespace lq {

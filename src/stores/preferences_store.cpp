@@ -4,7 +4,7 @@
 #include <mutex>
 #include <vector>
 
-#include "documents/log_line.h"
+#include "base/log_line.h"
 #include "stores/json_store.h"
 #include "stores/preferences_menu_sync.h"
 #include "stores/recent_files.h"

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "documents/app_error.h"
+#include "base/app_error.h"
 #include "framework/app.h"
-#include "framework/json.h"
+#include "base/json.h"
 #include "framework/window.h"
 #include "stores/json_text.h"
 #include "stores/preferences.h"

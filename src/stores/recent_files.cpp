@@ -4,7 +4,7 @@
 #include <ctime>
 #include <mutex>
 
-#include "documents/file_time.h"
+#include "base/file_time.h"
 #include "stores/json_store.h"
 #include "stores/path_existence.h"
 #include "stores/record_reading.h"

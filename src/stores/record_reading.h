@@ -13,7 +13,7 @@
 #include <string_view>
 #include <vector>
 
-#include "framework/json.h"
+#include "base/json.h"
 
 namespace lq {
 

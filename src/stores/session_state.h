@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "documents/app_error.h"
+#include "base/app_error.h"
 #include "framework/app.h"
-#include "framework/json.h"
+#include "base/json.h"
 #include "stores/json_text.h"
 
 namespace lq {

@@ -4,7 +4,7 @@
 // Each gives "Unknown" when the framework cannot tell the folder.
 #include <filesystem>
 
-#include "documents/app_error.h"
+#include "base/app_error.h"
 #include "framework/app.h"
 
 namespace lq {

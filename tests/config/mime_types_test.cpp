@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "config/utf8.h"
+#include "base/utf8.h"
 
 namespace {
 
@@ -59,8 +59,8 @@ TEST(Utf8, IllFormedSequencesBecomeOneReplacementEach) {
            {"\xF0\x9F\x98", r},
            {"a\x80z", "a" + r + "z"},
        }) {
-    EXPECT_EQ(lq::config::to_valid_utf8(in), out) << in;
-    EXPECT_EQ(lq::config::is_valid_utf8(in), in == out) << in;
+    EXPECT_EQ(lq::to_valid_utf8(in), out) << in;
+    EXPECT_EQ(lq::is_valid_utf8(in), in == out) << in;
   }
 }
 

@@ -8,7 +8,7 @@
 #include <functional>
 #include <thread>
 
-#include "documents/path_text.h"
+#include "base/path_text.h"
 #include "documents/temp_dir.h"
 #include "documents/watch_test_support.h"
 #include "documents/write_document.h"

@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "framework/json.h"
+#include "base/json.h"
 
 namespace {
 

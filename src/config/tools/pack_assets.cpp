@@ -21,7 +21,7 @@
 
 #include "config/asset_index.h"
 #include "config/mime_types.h"
-#include "config/utf8.h"
+#include "base/utf8.h"
 
 namespace fs = std::filesystem;
 
@@ -159,7 +159,7 @@ int main(int argc, char** argv) {
     if (!it->is_regular_file()) continue;
     Packed p;
     p.key = "/" + it->path().lexically_relative(folder).generic_string();
-    if (!lq::config::is_valid_utf8(p.key)) fail("file name is not UTF-8: " + it->path().string());
+    if (!lq::is_valid_utf8(p.key)) fail("file name is not UTF-8: " + it->path().string());
     files.push_back(std::move(p));
   }
   if (ec) fail("cannot list " + folder.string() + ": " + ec.message());

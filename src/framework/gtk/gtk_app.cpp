@@ -13,7 +13,7 @@
 #include "framework/gtk/main_thread.h"
 #include "framework/gtk/monitors.h"
 #include "framework/window_grants.h"
-#include "documents/log_line.h"
+#include "base/log_line.h"
 
 namespace lq::fw::gtk {
 namespace {

@@ -7,7 +7,7 @@
 #include "framework/gtk/gtk_app.h"
 #include "framework/gtk/gtk_file_dialogs.h"
 #include "framework/gtk/gtk_window.h"
-#include "documents/log_line.h"
+#include "base/log_line.h"
 
 namespace lq::fw::gtk {
 namespace {

@@ -11,7 +11,7 @@
 #include "framework/gtk/main_thread.h"
 #include "framework/gtk/monitors.h"
 #include "framework/gtk/page_script.h"
-#include "documents/log_line.h"
+#include "base/log_line.h"
 #include "framework/navigation_policy.h"
 
 namespace lq::fw::gtk {

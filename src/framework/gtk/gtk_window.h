@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "framework/json.h"
+#include "base/json.h"
 #include "framework/window.h"
 
 namespace lq::fw::gtk {

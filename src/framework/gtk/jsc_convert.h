@@ -3,7 +3,7 @@
 // is never printed as JSON and parsed again in the page.
 #include <jsc/jsc.h>
 
-#include "framework/json.h"
+#include "base/json.h"
 
 namespace lq::fw::gtk {
 

@@ -1,6 +1,6 @@
 #include "framework/gtk/page_script.h"
 
-#include "framework/json.h"
+#include "base/json.h"
 
 namespace lq::fw::gtk {
 namespace {

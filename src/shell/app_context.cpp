@@ -1,6 +1,6 @@
-#include "config/app_context.h"
+#include "shell/app_context.h"
 
-namespace lq::config {
+namespace lq::shell {
 
 lq::fw::WindowSpec main_window_spec() {
   lq::fw::WindowSpec spec;
@@ -24,4 +24,4 @@ lq::fw::AppContext build_app_context(lq::fw::AssetServer assets) {
   return ctx;
 }
 
-}  // namespace lq::config
+}  // namespace lq::shell

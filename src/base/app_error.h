@@ -9,7 +9,7 @@
 #include <utility>
 #include <variant>
 
-#include "framework/json.h"
+#include "base/json.h"
 
 namespace lq {
 

@@ -7,7 +7,7 @@
 #include <optional>
 #include <string>
 
-#include "documents/app_error.h"
+#include "base/app_error.h"
 #include "documents/encodings.h"
 #include "shell/command.h"
 

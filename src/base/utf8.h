@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-namespace lq::config {
+namespace lq {
 
 /// One decoded sequence.
 struct Utf8Sequence {
@@ -35,4 +35,4 @@ enum class Utf8Repair {
 /// browsers decode UTF-8); well-formed text comes back unchanged.
 std::string to_valid_utf8(std::string_view text, Utf8Repair repair = Utf8Repair::MaximalSubpart);
 
-}  // namespace lq::config
+}  // namespace lq

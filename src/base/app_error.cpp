@@ -1,8 +1,8 @@
-#include "documents/app_error.h"
+#include "base/app_error.h"
 
 #include <cerrno>
 
-#include "documents/log_line.h"
+#include "base/log_line.h"
 
 namespace lq {
 

@@ -1,9 +1,9 @@
-#include "config/utf8.h"
+#include "base/utf8.h"
 
 #include <cstdint>
 #include <cstring>
 
-namespace lq::config {
+namespace lq {
 
 namespace {
 
@@ -96,4 +96,4 @@ std::string to_valid_utf8(std::string_view text, Utf8Repair repair) {
   return out;
 }
 
-}  // namespace lq::config
+}  // namespace lq

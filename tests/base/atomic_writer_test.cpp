@@ -1,4 +1,4 @@
-#include "documents/atomic_writer.h"
+#include "base/atomic_writer.h"
 
 #include <gtest/gtest.h>
 #include <sys/resource.h>

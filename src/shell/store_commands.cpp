@@ -1,4 +1,4 @@
-#include "stores/store_commands.h"
+#include "shell/store_commands.h"
 
 #include "stores/install_identity.h"
 #include "stores/json_text.h"

@@ -1,4 +1,4 @@
-#include "documents/file_time.h"
+#include "base/file_time.h"
 
 namespace lq {
 

@@ -1,4 +1,4 @@
-#include "documents/atomic_writer.h"
+#include "base/atomic_writer.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -9,9 +9,9 @@
 #include <filesystem>
 #include <optional>
 
-#include "documents/file_time.h"
-#include "documents/path_text.h"
-#include "documents/test_seam.h"
+#include "base/file_time.h"
+#include "base/path_text.h"
+#include "base/test_seam.h"
 
 namespace lq {
 

@@ -1,10 +1,10 @@
-#include "config/utf8.h"
+#include "base/utf8.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-namespace lq::config {
+namespace lq {
 namespace {
 
 TEST(Utf8Decoder, DecodesOneSequenceOrTheIllFormedSubpart) {
@@ -69,4 +69,4 @@ TEST(Utf8Decoder, ValidatesPastLongAsciiRuns) {
 }
 
 }  // namespace
-}  // namespace lq::config
+}  // namespace lq

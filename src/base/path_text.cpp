@@ -1,6 +1,6 @@
-#include "documents/path_text.h"
+#include "base/path_text.h"
 
-#include "documents/encodings.h"
+#include "base/utf8.h"
 
 #include <vector>
 
@@ -76,6 +76,6 @@ std::string path_key(std::string_view path) {
 
 namespace lq {
 
-std::string to_text_lossy(std::string_view bytes) { return config::to_valid_utf8(bytes, config::Utf8Repair::EachByte); }
+std::string to_text_lossy(std::string_view bytes) { return lq::to_valid_utf8(bytes, lq::Utf8Repair::EachByte); }
 
 }  // namespace lq

@@ -1,4 +1,4 @@
-#include "documents/log_line.h"
+#include "base/log_line.h"
 
 #include <cstdio>
 #include <string>

@@ -25,7 +25,7 @@
 #include <string>
 #include <string_view>
 
-#include "documents/app_error.h"
+#include "base/app_error.h"
 
 namespace lq {
 

@@ -1,4 +1,4 @@
-#include "documents/document_commands.h"
+#include "shell/document_commands.h"
 
 #include "documents/entries.h"
 #include "documents/folder_listing.h"

@@ -1,4 +1,4 @@
-#include "menu/menu_commands.h"
+#include "shell/menu_commands.h"
 
 #include <string>
 

@@ -4,7 +4,7 @@
 #include "framework/builder.h"
 #include "lq_version.h"
 
-namespace lq::config {
+namespace lq::shell {
 
 inline constexpr const char* kProductName = "LumenQuill";
 inline constexpr const char* kVersion = LQ_VERSION;
@@ -15,4 +15,4 @@ lq::fw::WindowSpec main_window_spec();
 // The whole configuration, serving pages through `assets`.
 lq::fw::AppContext build_app_context(lq::fw::AssetServer assets);
 
-}  // namespace lq::config
+}  // namespace lq::shell
