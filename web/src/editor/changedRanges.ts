@@ -13,3 +13,22 @@ export function changedRanges(tr: Transaction): [number, number][] {
   });
   return ranges;
 }
+
+/** The ranges a run of transactions changed, as positions in the last one's resulting document. */
+export function changedRangesOfAll(trs: readonly Transaction[]): [number, number][] {
+  const ranges: [number, number][] = [];
+  trs.forEach((tr, index) => {
+    if (!tr.docChanged) return;
+    const later = trs.slice(index + 1);
+    for (const [from, to] of changedRanges(tr)) {
+      let start = from;
+      let end = to;
+      for (const next of later) {
+        start = next.mapping.map(start, -1);
+        end = Math.max(start, next.mapping.map(end, 1));
+      }
+      ranges.push([start, end]);
+    }
+  });
+  return ranges;
+}

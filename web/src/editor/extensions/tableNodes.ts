@@ -1,5 +1,7 @@
 import { Table, TableCell, TableHeader, TableRow } from '@tiptap/extension-table';
+import { tableEditingKey } from '@tiptap/pm/tables';
 import { nodeWriters } from '../markdown/writerRules';
+import { repairingOnlyTouchedTables } from '../tables/tableRepairInRanges';
 
 const ALIGNMENTS = ['left', 'center', 'right'];
 
@@ -16,6 +18,11 @@ const alignAttribute = {
 
 /** The table, written as a pipe table. */
 export const TableNode = Table.extend({
+  addProseMirrorPlugins() {
+    return (this.parent?.() ?? []).map((plugin) =>
+      (plugin as unknown as { key: string }).key === (tableEditingKey as unknown as { key: string }).key ? repairingOnlyTouchedTables(plugin) : plugin,
+    );
+  },
   addStorage() {
     return { ...this.parent?.(), markdown: { serialize: nodeWriters.table, parse: {} } };
   },

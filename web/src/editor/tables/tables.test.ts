@@ -2,6 +2,8 @@ import type { Editor } from '@tiptap/core';
 import { describe, expect, test } from 'vitest';
 import { editorToMarkdown } from '../conversions';
 import { editorsForTests, posAfter, press, select, typeText } from '../test/keys';
+import { changedRangesOfAll } from '../changedRanges';
+import { touchedTableNeedsRepair } from './tableRepairInRanges';
 import { getTableContext, runTableCommand, setColumnAlignment, tableActions, tableCommandEnablement, tableCommandIds, type TableCommandId } from './tableCommands';
 
 const open = editorsForTests();
@@ -124,5 +126,49 @@ describe('typing in tables', () => {
     press(editor, 'Backspace');
     typeText(editor, ' **x**');
     expect(editorToMarkdown(editor)).toBe('| a | b |\n| --- | --- |\n| 1 **x** | 2 |\n| 3 | 4 |');
+  });
+});
+
+describe('table repair after a change', () => {
+  test('a change that leaves its table with a short row gets the cell back; one outside tables changes nothing else', () => {
+    const editor = open(`x\n\n${grid}\n\ny`);
+    const cells: number[] = [];
+    editor.state.doc.descendants((node, pos) => {
+      if (node.type.name === 'tableCell') cells.push(pos);
+      return true;
+    });
+    const last = cells[cells.length - 1];
+    editor.view.dispatch(editor.state.tr.delete(last, last + editor.state.doc.nodeAt(last)!.nodeSize));
+    expect(editorToMarkdown(editor)).toBe(`x\n\n${grid.replace('| 3 | 4 |', '| 3 |  |')}\n\ny`);
+    const before = editor.state.doc;
+    editor.view.dispatch(editor.state.tr.insertText('z', 2));
+    expect(editor.state.doc.child(2)).toBe(before.child(2));
+  });
+
+  test.each([
+    ['a range in a paragraph', () => [[1, 2]], false],
+    ['a range in a cell of the short row', (_table: number, end: number) => [[end - 4, end - 4]], true],
+    ['a range just before the table', (table: number) => [[table, table]], true],
+    ['ranges far from it, then inside it', (table: number) => [[1, 1], [table + 3, table + 3]], true],
+  ] as const)('whether a malformed table is touched: %s', (_what, ranges, found) => {
+    const editor = open('x');
+    const { schema } = editor;
+    const cell = (t: string) => schema.nodes.tableCell.create(null, schema.nodes.paragraph.create(null, schema.text(t)));
+    const table = schema.nodes.table.create(null, [schema.nodes.tableRow.create(null, [cell('a'), cell('b')]), schema.nodes.tableRow.create(null, [cell('c')])]);
+    const doc = schema.nodes.doc.create(null, [schema.nodes.paragraph.create(null, schema.text('x')), table, schema.nodes.paragraph.create(null, schema.text('y'))]);
+    const start = doc.child(0).nodeSize;
+    expect(touchedTableNeedsRepair(doc, ranges(start, start + table.nodeSize) as [number, number][])).toBe(found);
+    const sound = doc.replace(start, start + table.nodeSize, doc.slice(0, 0));
+    expect(touchedTableNeedsRepair(sound, [[0, sound.content.size]])).toBe(false);
+  });
+
+  test('the ranges of several transactions are given in the last document', () => {
+    const editor = open('abc\n\ndef');
+    const first = editor.state.tr.insertText('XY', 2);
+    const second = editor.state.apply(first).tr.insertText('Q', 1);
+    expect(changedRangesOfAll([first, second])).toEqual([
+      [3, 5],
+      [1, 2],
+    ]);
   });
 });
