@@ -1,3 +1,3 @@
 # Documents: the system font list comes from fontconfig.
 pkg_check_modules(FONTCONFIG REQUIRED IMPORTED_TARGET fontconfig)
-target_link_libraries(lq_host PUBLIC PkgConfig::FONTCONFIG)
+target_link_libraries(lq_documents PUBLIC PkgConfig::FONTCONFIG)

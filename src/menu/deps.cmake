@@ -10,4 +10,4 @@ add_custom_command(OUTPUT ${LQ_CATALOG_SOURCE}
   DEPENDS ${LQ_CATALOG_FILES} ${CMAKE_SOURCE_DIR}/src/menu/tools/embed_catalogs.cmake
   COMMENT "Embedding the translation catalogs"
   VERBATIM)
-target_sources(lq_host PRIVATE ${LQ_CATALOG_SOURCE})
+target_sources(lq_menu PRIVATE ${LQ_CATALOG_SOURCE})

@@ -2,7 +2,7 @@
 # program from the npm package dictionary-en (its licence file stays beside
 # the texts in node_modules/dictionary-en/license).
 pkg_check_modules(HUNSPELL REQUIRED IMPORTED_TARGET hunspell)
-target_link_libraries(lq_host PUBLIC PkgConfig::HUNSPELL)
+target_link_libraries(lq_spelling PUBLIC PkgConfig::HUNSPELL)
 
 set(LQ_DICTIONARY_EN_DIR ${CMAKE_SOURCE_DIR}/node_modules/dictionary-en)
 foreach(part index.aff index.dic license)
