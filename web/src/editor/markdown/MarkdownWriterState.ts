@@ -1,6 +1,7 @@
 import { Mark, type Node as PMNode } from '@tiptap/pm/model';
 import { delimitersValid, fixDelimiters } from './delimiterRuns';
 import { escapeMarkdown } from './escapeMarkdown';
+import { interruptsParagraph } from './htmlBlockStart';
 import { WriterOutput } from './writerOutput';
 
 /** Writes one node into the state. */
@@ -61,6 +62,7 @@ function followsWithoutBlankLine(prev: PMNode, next: PMNode): boolean {
   if (SELF_CLOSING_BLOCKS.has(prev.type.name)) return true;
   if (!CONTINUABLE_BLOCKS.has(prev.type.name)) return false;
   if (next.type.name === 'orderedList') return (next.attrs.start ?? 1) === 1;
+  if (next.type.name === 'rawHtmlBlock') return interruptsParagraph(next.textContent);
   return PARAGRAPH_INTERRUPTERS.has(next.type.name);
 }
 
@@ -209,6 +211,7 @@ export class MarkdownWriterState {
     let node: PMNode | null = code ? child : this.trimBlockEdges(child, parent, index);
     if (!node) return;
     marks = this.reorderMixable(marks, delimited, run.active);
+    marks = this.orderOpeningMixable(marks, delimited, run.active, parent, index);
     let keep = 0;
     while (keep < Math.min(run.active.length, delimited) && marks[keep].eq(run.active[keep])) ++keep;
     let leading = run.trailing;
@@ -286,6 +289,27 @@ export class MarkdownWriterState {
       }
     }
     return marks;
+  }
+
+  /**
+   * Mixable marks that open together here, ordered so that the one that runs
+   * on longest is outermost: bold and italic around "N" and italic going on
+   * are written `***N**: a*`, not `***N****: a*`, which reads otherwise.
+   */
+  private orderOpeningMixable(marks: readonly Mark[], count: number, active: readonly Mark[], parent: PMNode, index: number): readonly Mark[] {
+    let start = 0;
+    while (start < Math.min(active.length, count) && marks[start].eq(active[start])) start++;
+    if (count - start < 2) return marks;
+    const opening = marks.slice(start, count);
+    if (opening.some((m) => !this.getMark(m.type.name).mixable)) return marks;
+    const reach = (mark: Mark): number => {
+      let end = index + 1;
+      while (end < parent.childCount && mark.isInSet(parent.child(end).marks)) end++;
+      return end;
+    };
+    const ends = new Map(opening.map((m) => [m, reach(m)]));
+    const ordered = [...opening].sort((a, b) => ends.get(b)! - ends.get(a)!);
+    return marks.slice(0, start).concat(ordered, marks.slice(count));
   }
 
   /**

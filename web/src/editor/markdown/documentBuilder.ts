@@ -99,6 +99,11 @@ export class DocumentBuilder {
     if (value) this.insert(this.schema.text(value), marks, !/\S/.test(value));
   }
 
+  /** Open the textblock that inline content would go into, so that it is there even when the content is empty. */
+  openInline(): void {
+    this.findPlace(this.schema.nodes.text, Mark.none, true);
+  }
+
   /** Add a leaf node (an atom, an image, a break, a rule). */
   leaf(node: PMNode, marks: readonly Mark[], cautious = false): void {
     this.insert(node, marks, cautious);

@@ -49,8 +49,6 @@ const differentlyShown: Record<number, string> = {
   39: 'line breaks given as character references become hard breaks',
   129: 'a code block of blank lines keeps no spaces',
   237: 'a code block of blank lines keeps no spaces',
-  484: 'a link without text has no text to carry it',
-  487: 'a link without text has no text to carry it',
   520: 'an image description is kept as plain text',
   559: 'double brackets read as a wikilink',
 };

@@ -68,6 +68,11 @@ describe('lists', () => {
     ['tight item with adjacent ordered sublists', '- a\n  1. b\n  1) c\n- d'],
     ['tight item with a quotation and a fence', '- a\n  > b\n  ```\n  c\n  ```\n- d'],
     ['item paragraph before an ordered list not from 1', '- a\n\n  2. b', '- a\n\n  2. b'],
+    ['empty task item', '- [ ] \n- [x] a'],
+    ['empty task items alone', '- [ ]\n  - [X]', '- [ ] \n  - [x] '],
+    ['bullet item before task items', '- b\n- [x] a', '- b\n\n\n* [x] a'],
+    ['tight item with a paragraph and an HTML comment', '* a\n* b\n  <!-- c -->\n* d', '- a\n- b\n  <!-- c -->\n- d'],
+    ['tight item with a paragraph and an HTML block', '- a\n  <div>\n  x\n- b'],
   ]);
 });
 
@@ -109,6 +114,11 @@ describe('inline', () => {
     ['block-start plus escaped', '\\+ a'],
     ['block-start quote escaped', '\\> a'],
     ['strong that cannot close stays text', '**a:**b', '\\*\\*a:\\*\\*b'],
+    ['bold italic word then italic text', '_**NOTE**: see `x` here_', '***NOTE**: see `x` here*'],
+    ['closing run longer than the opening one', '***NOTE****: a', '***NOTE***\\*: a'],
+    ['empty link kept', 'x [](http://e.com) y'],
+    ['link of white space kept', '[ ](http://e.com "t")'],
+    ['nested image in a linked image: its description as shown', '[![a ![b](c)](d)](e)', '[![a b](d)](e)'],
   ]);
 });
 

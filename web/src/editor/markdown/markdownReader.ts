@@ -1,6 +1,7 @@
 import type { Editor } from '@tiptap/core';
 import { Fragment, type Node as PMNode } from '@tiptap/pm/model';
 import MarkdownIt from 'markdown-it';
+import { setupEmptyTaskItems } from './emptyTaskItems';
 import { readTokens } from './tokenReader';
 
 interface ReaderOptions {
@@ -26,6 +27,7 @@ export class MarkdownReader {
     { html, linkify, breaks }: ReaderOptions,
   ) {
     this.md = new MarkdownIt({ html, linkify, breaks });
+    setupEmptyTaskItems(this.md);
   }
 
   /** Let each extension adjust markdown-it (each adds its rules once). */

@@ -7,6 +7,7 @@ import { imageAltText } from '../image/imageAltText';
 import { imageTagAttributes, parsePositiveInteger } from '../image/imageMarkdown';
 import { DocumentBuilder, type OpenedNode } from './documentBuilder';
 import { isSafeLinkTarget } from './linkTargets';
+import { linkEnd } from './writerRules';
 
 const TASK_BOX = /^<input class="task-list-item-checkbox"/;
 
@@ -44,6 +45,10 @@ function looseLists(tokens: Token[]): Set<Token> {
     }
   }
   return loose;
+}
+
+function isTaskItem(t: Token | undefined): boolean {
+  return !!t && t.type === 'list_item_open' && (t.attrGet('class') ?? '').includes('task-list-item');
 }
 
 /** Marks and leaves without attributes, made once per schema (nodes and marks are immutable). */
@@ -89,6 +94,8 @@ class TokenReader {
   private readonly loose: Set<Token>;
   private readonly blocks: OpenedNode[] = [];
   private readonly wrappers: ReturnType<DocumentBuilder['openWrapper']>[] = [];
+  /** The bullet lists open, innermost last. */
+  private readonly bulletLists: Token[] = [];
   private readonly nodes;
   private readonly shared: SharedMarks;
 
@@ -126,14 +133,15 @@ class TokenReader {
       case 'blockquote_open':
         return this.openBlock('blockquote');
       case 'bullet_list_open':
-        if ((t.attrGet('class') ?? '').includes('contains-task-list')) return this.openBlock('taskList', { tight: true });
-        return this.openBlock('bulletList', { tight: !this.loose.has(t) });
+        this.bulletLists.push(t);
+        return this.openBulletList(t, isTaskItem(this.tokens[at + 1]));
       case 'ordered_list_open': {
         const start = t.attrGet('start');
         return this.openBlock('orderedList', { start: start === null ? 1 : parseInt(String(start), 10), tight: !this.loose.has(t) });
       }
       case 'list_item_open':
-        if ((t.attrGet('class') ?? '').includes('task-list-item')) return this.openBlock('taskItem', { checked: this.taskChecked(at) });
+        this.matchBulletList(t, at);
+        if (isTaskItem(t)) return this.openBlock('taskItem', { checked: this.taskChecked(at) });
         return this.openBlock('listItem');
       case 'table_open':
         return this.openBlock('table');
@@ -147,10 +155,12 @@ class TokenReader {
       }
       case 'footnote_open':
         return this.openBlock('footnoteDefinition', { label: t.meta?.label ?? '' });
+      case 'bullet_list_close':
+        this.bulletLists.pop();
+        return this.closeBlock();
       case 'paragraph_close':
       case 'heading_close':
       case 'blockquote_close':
-      case 'bullet_list_close':
       case 'ordered_list_close':
       case 'list_item_close':
       case 'table_close':
@@ -188,6 +198,27 @@ class TokenReader {
     }
   }
 
+  /** A bullet list of task items or of other items. */
+  private openBulletList(t: Token, tasks: boolean): void {
+    if (tasks) this.openBlock('taskList', { tight: true });
+    else this.openBlock('bulletList', { tight: !this.loose.has(t) });
+  }
+
+  /**
+   * A bullet list holding task items and other items is read as lists of
+   * one kind each: an item of the other kind than the list open ends it and
+   * starts a list of its kind.
+   */
+  private matchBulletList(item: Token, at: number): void {
+    const list = this.bulletLists[this.bulletLists.length - 1];
+    if (!list || this.tokens[at - 1] === list || item.level !== list.level + 1) return;
+    const open = this.blocks[this.blocks.length - 1];
+    const tasks = isTaskItem(item);
+    if (!open || (open.type.name === 'taskList') === tasks) return;
+    this.closeBlock();
+    this.openBulletList(list, tasks);
+  }
+
   private sourceBlock(name: string, text: string, attrs: Attrs | null = null): void {
     const opened = this.builder.open(this.nodes[name], attrs, []);
     if (text) this.builder.text(text, []);
@@ -210,6 +241,16 @@ class TokenReader {
     const box = this.tokens[at + 2]?.children?.[0];
     return !!box && box.type === 'html_inline' && box.content.includes(' checked=""');
   }
+}
+
+/** The index of the end of the link opened at `open` when all it holds is white space, else null. */
+function emptyLinkEnd(children: Token[], open: number): number | null {
+  for (let i = open + 1; i < children.length; i++) {
+    const t = children[i];
+    if (t.type === 'link_close') return i;
+    if (!((t.type === 'text' && !/\S/.test(t.content)) || t.type === 'softbreak')) return null;
+  }
+  return null;
 }
 
 /** Reads the inline tokens of one block. */
@@ -261,7 +302,8 @@ class InlineReader {
 
   read(children: Token[]): void {
     const { nodes, marks } = this.schema;
-    for (const c of children) {
+    for (let i = 0; i < children.length; i++) {
+      const c = children[i];
       switch (c.type) {
         case 'text':
         case 'text_special':
@@ -287,6 +329,14 @@ class InlineReader {
           this.flush();
           const href = c.attrGet('href') ?? '';
           const title = c.attrGet('title');
+          const end = emptyLinkEnd(children, i);
+          if (end !== null) {
+            // A link without visible text has nothing to carry the link: it is kept as its source.
+            const text = children.slice(i + 1, end).map((t) => (t.type === 'softbreak' ? ' ' : t.content)).join('');
+            this.leaf(nodes.rawHtmlInline.create({ html: `[${text}${linkEnd(href, title)}` }));
+            i = end;
+            break;
+          }
           const attrs: Record<string, unknown> = { href };
           if (title !== null) attrs.title = fromString(title);
           this.push(isSafeLinkTarget(href) ? marks.link.create(attrs) : null);
@@ -305,6 +355,8 @@ class InlineReader {
         case 'html_inline': {
           if (TASK_BOX.test(c.content)) {
             this.flush();
+            // An empty task item still has its (empty) text, before any nested list.
+            this.builder.openInline();
             this.afterTaskBox = true;
             break;
           }

@@ -109,6 +109,11 @@ export function linkDestination(href: string): string {
   return href.replace(/[()"]/g, '\\$&');
 }
 
+/** What closes a link written inline: `](destination "title")`. */
+export function linkEnd(href: string, title: string | null): string {
+  return '](' + linkDestination(href) + (title ? ` "${title.replace(/"/g, '\\"')}"` : '') + ')';
+}
+
 function codeDelimiter(node: PMNode, side: number): string {
   const text = node.isText ? node.text! : '';
   const len = longestBacktickRun(text);
@@ -247,9 +252,7 @@ export const markWriters: Record<string, MarkWriter> = {
       const inAutolink = state.inAutolink;
       state.inAutolink = undefined;
       if (inAutolink) return '>';
-      const href = typeof mark.attrs.href === 'string' ? mark.attrs.href : '';
-      const title = mark.attrs.title ? ` "${String(mark.attrs.title).replace(/"/g, '\\"')}"` : '';
-      return '](' + linkDestination(href) + title + ')';
+      return linkEnd(typeof mark.attrs.href === 'string' ? mark.attrs.href : '', mark.attrs.title ? String(mark.attrs.title) : null);
     },
     mixable: true,
   },
