@@ -9,9 +9,9 @@ import { TaskItemNode, TaskListNode, TightTaskList } from './extensions/taskList
 import { Frontmatter } from './frontmatter/frontmatter';
 import { ImageNode } from './image/imageNode';
 import { ListItemBackspace } from './lists/listItemBackspace';
+import { EditorLinkMark } from './links/editorLinkMark';
 import { ListShortcuts } from './lists/toggleListSplittingLines';
 import { CodeMark } from './markdown/codeMark';
-import { LinkMark } from './markdown/linkTargets';
 import { MarkdownExtension } from './markdown/markdownExtension';
 import { SoftBreak } from './markdown/softBreak';
 import { FocusMode } from './modes/focusMode';
@@ -48,7 +48,7 @@ const EditorStarterKit = StarterKit.extend({
   addExtensions() {
     const members = this.parent?.() ?? [];
     return members.map((member) => {
-      if (member.name === 'link') return LinkMark.configure(this.options.link || {});
+      if (member.name === 'link') return EditorLinkMark.configure(this.options.link || {});
       if (member.name === 'code') return CodeMark.configure(this.options.code || {});
       if (member.name === 'listItem') return ListItemNode.configure(this.options.listItem || {});
       if (keylessMembers.has(member.name)) return member.extend({ addKeyboardShortcuts: () => ({}) });

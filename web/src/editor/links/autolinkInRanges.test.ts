@@ -1,0 +1,51 @@
+import { combineTransactionSteps, getChangedRanges } from '@tiptap/core';
+import type { Transaction } from '@tiptap/pm/state';
+import type { Transform } from '@tiptap/pm/transform';
+import { describe, expect, test } from 'vitest';
+import { editorToMarkdown } from '../conversions';
+import { editorsForTests, posAfter, press, select, typeText } from '../test/keys';
+import { stepsOf } from './autolinkInRanges';
+
+const open = editorsForTests();
+
+describe('autolinking from the changed ranges', () => {
+  test.each([
+    ['an address followed by a space becomes a link', 'a', 'a see example.org next', 'a see [example.org](http://example.org) next'],
+    ['an address with its scheme', 'a', 'a https://example.org/x ', 'a <https://example.org/x> '],
+    ['a word that is no address stays text', 'a', 'a hello world ', 'a hello world '],
+  ])('%s', (_what, start, typed, written) => {
+    const editor = open(start);
+    select(editor, editor.state.doc.content.size - 1);
+    typeText(editor, typed.slice(start.length));
+    expect(editorToMarkdown(editor).trim()).toBe(written.trim());
+  });
+
+  test('an address typed in one block of many, then Enter, links only it', () => {
+    const editor = open('first example.com\n\nsecond\n\nthird');
+    select(editor, posAfter(editor, 'second'));
+    typeText(editor, ' example.net');
+    press(editor, 'Enter');
+    expect(editorToMarkdown(editor)).toContain('first example.com');
+    expect(editorToMarkdown(editor)).toContain('[example.net](http://example.net)');
+  });
+
+  test('the steps and maps of several transactions give the ranges the combined transform gives', () => {
+    const editor = open('abc\n\ndef\n\nghi');
+    const trs: Transaction[] = [];
+    let state = editor.state;
+    for (const make of [
+      (s: typeof state) => s.tr.insertText('XY', 2),
+      (s: typeof state) => s.tr.delete(7, 9),
+      (s: typeof state) => s.tr.insertText('Q', 1).insertText('R', s.doc.content.size - 1),
+      (s: typeof state) => s.tr.split(3),
+    ]) {
+      const tr = make(state);
+      trs.push(tr);
+      state = state.apply(tr);
+    }
+    for (let n = 1; n <= trs.length; n++) {
+      const ours = getChangedRanges(stepsOf(trs.slice(0, n)) as Transform);
+      expect(ours).toEqual(getChangedRanges(combineTransactionSteps(editor.state.doc, trs.slice(0, n))));
+    }
+  });
+});
