@@ -9,6 +9,7 @@
 
 #include <optional>
 
+#include "base/glib_error.h"
 #include "base/log_line.h"
 #include "base/path_text.h"
 
@@ -170,13 +171,10 @@ Result<std::string> rename_entry_task(const std::string& path, std::string_view 
 Status move_to_trash_task(const std::string& path) {
   struct stat st {};
   if (stat(path.c_str(), &st) != 0) return AppError::NotFound;
-  GFile* file = g_file_new_for_path(path.c_str());
-  GError* error = nullptr;
-  gboolean ok = g_file_trash(file, nullptr, &error);
-  g_object_unref(file);
-  if (!ok) {
-    log_line(std::string("trash error: ") + (error ? error->message : "unknown error"));
-    if (error) g_error_free(error);
+  g_autoptr(GFile) file = g_file_new_for_path(path.c_str());
+  g_autoptr(GError) error = nullptr;
+  if (!g_file_trash(file, nullptr, &error)) {
+    log_line("trash error: " + glib_error_text(error));
     return AppError::DeleteFailed;
   }
   return ok_status();

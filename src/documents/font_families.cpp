@@ -1,25 +1,14 @@
 #include "documents/font_families.h"
 
 #include <fontconfig/fontconfig.h>
-#include <glib.h>
 
 #include <algorithm>
 #include <numeric>
 
+#include "base/lower_case.h"
 #include "spelling/utf8_text.h"
 
 namespace lq {
-namespace {
-
-// Full Unicode lower-casing (GLib's, with its special cases).
-std::string lower(const std::string& s) {
-  gchar* l = g_utf8_strdown(s.c_str(), gssize(s.size()));
-  std::string out = l ? l : s;
-  g_free(l);
-  return out;
-}
-
-}  // namespace
 
 std::vector<std::string> sorted_font_families(const std::vector<std::string>& names) {
   struct Keyed {
@@ -31,7 +20,7 @@ std::vector<std::string> sorted_font_families(const std::vector<std::string>& na
   for (const auto& raw : names) {
     std::string name = spelling::lossy_utf8(spelling::trim_white_space(raw));
     if (name.empty() || name.front() == '.') continue;
-    std::string key = lower(name);
+    std::string key = lower_case(name);
     kept.push_back({std::move(name), std::move(key)});
   }
   std::stable_sort(kept.begin(), kept.end(), [](const Keyed& a, const Keyed& b) { return a.key < b.key; });

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cctype>
 
+#include "base/glib_error.h"
+
 namespace lq::fw {
 
 bool opener_allows_url(const std::string& url) {
@@ -20,11 +22,9 @@ bool opener_allows_url(const std::string& url) {
 }
 
 std::string open_url_with_default_program(const std::string& url) {
-  GError* err = nullptr;
+  g_autoptr(GError) err = nullptr;
   if (g_app_info_launch_default_for_uri(url.c_str(), nullptr, &err)) return {};
-  std::string msg = err ? err->message : "unknown error";
-  if (err) g_error_free(err);
-  return msg.empty() ? "unknown error" : msg;
+  return glib_error_text(err);
 }
 
 }  // namespace lq::fw

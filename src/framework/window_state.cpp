@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <limits>
 
+#include "base/glib_error.h"
 #include "base/json.h"
 
 namespace lq::fw {
@@ -44,11 +45,10 @@ bool read_bool(const Json& obj, const char* key, bool& out) {
 
 WindowStateMap read_window_state(const std::filesystem::path& file) {
   WindowStateMap out;
-  gchar* text = nullptr;
+  g_autofree gchar* text = nullptr;
   gsize len = 0;
   if (!g_file_get_contents(file.c_str(), &text, &len, nullptr)) return out;
   Json doc = Json::parse(text, text + len, nullptr, false);
-  g_free(text);
   if (doc.is_discarded() || !doc.is_object()) return out;
   for (auto& [label, v] : doc.items()) {
     if (!v.is_object()) continue;
@@ -76,13 +76,10 @@ std::string write_window_state(const std::filesystem::path& file, const WindowSt
   std::string text = doc.dump(2);
   std::error_code ec;
   std::filesystem::create_directories(file.parent_path(), ec);
-  GError* err = nullptr;
+  g_autoptr(GError) err = nullptr;
   // g_file_set_contents writes a temporary file beside the target and renames it.
-  if (!g_file_set_contents(file.c_str(), text.data(), static_cast<gssize>(text.size()), &err)) {
-    std::string msg = err ? err->message : "unknown error";
-    if (err) g_error_free(err);
-    return msg;
-  }
+  if (!g_file_set_contents(file.c_str(), text.data(), static_cast<gssize>(text.size()), &err))
+    return glib_error_text(err);
   return {};
 }
 

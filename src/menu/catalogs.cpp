@@ -1,11 +1,10 @@
 #include "menu/catalogs.h"
 
-#include <glib.h>
-
 #include <cstdlib>
 #include <map>
 
 #include "base/log_line.h"
+#include "base/lower_case.h"
 #include "menu/catalog_texts.h"
 
 namespace lq::menu {
@@ -34,13 +33,6 @@ const Catalogs& bundled_catalogs() {
   return catalogs;
 }
 
-std::string lower(std::string_view text) {
-  gchar* folded = g_utf8_strdown(text.data(), static_cast<gssize>(text.size()));
-  std::string out = folded ? folded : std::string(text);
-  g_free(folded);
-  return out;
-}
-
 }  // namespace
 
 std::string menu_language(UiLanguage ui_language, std::string_view locale) {
@@ -53,7 +45,7 @@ std::string menu_language(UiLanguage ui_language, std::string_view locale) {
     case UiLanguage::Pt: return "pt";
     case UiLanguage::System: break;
   }
-  std::string tag = lower(locale);
+  std::string tag = lower_case(locale);
   const size_t cut = tag.find_first_of("_-");
   if (cut != std::string::npos) tag.resize(cut);
   for (std::string_view code : {"es", "fr", "de", "it", "pt"})

@@ -20,10 +20,8 @@ void to_json(Json& j, const WindowBounds& b) {
 }
 
 std::string new_editor_window_label() {
-  gchar* uuid = g_uuid_string_random();
-  std::string label = std::string("editor-") + uuid;
-  g_free(uuid);
-  return label;
+  g_autofree gchar* uuid = g_uuid_string_random();
+  return std::string("editor-") + uuid;
 }
 
 namespace {

@@ -55,9 +55,7 @@ std::optional<std::string> InstallIdStore::read(const Json& v, std::string& erro
 }
 
 std::string new_install_id() {
-  gchar* raw = g_uuid_string_random();
-  std::string id(raw);
-  g_free(raw);
+  g_autofree gchar* id = g_uuid_string_random();
   return id;
 }
 

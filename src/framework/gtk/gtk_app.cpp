@@ -12,8 +12,10 @@
 #include "framework/gtk/gtk_window.h"
 #include "framework/gtk/main_thread.h"
 #include "framework/gtk/monitors.h"
+#include "framework/gtk/scheme_response.h"
 #include "framework/window_grants.h"
 #include "base/log_line.h"
+#include "lq_version.h"
 
 namespace lq::fw::gtk {
 namespace {
@@ -67,7 +69,7 @@ void GtkApp::set_default_icon() {
   if (!context_.assets) return;
   AssetResponse icon = context_.assets("/icon.png");
   if (icon.status != 200 || icon.mime != "image/png") return;
-  GdkPixbufLoader* loader = gdk_pixbuf_loader_new_with_type("png", nullptr);
+  g_autoptr(GdkPixbufLoader) loader = gdk_pixbuf_loader_new_with_type("png", nullptr);
   if (!loader) return;
   if (gdk_pixbuf_loader_write(loader, icon.bytes.data(), icon.bytes.size(), nullptr) &&
       gdk_pixbuf_loader_close(loader, nullptr)) {
@@ -75,12 +77,9 @@ void GtkApp::set_default_icon() {
   } else {
     gdk_pixbuf_loader_close(loader, nullptr);
   }
-  g_object_unref(loader);
 }
 
-GtkApp::~GtkApp() {
-  if (context_web_) g_object_unref(context_web_);
-}
+GtkApp::~GtkApp() { g_clear_object(&context_web_); }
 
 void GtkApp::add_backend_operations() {
   auto listen = [this](bool on) {
@@ -253,32 +252,18 @@ void GtkApp::serve(WebKitURISchemeRequest* request) {
   } else {
     res = {404, "text/plain", {}};
   }
-  auto* owned = new std::vector<uint8_t>(std::move(res.bytes));
-  GBytes* bytes = g_bytes_new_with_free_func(owned->data(), owned->size(),
-                                             [](gpointer p) { delete static_cast<std::vector<uint8_t>*>(p); }, owned);
-  GInputStream* stream = g_memory_input_stream_new_from_bytes(bytes);
-  WebKitURISchemeResponse* response = webkit_uri_scheme_response_new(stream, gint64(g_bytes_get_size(bytes)));
-  std::string mime = res.mime.empty() ? "application/octet-stream" : res.mime;
-  webkit_uri_scheme_response_set_content_type(response, mime.c_str());
-  webkit_uri_scheme_response_set_status(response, guint(res.status), nullptr);
-  SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
-  soup_message_headers_replace(headers, "Content-Type", mime.c_str());
-  webkit_uri_scheme_response_set_http_headers(response, headers);  // takes ownership
-  webkit_uri_scheme_request_finish_with_response(request, response);
-  g_object_unref(response);
-  g_object_unref(stream);
-  g_bytes_unref(bytes);
+  finish_scheme_request(request, res.status, res.mime.empty() ? "application/octet-stream" : res.mime,
+                        std::move(res.bytes));
 }
 
 // ---- automation (only when the driver started us) ----
 
 void GtkApp::on_automation_started(WebKitWebContext*, WebKitAutomationSession* session, gpointer data) {
   auto* self = static_cast<GtkApp*>(data);
-  WebKitApplicationInfo* info = webkit_application_info_new();
+  g_autoptr(WebKitApplicationInfo) info = webkit_application_info_new();
   webkit_application_info_set_name(info, self->context_.product_name.c_str());
-  webkit_application_info_set_version(info, 0, 9, 8);
+  webkit_application_info_set_version(info, LQ_VERSION_MAJOR, LQ_VERSION_MINOR, LQ_VERSION_PATCH);
   webkit_automation_session_set_application_info(session, info);
-  webkit_application_info_unref(info);
   g_signal_connect(session, "create-web-view", G_CALLBACK(on_automation_create_view), self);
 }
 

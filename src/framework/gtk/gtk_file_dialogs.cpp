@@ -3,11 +3,13 @@
 #include <memory>
 #include <string>
 
+#include "framework/gtk/owned_object.h"
+
 namespace lq::fw::gtk {
 namespace {
 
 struct OpenDialog {
-  GtkFileChooserNative* native = nullptr;
+  OwnedObject<GtkFileChooserNative> native;
   FileDialogDone done;
 };
 
@@ -16,7 +18,7 @@ void on_response(GtkNativeDialog* dialog, gint response, gpointer data) {
   std::optional<std::string> chosen = chosen_file(dialog, response);
   g_signal_handlers_disconnect_by_data(dialog, data);
   FileDialogDone done = std::move(d->done);
-  g_object_unref(d->native);
+  d.reset();  // the dialog goes before the answer
   done(std::move(chosen));
 }
 
@@ -27,9 +29,8 @@ void show_open_dialog(GtkWindow* parent, FileDialogRequest request, FileDialogDo
   if (parent && !gtk_window_has_group(parent)) {
     // A window group of its own: the dialog's modality then holds only its
     // owner, and other windows stay usable (and may open dialogs of their own).
-    GtkWindowGroup* group = gtk_window_group_new();
+    g_autoptr(GtkWindowGroup) group = gtk_window_group_new();
     gtk_window_group_add_window(group, parent);
-    g_object_unref(group);
   }
   GtkFileChooserNative* native = gtk_file_chooser_native_new(
       folder ? "Open Folder" : "Open", parent, folder ? GTK_FILE_CHOOSER_ACTION_SELECT_FOLDER : GTK_FILE_CHOOSER_ACTION_OPEN, nullptr,
@@ -44,18 +45,16 @@ void show_open_dialog(GtkWindow* parent, FileDialogRequest request, FileDialogDo
     gtk_file_chooser_add_filter(chooser, filter);  // takes the floating reference
   }
   gtk_native_dialog_set_modal(GTK_NATIVE_DIALOG(native), parent != nullptr);
-  auto* d = new OpenDialog{native, std::move(done)};
+  auto* d = new OpenDialog{OwnedObject<GtkFileChooserNative>(native), std::move(done)};
   g_signal_connect(native, "response", G_CALLBACK(on_response), d);
   gtk_native_dialog_show(GTK_NATIVE_DIALOG(native));
 }
 
 std::optional<std::string> chosen_file(GtkNativeDialog* dialog, gint response) {
   if (response != GTK_RESPONSE_ACCEPT) return std::nullopt;
-  gchar* file = gtk_file_chooser_get_filename(GTK_FILE_CHOOSER(dialog));
+  g_autofree gchar* file = gtk_file_chooser_get_filename(GTK_FILE_CHOOSER(dialog));
   if (!file) return std::nullopt;
-  std::string chosen(file);
-  g_free(file);
-  return chosen;
+  return std::string(file);
 }
 
 std::string any_case_pattern(const std::string& extension) {

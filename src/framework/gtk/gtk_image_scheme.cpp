@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "framework/gtk/scheme_response.h"
 #include "framework/image_scope.h"
 
 namespace lq::fw::gtk {
@@ -35,27 +36,13 @@ void read_in_thread(GTask* task, gpointer, gpointer data, GCancellable*) {
 }
 
 void finish(GObject*, GAsyncResult* result, gpointer data) {
-  auto* request = static_cast<WebKitURISchemeRequest*>(data);
+  g_autoptr(WebKitURISchemeRequest) request = static_cast<WebKitURISchemeRequest*>(data);  // the task's reference
   auto* job = static_cast<Job*>(g_task_get_task_data(G_TASK(result)));
   ImageResponse& res = job->response;
-  auto* owned = new std::vector<uint8_t>(std::move(res.bytes));
-  GBytes* bytes = g_bytes_new_with_free_func(owned->data(), owned->size(),
-                                             [](gpointer p) { delete static_cast<std::vector<uint8_t>*>(p); }, owned);
-  GInputStream* stream = g_memory_input_stream_new_from_bytes(bytes);
-  WebKitURISchemeResponse* response = webkit_uri_scheme_response_new(stream, gint64(g_bytes_get_size(bytes)));
-  webkit_uri_scheme_response_set_content_type(response, res.mime.c_str());
-  webkit_uri_scheme_response_set_status(response, guint(res.status), nullptr);
-  SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
-  soup_message_headers_replace(headers, "Content-Type", res.mime.c_str());
-  soup_message_headers_replace(headers, "Cache-Control", "no-store");
-  soup_message_headers_replace(headers, "X-Content-Type-Options", "nosniff");
-  soup_message_headers_replace(headers, "Access-Control-Allow-Origin", "lq://localhost");
-  webkit_uri_scheme_response_set_http_headers(response, headers);  // takes ownership
-  webkit_uri_scheme_request_finish_with_response(request, response);
-  g_object_unref(response);
-  g_object_unref(stream);
-  g_bytes_unref(bytes);
-  g_object_unref(request);
+  finish_scheme_request(request, res.status, res.mime, std::move(res.bytes),
+                        {{"Cache-Control", "no-store"},
+                         {"X-Content-Type-Options", "nosniff"},
+                         {"Access-Control-Allow-Origin", "lq://localhost"}});
 }
 
 void on_request(WebKitURISchemeRequest* request, gpointer data) {
@@ -63,10 +50,9 @@ void on_request(WebKitURISchemeRequest* request, gpointer data) {
   if (auto path = image_path_from_url_path(url_path(webkit_uri_scheme_request_get_uri(request)))) job->path = *path;
   const char* method = webkit_uri_scheme_request_get_http_method(request);
   job->method = method ? method : "GET";
-  GTask* task = g_task_new(nullptr, nullptr, finish, g_object_ref(request));
+  g_autoptr(GTask) task = g_task_new(nullptr, nullptr, finish, g_object_ref(request));
   g_task_set_task_data(task, job, [](gpointer p) { delete static_cast<Job*>(p); });
   g_task_run_in_thread(task, read_in_thread);
-  g_object_unref(task);
 }
 
 }  // namespace

@@ -51,14 +51,13 @@ void delete_data(gpointer data, GClosure*) {
 
 // Calls fn on every menu item under `shell`, submenus included.
 void each_item(GtkMenuShell* shell, const std::function<void(GtkMenuItem*)>& fn) {
-  GList* children = gtk_container_get_children(GTK_CONTAINER(shell));
+  g_autoptr(GList) children = gtk_container_get_children(GTK_CONTAINER(shell));
   for (GList* l = children; l; l = l->next) {
     if (!GTK_IS_MENU_ITEM(l->data)) continue;
     GtkMenuItem* item = GTK_MENU_ITEM(l->data);
     fn(item);
     if (GtkWidget* sub = gtk_menu_item_get_submenu(item)) each_item(GTK_MENU_SHELL(sub), fn);
   }
-  g_list_free(children);
 }
 
 const char* item_id(GtkMenuItem* item) { return static_cast<const char*>(g_object_get_data(G_OBJECT(item), kIdKey)); }
@@ -186,10 +185,9 @@ void GtkBuiltMenu::fill(GtkMenuShell* shell, const std::vector<MenuEntry>& entri
 void GtkBuiltMenu::attach(GtkWindowImpl& window) {
   if (!window.alive() || !window.content_box()) return;
   // Take out any bar already there (ours or an earlier menu's).
-  GList* children = gtk_container_get_children(GTK_CONTAINER(window.content_box()));
+  g_autoptr(GList) children = gtk_container_get_children(GTK_CONTAINER(window.content_box()));
   for (GList* l = children; l; l = l->next)
     if (GTK_IS_MENU_BAR(l->data)) gtk_widget_destroy(GTK_WIDGET(l->data));
-  g_list_free(children);
 
   Instance inst{gtk_menu_bar_new(), window.gtk_window(), gtk_accel_group_new(), window.label()};
   gtk_window_add_accel_group(inst.window, inst.accel);
@@ -263,9 +261,8 @@ std::optional<std::string> GtkBuiltMenu::set_submenu_entries(const std::string& 
       if (!sub) return;
       const char* name = static_cast<const char*>(g_object_get_data(G_OBJECT(sub), kSubmenuKey));
       if (!name || submenu_id != name) return;
-      GList* old = gtk_container_get_children(GTK_CONTAINER(sub));
+      g_autoptr(GList) old = gtk_container_get_children(GTK_CONTAINER(sub));
       for (GList* l = old; l; l = l->next) gtk_widget_destroy(GTK_WIDGET(l->data));
-      g_list_free(old);
       fill(GTK_MENU_SHELL(sub), entries, inst);
       gtk_widget_show_all(sub);
     });

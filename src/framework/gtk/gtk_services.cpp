@@ -7,13 +7,15 @@
 #include "framework/gtk/gtk_app.h"
 #include "framework/gtk/gtk_file_dialogs.h"
 #include "framework/gtk/gtk_window.h"
+#include "framework/gtk/owned_object.h"
+#include "base/glib_error.h"
 #include "base/log_line.h"
 
 namespace lq::fw::gtk {
 namespace {
 
 struct SaveDialog {
-  GtkFileChooserNative* native = nullptr;
+  OwnedObject<GtkFileChooserNative> native;
   ResponderPtr responder;
 };
 
@@ -21,7 +23,6 @@ void on_save_response(GtkNativeDialog* dialog, gint response, gpointer data) {
   std::unique_ptr<SaveDialog> d(static_cast<SaveDialog*>(data));
   std::optional<std::string> chosen = chosen_file(dialog, response);
   d->responder->resolve(chosen ? Json(std::move(*chosen)) : Json(nullptr));
-  g_object_unref(d->native);
 }
 
 // Reads the dialog's options: {title?, defaultPath?, filters?: [{name, extensions}]}.
@@ -33,14 +34,12 @@ std::string configure_save_dialog(GtkFileChooser* chooser, const Json& options) 
     if (!it->is_string()) return "`defaultPath` must be a string";
     std::string path = it->get<std::string>();
     if (!path.empty()) {
-      gchar* dir = g_path_get_dirname(path.c_str());
-      gchar* base = g_path_get_basename(path.c_str());
+      g_autofree gchar* dir = g_path_get_dirname(path.c_str());
+      g_autofree gchar* base = g_path_get_basename(path.c_str());
       if (g_path_is_absolute(path.c_str()) && g_file_test(dir, G_FILE_TEST_IS_DIR))
         gtk_file_chooser_set_current_folder(chooser, dir);
       if (path.back() != '/' && std::string(base) != "." && std::string(base) != "/")
         gtk_file_chooser_set_current_name(chooser, base);
-      g_free(dir);
-      g_free(base);
     }
   }
   if (auto it = options.find("filters"); it != options.end() && !it->is_null()) {
@@ -78,22 +77,21 @@ void add_dialog_operations(PluginRouter& router, GtkApp& app) {
     if (options.is_object() && options.contains("title") && options["title"].is_string())
       title = options["title"].get<std::string>();
     auto parent = app.gtk_window(c.window_label);
-    GtkFileChooserNative* native = gtk_file_chooser_native_new(
+    OwnedObject<GtkFileChooserNative> native(gtk_file_chooser_native_new(
         title.c_str(), parent && parent->alive() ? parent->gtk_window() : nullptr, GTK_FILE_CHOOSER_ACTION_SAVE,
-        "_Save", "_Cancel");
-    GtkFileChooser* chooser = GTK_FILE_CHOOSER(native);
+        "_Save", "_Cancel"));
+    GtkFileChooser* chooser = GTK_FILE_CHOOSER(native.get());
     gtk_file_chooser_set_do_overwrite_confirmation(chooser, TRUE);
     gtk_file_chooser_set_create_folders(chooser, TRUE);
     std::string err = configure_save_dialog(chooser, options);
     if (!err.empty()) {
-      g_object_unref(native);
       c.responder->reject("invalid args `options` for command save: " + err);
       return;
     }
-    gtk_native_dialog_set_modal(GTK_NATIVE_DIALOG(native), TRUE);
-    auto* d = new SaveDialog{native, c.responder};
-    g_signal_connect(native, "response", G_CALLBACK(on_save_response), d);
-    gtk_native_dialog_show(GTK_NATIVE_DIALOG(native));
+    gtk_native_dialog_set_modal(GTK_NATIVE_DIALOG(native.get()), TRUE);
+    auto* d = new SaveDialog{std::move(native), c.responder};
+    g_signal_connect(d->native.get(), "response", G_CALLBACK(on_save_response), d);
+    gtk_native_dialog_show(GTK_NATIVE_DIALOG(d->native.get()));
   });
 }
 
@@ -106,18 +104,15 @@ void add_process_operations(PluginRouter& router, GtkApp& app) {
 
 void restart_process(const std::vector<std::string>& argv) {
   if (argv.empty()) return;
-  gchar* exe = g_file_read_link("/proc/self/exe", nullptr);
+  g_autofree gchar* exe = g_file_read_link("/proc/self/exe", nullptr);
   std::vector<gchar*> args;
   if (exe) args.push_back(exe);  // the file to run, then the command line from its argv[0]
   for (const auto& a : argv) args.push_back(const_cast<gchar*>(a.c_str()));
   args.push_back(nullptr);
-  GError* err = nullptr;
+  g_autoptr(GError) err = nullptr;
   if (!g_spawn_async(nullptr, args.data(), nullptr,
-                     exe ? G_SPAWN_FILE_AND_ARGV_ZERO : G_SPAWN_SEARCH_PATH, nullptr, nullptr, nullptr, &err)) {
-    lq::log_line(std::string("could not restart: ") + (err ? err->message : "unknown error"));
-    if (err) g_error_free(err);
-  }
-  g_free(exe);
+                     exe ? G_SPAWN_FILE_AND_ARGV_ZERO : G_SPAWN_SEARCH_PATH, nullptr, nullptr, nullptr, &err))
+    lq::log_line("could not restart: " + glib_error_text(err));
 }
 
 }  // namespace lq::fw::gtk

@@ -4,10 +4,8 @@ namespace lq::fw::gtk {
 namespace {
 
 JSCValue* string_value(JSCContext* ctx, const std::string& s) {
-  GBytes* bytes = g_bytes_new_static(s.data(), s.size());
-  JSCValue* v = jsc_value_new_string_from_bytes(ctx, bytes);
-  g_bytes_unref(bytes);
-  return v;
+  g_autoptr(GBytes) bytes = g_bytes_new_static(s.data(), s.size());
+  return jsc_value_new_string_from_bytes(ctx, bytes);
 }
 
 }  // namespace
@@ -31,9 +29,8 @@ JSCValue* json_to_jsc(JSCContext* ctx, const Json& value) {
       JSCValue* arr = jsc_value_new_array(ctx, G_TYPE_NONE);
       const auto& bin = value.get_binary();
       for (size_t i = 0; i < bin.size(); ++i) {
-        JSCValue* n = jsc_value_new_number(ctx, bin[i]);
+        g_autoptr(JSCValue) n = jsc_value_new_number(ctx, bin[i]);
         jsc_value_object_set_property_at_index(arr, static_cast<guint>(i), n);
-        g_object_unref(n);
       }
       return arr;
     }
@@ -41,18 +38,16 @@ JSCValue* json_to_jsc(JSCContext* ctx, const Json& value) {
       JSCValue* arr = jsc_value_new_array(ctx, G_TYPE_NONE);
       guint i = 0;
       for (const auto& item : value) {
-        JSCValue* v = json_to_jsc(ctx, item);
+        g_autoptr(JSCValue) v = json_to_jsc(ctx, item);
         jsc_value_object_set_property_at_index(arr, i++, v);
-        g_object_unref(v);
       }
       return arr;
     }
     case Json::value_t::object: {
       JSCValue* obj = jsc_value_new_object(ctx, nullptr, nullptr);
       for (const auto& [key, item] : value.items()) {
-        JSCValue* v = json_to_jsc(ctx, item);
+        g_autoptr(JSCValue) v = json_to_jsc(ctx, item);
         jsc_value_object_set_property(obj, key.c_str(), v);
-        g_object_unref(v);
       }
       return obj;
     }
