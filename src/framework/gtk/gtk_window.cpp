@@ -37,14 +37,10 @@ class GtkResponder : public Responder {
     if (!reply_) return;
     auto* reply = reply_;
     auto* ctx = ctx_;
-    auto release = [reply, ctx] {
-      webkit_script_message_reply_unref(reply);
-      g_object_unref(ctx);
-    };
     if (MainThread::is_current())
-      release();
+      release(reply, ctx);
     else
-      MainThread::post(release);
+      MainThread::post([reply, ctx] { release(reply, ctx); });
   }
 
   void resolve(Json value) override { answer(true, std::move(value)); }
@@ -60,23 +56,26 @@ class GtkResponder : public Responder {
     auto deliver = [window = window_, reply, ctx, ok, value = std::move(value)] {
       auto w = window.lock();
       if (w && w->alive()) {
-        JSCValue* envelope = jsc_value_new_object(ctx, nullptr, nullptr);
-        JSCValue* flag = jsc_value_new_boolean(ctx, ok);
-        JSCValue* payload = json_to_jsc(ctx, value);
+        g_autoptr(JSCValue) envelope = jsc_value_new_object(ctx, nullptr, nullptr);
+        g_autoptr(JSCValue) flag = jsc_value_new_boolean(ctx, ok);
+        g_autoptr(JSCValue) payload = json_to_jsc(ctx, value);
         jsc_value_object_set_property(envelope, "ok", flag);
         jsc_value_object_set_property(envelope, ok ? "value" : "error", payload);
         webkit_script_message_reply_return_value(reply, envelope);
-        g_object_unref(payload);
-        g_object_unref(flag);
-        g_object_unref(envelope);
       }
-      webkit_script_message_reply_unref(reply);
-      g_object_unref(ctx);
+      release(reply, ctx);
     };
     if (MainThread::is_current())
       deliver();
     else
       MainThread::post(std::move(deliver));
+  }
+
+  // The references the responder holds until the page is answered; given
+  // back on the main thread.
+  static void release(WebKitScriptMessageReply* reply, JSCContext* ctx) {
+    webkit_script_message_reply_unref(reply);
+    g_object_unref(ctx);
   }
 
   std::weak_ptr<GtkWindowImpl> window_;
@@ -86,24 +85,16 @@ class GtkResponder : public Responder {
 };
 
 std::optional<std::string> string_property(JSCValue* obj, const char* name) {
-  JSCValue* v = jsc_value_object_get_property(obj, name);
-  std::optional<std::string> out;
-  if (v && jsc_value_is_string(v)) {
-    char* s = jsc_value_to_string(v);
-    if (s) {
-      out.emplace(s);
-      g_free(s);
-    }
-  }
-  if (v) g_object_unref(v);
-  return out;
+  g_autoptr(JSCValue) v = jsc_value_object_get_property(obj, name);
+  if (!v || !jsc_value_is_string(v)) return std::nullopt;
+  g_autofree char* s = jsc_value_to_string(v);
+  if (!s) return std::nullopt;
+  return std::string(s);
 }
 
 bool is_undefined_property(JSCValue* obj, const char* name) {
-  JSCValue* v = jsc_value_object_get_property(obj, name);
-  bool undef = !v || jsc_value_is_undefined(v);
-  if (v) g_object_unref(v);
-  return undef;
+  g_autoptr(JSCValue) v = jsc_value_object_get_property(obj, name);
+  return !v || jsc_value_is_undefined(v);
 }
 
 // GTK's dark variant is one setting for the process; the theme is one
@@ -133,6 +124,17 @@ GtkWindowImpl::~GtkWindowImpl() = default;
 int GtkWindowImpl::scale() const { return window_ ? std::max(1, gtk_widget_get_scale_factor(GTK_WIDGET(window_))) : 1; }
 
 PhysicalPosition GtkWindowImpl::to_physical(int x, int y) const { return {x * scale(), y * scale()}; }
+
+GdkRectangle GtkWindowImpl::frame() const {
+  GdkRectangle r{};
+  if (GdkWindow* gw = gtk_widget_get_window(GTK_WIDGET(window_))) {
+    gdk_window_get_frame_extents(gw, &r);
+  } else {
+    gtk_window_get_position(window_, &r.x, &r.y);
+    gtk_window_get_size(window_, &r.width, &r.height);
+  }
+  return r;
+}
 
 void GtkWindowImpl::pin_size(int width, int height) {
   // Resizable for GTK, so that it takes the size given, with the window manager held to it.
@@ -167,12 +169,11 @@ void GtkWindowImpl::build() {
   gtk_container_add(GTK_CONTAINER(window_), GTK_WIDGET(box_));
 
   ucm_ = webkit_user_content_manager_new();
-  WebKitUserScript* script =
+  g_autoptr(WebKitUserScript) script =
       webkit_user_script_new(page_start_script(spec_.label, app_.name(), app_.version()).c_str(),
                              WEBKIT_USER_CONTENT_INJECT_TOP_FRAME, WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START,
                              nullptr, nullptr);
   webkit_user_content_manager_add_script(ucm_, script);
-  webkit_user_script_unref(script);
   g_signal_connect(ucm_, "script-message-with-reply-received::lq", G_CALLBACK(on_script_message), this);
   webkit_user_content_manager_register_script_message_handler_with_reply(ucm_, "lq", nullptr);
 
@@ -215,320 +216,243 @@ void GtkWindowImpl::build() {
 
 // ---- queries and commands (any thread) ----
 
+// Each runs its body on the main thread while the window is alive, and
+// answers nothing (false, no value) once the window is gone or the main loop
+// has ended. The window is kept for the length of the call.
+template <class Body, class Answer>
+Answer GtkWindowImpl::while_alive(Body body) {
+  return MainThread::call(
+      [self = shared_from_this(), body = std::move(body)]() -> Answer {
+        if (!self->alive_) return Answer{};
+        return body();
+      },
+      Answer{});
+}
+
 std::optional<GtkWindowImpl::Geometry> GtkWindowImpl::geometry_now() {
-  if (!alive_) return std::nullopt;
-  Geometry g;
-  int w = 0, h = 0, x = 0, y = 0;
-  gtk_window_get_size(window_, &w, &h);
-  gtk_window_get_position(window_, &x, &y);
-  g.inner = {uint32_t(std::max(0, w * scale())), uint32_t(std::max(0, h * scale()))};
-  g.position = to_physical(x, y);
-  g.maximized = maximized_;
-  g.fullscreen = fullscreen_;
-  g.visible = gtk_widget_get_visible(GTK_WIDGET(window_));
-  g.decorated = gtk_window_get_decorated(window_);
-  return g;
+  return while_alive([this]() -> std::optional<Geometry> {
+    Geometry g;
+    int w = 0, h = 0, x = 0, y = 0;
+    gtk_window_get_size(window_, &w, &h);
+    gtk_window_get_position(window_, &x, &y);
+    g.inner = {uint32_t(std::max(0, w * scale())), uint32_t(std::max(0, h * scale()))};
+    g.position = to_physical(x, y);
+    g.maximized = maximized_;
+    g.fullscreen = fullscreen_;
+    g.visible = gtk_widget_get_visible(GTK_WIDGET(window_));
+    g.decorated = gtk_window_get_decorated(window_);
+    return g;
+  });
 }
 
 std::optional<PhysicalPosition> GtkWindowImpl::outer_position() {
-  return MainThread::call(
-      [this]() -> std::optional<PhysicalPosition> {
-        if (!alive_) return std::nullopt;
-        GdkWindow* gw = gtk_widget_get_window(GTK_WIDGET(window_));
-        if (gw) {
-          GdkRectangle r;
-          gdk_window_get_frame_extents(gw, &r);
-          return to_physical(r.x, r.y);
-        }
-        int x = 0, y = 0;
-        gtk_window_get_position(window_, &x, &y);
-        return to_physical(x, y);
-      },
-      std::optional<PhysicalPosition>());
+  return while_alive([this]() -> std::optional<PhysicalPosition> {
+    const GdkRectangle r = frame();
+    return to_physical(r.x, r.y);
+  });
 }
 
 std::optional<PhysicalSize> GtkWindowImpl::outer_size() {
-  return MainThread::call(
-      [this]() -> std::optional<PhysicalSize> {
-        if (!alive_) return std::nullopt;
-        GdkWindow* gw = gtk_widget_get_window(GTK_WIDGET(window_));
-        int w = 0, h = 0;
-        if (gw) {
-          GdkRectangle r;
-          gdk_window_get_frame_extents(gw, &r);
-          w = r.width, h = r.height;
-        } else {
-          gtk_window_get_size(window_, &w, &h);
-        }
-        return PhysicalSize{uint32_t(std::max(0, w * scale())), uint32_t(std::max(0, h * scale()))};
-      },
-      std::optional<PhysicalSize>());
+  return while_alive([this]() -> std::optional<PhysicalSize> {
+    const GdkRectangle r = frame();
+    return PhysicalSize{uint32_t(std::max(0, r.width * scale())), uint32_t(std::max(0, r.height * scale()))};
+  });
 }
 
 std::optional<PhysicalSize> GtkWindowImpl::inner_size() {
-  return MainThread::call(
-      [this]() -> std::optional<PhysicalSize> {
-        if (!alive_) return std::nullopt;
-        int w = 0, h = 0;
-        gtk_window_get_size(window_, &w, &h);
-        return PhysicalSize{uint32_t(std::max(0, w * scale())), uint32_t(std::max(0, h * scale()))};
-      },
-      std::optional<PhysicalSize>());
+  return while_alive([this]() -> std::optional<PhysicalSize> {
+    int w = 0, h = 0;
+    gtk_window_get_size(window_, &w, &h);
+    return PhysicalSize{uint32_t(std::max(0, w * scale())), uint32_t(std::max(0, h * scale()))};
+  });
 }
 
 std::optional<Monitor> GtkWindowImpl::current_monitor() {
-  return MainThread::call(
-      [this]() -> std::optional<Monitor> {
-        if (!alive_) return std::nullopt;
-        GdkWindow* gw = gtk_widget_get_window(GTK_WIDGET(window_));
-        GdkDisplay* display = gtk_widget_get_display(GTK_WIDGET(window_));
-        if (!gw || !display) return std::nullopt;
-        GdkMonitor* m = gdk_display_get_monitor_at_window(display, gw);
-        if (!m) return std::nullopt;
-        return monitor_from_gdk(display, m);
-      },
-      std::optional<Monitor>());
+  return while_alive([this]() -> std::optional<Monitor> {
+    GdkWindow* gw = gtk_widget_get_window(GTK_WIDGET(window_));
+    GdkDisplay* display = gtk_widget_get_display(GTK_WIDGET(window_));
+    if (!gw || !display) return std::nullopt;
+    GdkMonitor* m = gdk_display_get_monitor_at_window(display, gw);
+    if (!m) return std::nullopt;
+    return monitor_from_gdk(display, m);
+  });
 }
 
 std::optional<double> GtkWindowImpl::scale_factor() {
-  return MainThread::call(
-      [this]() -> std::optional<double> {
-        if (!alive_) return std::nullopt;
-        return double(scale());
-      },
-      std::optional<double>());
+  return while_alive([this]() -> std::optional<double> {
+    return double(scale());
+  });
 }
 
 bool GtkWindowImpl::set_position(PhysicalPosition p) {
-  return MainThread::call(
-      [this, p] {
-        if (!alive_) return false;
-        int s = scale();
-        gtk_window_move(window_, int(std::floor(double(p.x) / s)), int(std::floor(double(p.y) / s)));
-        return true;
-      },
-      false);
+  return while_alive([this, p] {
+    int s = scale();
+    gtk_window_move(window_, int(std::floor(double(p.x) / s)), int(std::floor(double(p.y) / s)));
+    return true;
+  });
 }
 
 bool GtkWindowImpl::set_inner_size(PhysicalSize size) {
-  return MainThread::call(
-      [this, size] {
-        if (!alive_) return false;
-        int s = scale();
-        const int width = std::max(1, int(size.width / s));
-        const int height = std::max(1, int(size.height / s));
-        if (!spec_.resizable) pin_size(width, height);
-        gtk_window_resize(window_, width, height);
-        return true;
-      },
-      false);
+  return while_alive([this, size] {
+    int s = scale();
+    const int width = std::max(1, int(size.width / s));
+    const int height = std::max(1, int(size.height / s));
+    if (!spec_.resizable) pin_size(width, height);
+    gtk_window_resize(window_, width, height);
+    return true;
+  });
 }
 
 bool GtkWindowImpl::center() {
-  return MainThread::call(
-      [this] {
-        if (!alive_) return false;
-        GdkDisplay* display = gtk_widget_get_display(GTK_WIDGET(window_));
-        GdkWindow* gw = gtk_widget_get_window(GTK_WIDGET(window_));
-        GdkMonitor* m = nullptr;
-        if (display && gw) m = gdk_display_get_monitor_at_window(display, gw);
-        if (!m && display) m = gdk_display_get_primary_monitor(display);
-        if (!m && display && gdk_display_get_n_monitors(display) > 0) m = gdk_display_get_monitor(display, 0);
-        if (!m) return false;
-        GdkRectangle wa;
-        gdk_monitor_get_workarea(m, &wa);
-        int fw = 0, fh = 0;
-        if (gw) {
-          GdkRectangle r;
-          gdk_window_get_frame_extents(gw, &r);
-          fw = r.width, fh = r.height;
-        } else {
-          gtk_window_get_size(window_, &fw, &fh);
-        }
-        gtk_window_move(window_, wa.x + (wa.width - fw) / 2, wa.y + (wa.height - fh) / 2);
-        return true;
-      },
-      false);
+  return while_alive([this] {
+    GdkDisplay* display = gtk_widget_get_display(GTK_WIDGET(window_));
+    GdkWindow* gw = gtk_widget_get_window(GTK_WIDGET(window_));
+    GdkMonitor* m = nullptr;
+    if (display && gw) m = gdk_display_get_monitor_at_window(display, gw);
+    if (!m && display) m = gdk_display_get_primary_monitor(display);
+    if (!m && display && gdk_display_get_n_monitors(display) > 0) m = gdk_display_get_monitor(display, 0);
+    if (!m) return false;
+    GdkRectangle wa;
+    gdk_monitor_get_workarea(m, &wa);
+    const GdkRectangle r = frame();
+    gtk_window_move(window_, wa.x + (wa.width - r.width) / 2, wa.y + (wa.height - r.height) / 2);
+    return true;
+  });
 }
 
 bool GtkWindowImpl::set_focus() {
-  return MainThread::call(
-      [this] {
-        if (!alive_) return false;
-        gtk_window_present(window_);
-        gtk_widget_grab_focus(GTK_WIDGET(view_));
-        return true;
-      },
-      false);
+  return while_alive([this] {
+    gtk_window_present(window_);
+    gtk_widget_grab_focus(GTK_WIDGET(view_));
+    return true;
+  });
 }
 
 bool GtkWindowImpl::set_theme(std::optional<NativeTheme> theme) {
-  return MainThread::call(
-      [this, theme] {
-        if (!alive_) return false;
-        const bool dark = prefer_dark(theme);
-        g_object_set(gtk_settings_get_default(), "gtk-application-prefer-dark-theme", gboolean(dark), nullptr);
-        const GdkRGBA background = page_background(dark);
-        webkit_web_view_set_background_color(view_, &background);
-        GdkWindow* gw = gtk_widget_get_window(GTK_WIDGET(window_));
-        if (!gw) return false;
-        GdkAtom prop = gdk_atom_intern_static_string("_GTK_THEME_VARIANT");
-        if (!theme) {
-          gdk_property_delete(gw, prop);
-        } else {
-          const char* v = *theme == NativeTheme::Dark ? "dark" : "light";
-          gdk_property_change(gw, prop, gdk_atom_intern_static_string("UTF8_STRING"), 8, GDK_PROP_MODE_REPLACE,
-                              reinterpret_cast<const guchar*>(v), int(strlen(v)));
-        }
-        return true;
-      },
-      false);
+  return while_alive([this, theme] {
+    const bool dark = prefer_dark(theme);
+    g_object_set(gtk_settings_get_default(), "gtk-application-prefer-dark-theme", gboolean(dark), nullptr);
+    const GdkRGBA background = page_background(dark);
+    webkit_web_view_set_background_color(view_, &background);
+    GdkWindow* gw = gtk_widget_get_window(GTK_WIDGET(window_));
+    if (!gw) return false;
+    GdkAtom prop = gdk_atom_intern_static_string("_GTK_THEME_VARIANT");
+    if (!theme) {
+      gdk_property_delete(gw, prop);
+    } else {
+      const char* v = *theme == NativeTheme::Dark ? "dark" : "light";
+      gdk_property_change(gw, prop, gdk_atom_intern_static_string("UTF8_STRING"), 8, GDK_PROP_MODE_REPLACE,
+                          reinterpret_cast<const guchar*>(v), int(strlen(v)));
+    }
+    return true;
+  });
 }
 
 bool GtkWindowImpl::set_fullscreen(bool on) {
-  return MainThread::call(
-      [this, on] {
-        if (!alive_) return false;
-        if (on)
-          gtk_window_fullscreen(window_);
-        else
-          gtk_window_unfullscreen(window_);
-        return true;
-      },
-      false);
+  return while_alive([this, on] {
+    if (on)
+      gtk_window_fullscreen(window_);
+    else
+      gtk_window_unfullscreen(window_);
+    return true;
+  });
 }
 
 std::optional<bool> GtkWindowImpl::is_fullscreen() {
-  return MainThread::call(
-      [this]() -> std::optional<bool> {
-        if (!alive_) return std::nullopt;
-        return fullscreen_;
-      },
-      std::optional<bool>());
+  return while_alive([this]() -> std::optional<bool> {
+    return fullscreen_;
+  });
 }
 
 bool GtkWindowImpl::set_ignore_cursor_events(bool ignore) {
-  return MainThread::call(
-      [this, ignore] {
-        if (!alive_) return false;
-        GdkWindow* gw = gtk_widget_get_window(GTK_WIDGET(window_));
-        if (!gw) return false;
-        if (ignore) {
-          cairo_region_t* empty = cairo_region_create();
-          gdk_window_input_shape_combine_region(gw, empty, 0, 0);
-          cairo_region_destroy(empty);
-        } else {
-          gdk_window_input_shape_combine_region(gw, nullptr, 0, 0);
-        }
-        return true;
-      },
-      false);
+  return while_alive([this, ignore] {
+    GdkWindow* gw = gtk_widget_get_window(GTK_WIDGET(window_));
+    if (!gw) return false;
+    if (ignore) {
+      cairo_region_t* empty = cairo_region_create();
+      gdk_window_input_shape_combine_region(gw, empty, 0, 0);
+      cairo_region_destroy(empty);
+    } else {
+      gdk_window_input_shape_combine_region(gw, nullptr, 0, 0);
+    }
+    return true;
+  });
 }
 
 bool GtkWindowImpl::set_title(const std::string& title) {
-  return MainThread::call(
-      [this, title] {
-        if (!alive_) return false;
-        gtk_window_set_title(window_, title.c_str());
-        return true;
-      },
-      false);
+  return while_alive([this, title] {
+    gtk_window_set_title(window_, title.c_str());
+    return true;
+  });
 }
 
 std::optional<std::string> GtkWindowImpl::title() {
-  return MainThread::call(
-      [this]() -> std::optional<std::string> {
-        if (!alive_) return std::nullopt;
-        const char* t = gtk_window_get_title(window_);
-        return std::string(t ? t : "");
-      },
-      std::optional<std::string>());
+  return while_alive([this]() -> std::optional<std::string> {
+    const char* t = gtk_window_get_title(window_);
+    return std::string(t ? t : "");
+  });
 }
 
 bool GtkWindowImpl::start_dragging() {
-  return MainThread::call(
-      [this] {
-        if (!alive_) return false;
-        GdkDisplay* display = gtk_widget_get_display(GTK_WIDGET(window_));
-        GdkSeat* seat = display ? gdk_display_get_default_seat(display) : nullptr;
-        GdkDevice* pointer = seat ? gdk_seat_get_pointer(seat) : nullptr;
-        if (!pointer) return false;
-        int x = 0, y = 0;
-        gdk_device_get_position(pointer, nullptr, &x, &y);
-        gtk_window_begin_move_drag(window_, 1, x, y, GDK_CURRENT_TIME);
-        return true;
-      },
-      false);
+  return while_alive([this] {
+    GdkDisplay* display = gtk_widget_get_display(GTK_WIDGET(window_));
+    GdkSeat* seat = display ? gdk_display_get_default_seat(display) : nullptr;
+    GdkDevice* pointer = seat ? gdk_seat_get_pointer(seat) : nullptr;
+    if (!pointer) return false;
+    int x = 0, y = 0;
+    gdk_device_get_position(pointer, nullptr, &x, &y);
+    gtk_window_begin_move_drag(window_, 1, x, y, GDK_CURRENT_TIME);
+    return true;
+  });
 }
 
 bool GtkWindowImpl::show() {
-  return MainThread::call(
-      [this] {
-        if (!alive_) return false;
-        gtk_widget_show(GTK_WIDGET(window_));
-        return true;
-      },
-      false);
+  return while_alive([this] {
+    gtk_widget_show(GTK_WIDGET(window_));
+    return true;
+  });
 }
 
 bool GtkWindowImpl::hide() {
-  return MainThread::call(
-      [this] {
-        if (!alive_) return false;
-        gtk_widget_hide(GTK_WIDGET(window_));
-        return true;
-      },
-      false);
+  return while_alive([this] {
+    gtk_widget_hide(GTK_WIDGET(window_));
+    return true;
+  });
 }
 
 std::optional<bool> GtkWindowImpl::is_focused() {
-  return MainThread::call(
-      [this]() -> std::optional<bool> {
-        if (!alive_) return std::nullopt;
-        return gtk_window_is_active(window_) != FALSE;
-      },
-      std::optional<bool>());
+  return while_alive([this]() -> std::optional<bool> {
+    return gtk_window_is_active(window_) != FALSE;
+  });
 }
 
 bool GtkWindowImpl::remove_menu() {
-  return MainThread::call(
-      [this] {
-        if (!alive_) return false;
-        uses_app_menu_ = false;
-        bool removed = false;
-        GList* children = gtk_container_get_children(GTK_CONTAINER(box_));
-        for (GList* l = children; l; l = l->next) {
-          if (GTK_IS_MENU_BAR(l->data)) {
-            gtk_widget_destroy(GTK_WIDGET(l->data));
-            removed = true;
-          }
-        }
-        g_list_free(children);
-        return removed;
-      },
-      false);
+  return while_alive([this] {
+    uses_app_menu_ = false;
+    bool removed = false;
+    g_autoptr(GList) children = gtk_container_get_children(GTK_CONTAINER(box_));
+    for (GList* l = children; l; l = l->next) {
+      if (GTK_IS_MENU_BAR(l->data)) {
+        gtk_widget_destroy(GTK_WIDGET(l->data));
+        removed = true;
+      }
+    }
+    return removed;
+  });
 }
 
 bool GtkWindowImpl::close() {
-  auto self = shared_from_this();
-  return MainThread::call(
-      [self] {
-        if (!self->alive_) return false;
-        self->request_close();
-        return true;
-      },
-      false);
+  return while_alive([this] {
+    request_close();
+    return true;
+  });
 }
 
 bool GtkWindowImpl::destroy() {
-  auto self = shared_from_this();
-  return MainThread::call(
-      [self] {
-        if (!self->alive_) return false;
-        gtk_widget_destroy(GTK_WIDGET(self->window_));
-        return true;
-      },
-      false);
+  return while_alive([this] {
+    gtk_widget_destroy(GTK_WIDGET(window_));
+    return true;
+  });
 }
 
 void GtkWindowImpl::on_event(WindowEventHandler handler) {
@@ -627,8 +551,7 @@ void GtkWindowImpl::on_destroy(GtkWidget*, gpointer data) {
   if (self->ucm_) {
     g_signal_handlers_disconnect_by_data(self->ucm_, self);
     webkit_user_content_manager_unregister_script_message_handler(self->ucm_, "lq");
-    g_object_unref(self->ucm_);
-    self->ucm_ = nullptr;
+    g_clear_object(&self->ucm_);
   }
   self->queued_.clear();
   self->app_.window_destroyed(*self);
@@ -851,14 +774,10 @@ void GtkWindowImpl::on_drag_data_received(GtkWidget* widget, GdkDragContext* ctx
   if (!self->is_file_drag(ctx)) return;
   g_signal_stop_emission_by_name(widget, "drag-data-received");
   std::vector<std::string> paths;
-  if (gchar** uris = gtk_selection_data_get_uris(sel)) {
-    for (gchar** u = uris; *u; ++u) {
-      if (gchar* path = g_filename_from_uri(*u, nullptr, nullptr)) {
-        paths.emplace_back(path);
-        g_free(path);
-      }
-    }
-    g_strfreev(uris);
+  g_auto(GStrv) uris = gtk_selection_data_get_uris(sel);
+  for (gchar** u = uris; u && *u; ++u) {
+    g_autofree gchar* path = g_filename_from_uri(*u, nullptr, nullptr);
+    if (path) paths.emplace_back(path);
   }
   gtk_drag_finish(ctx, TRUE, FALSE, time);
   WindowEvent e(WindowEventKind::DragDrop);

@@ -9,6 +9,7 @@
 #include <mutex>
 #include <set>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "base/json.h"
@@ -75,6 +76,7 @@ class GtkWindowImpl : public Window, public std::enable_shared_from_this<GtkWind
     bool visible = true;
     bool decorated = true;
   };
+  // Any thread, like the queries above.
   std::optional<Geometry> geometry_now();
   PhysicalPosition position_before_maximize() const { return unmaximized_pos_; }
 
@@ -97,12 +99,19 @@ class GtkWindowImpl : public Window, public std::enable_shared_from_this<GtkWind
   static void on_drag_data_received(GtkWidget*, GdkDragContext*, gint, gint, GtkSelectionData*, guint, guint,
                                     gpointer self);
 
+  // Runs `body` on the main thread while the window is alive (gtk_window.cpp).
+  template <class Body, class Answer = std::invoke_result_t<Body&>>
+  Answer while_alive(Body body);
+
   void fire(const WindowEvent& ev);
   void request_close();
   void flush_queued(const std::string& event);
   void evaluate_event(const std::string& event, const Json& payload);
   bool is_file_drag(GdkDragContext* ctx) const;
   PhysicalPosition to_physical(int x, int y) const;
+  // The window with its frame, logical pixels: the frame's extents once it is
+  // on screen, else the window's own position and size.
+  GdkRectangle frame() const;
   int scale() const;
   // A window that is not resizable keeps exactly this inner size (logical pixels). GTK would
   // otherwise size it to its web view's natural size (200 x 200), whatever was asked.
