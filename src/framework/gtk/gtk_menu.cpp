@@ -127,8 +127,7 @@ void GtkBuiltMenu::detach_all() {
   all.swap(instances_);
   for (const Instance& inst : all) {
     g_signal_handlers_disconnect_by_data(inst.bar, this);
-    gtk_window_remove_accel_group(inst.window, inst.accel);
-    g_object_unref(inst.accel);
+    gtk_window_remove_accel_group(inst.window, inst.accel.get());
     gtk_widget_destroy(inst.bar);
   }
 }
@@ -142,7 +141,7 @@ void GtkBuiltMenu::fill(GtkMenuShell* shell, const std::vector<MenuEntry>& entri
       case K::Submenu: {
         item = gtk_menu_item_new_with_label(e.label.c_str());
         GtkWidget* sub = gtk_menu_new();
-        gtk_menu_set_accel_group(GTK_MENU(sub), inst.accel);
+        gtk_menu_set_accel_group(GTK_MENU(sub), inst.accel.get());
         if (!e.id.empty()) g_object_set_data_full(G_OBJECT(sub), kSubmenuKey, g_strdup(e.id.c_str()), g_free);
         fill(GTK_MENU_SHELL(sub), e.children, inst);
         gtk_menu_item_set_submenu(GTK_MENU_ITEM(item), sub);
@@ -167,7 +166,7 @@ void GtkBuiltMenu::fill(GtkMenuShell* shell, const std::vector<MenuEntry>& entri
         const char* label = e.kind == K::Cut ? "Cu_t" : e.kind == K::Copy ? "_Copy" : e.kind == K::Paste ? "_Paste" : "Select _All";
         guint key = e.kind == K::Cut ? GDK_KEY_x : e.kind == K::Copy ? GDK_KEY_c : e.kind == K::Paste ? GDK_KEY_v : GDK_KEY_a;
         item = gtk_menu_item_new_with_mnemonic(label);
-        gtk_widget_add_accelerator(item, "activate", inst.accel, key, GDK_CONTROL_MASK, GTK_ACCEL_VISIBLE);
+        gtk_widget_add_accelerator(item, "activate", inst.accel.get(), key, GDK_CONTROL_MASK, GTK_ACCEL_VISIBLE);
         g_signal_connect_data(item, "activate", G_CALLBACK(on_edit_activate),
                               new EditData{&service_, inst.label, e.kind}, delete_data<EditData>, GConnectFlags(0));
         break;
@@ -177,7 +176,7 @@ void GtkBuiltMenu::fill(GtkMenuShell* shell, const std::vector<MenuEntry>& entri
     GdkModifierType mods;
     if ((e.kind == K::Item || e.kind == K::Check) && !e.accelerator.empty() &&
         parse_accelerator(e.accelerator, key, mods))
-      gtk_widget_add_accelerator(item, "activate", inst.accel, key, mods, GTK_ACCEL_VISIBLE);
+      gtk_widget_add_accelerator(item, "activate", inst.accel.get(), key, mods, GTK_ACCEL_VISIBLE);
     gtk_menu_shell_append(shell, item);
   }
 }
@@ -189,14 +188,15 @@ void GtkBuiltMenu::attach(GtkWindowImpl& window) {
   for (GList* l = children; l; l = l->next)
     if (GTK_IS_MENU_BAR(l->data)) gtk_widget_destroy(GTK_WIDGET(l->data));
 
-  Instance inst{gtk_menu_bar_new(), window.gtk_window(), gtk_accel_group_new(), window.label()};
-  gtk_window_add_accel_group(inst.window, inst.accel);
+  Instance inst{gtk_menu_bar_new(), window.gtk_window(), OwnedObject<GtkAccelGroup>(gtk_accel_group_new()),
+                window.label()};
+  gtk_window_add_accel_group(inst.window, inst.accel.get());
   fill(GTK_MENU_SHELL(inst.bar), spec_.menus, inst);
   gtk_box_pack_start(window.content_box(), inst.bar, FALSE, FALSE, 0);
   gtk_box_reorder_child(window.content_box(), inst.bar, 0);
   gtk_widget_show_all(inst.bar);
   g_signal_connect(inst.bar, "destroy", G_CALLBACK(on_bar_destroyed), this);
-  instances_.push_back(inst);
+  instances_.push_back(std::move(inst));
 }
 
 bool GtkBuiltMenu::set_checked(const std::string& id, bool checked) {

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "framework/gtk/owned_object.h"
 #include "framework/menu.h"
 
 namespace lq::fw::gtk {
@@ -37,7 +38,7 @@ class GtkBuiltMenu : public BuiltMenu, public std::enable_shared_from_this<GtkBu
   struct Instance {
     GtkWidget* bar;
     GtkWindow* window;
-    GtkAccelGroup* accel;
+    OwnedObject<GtkAccelGroup> accel;  // given back when the bar goes
     std::string label;
   };
   static void on_bar_destroyed(GtkWidget* bar, gpointer self);
