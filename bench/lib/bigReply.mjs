@@ -9,8 +9,10 @@ export async function readDocumentTimes(browser, path, runs = 3) {
         (path, done) => {
           const t0 = performance.now();
           window.webkit.messageHandlers.lq.postMessage({ cmd: 'read_document', args: JSON.stringify({ path }) }).then((reply) => {
+            // A large reply comes as JSON text: reading it is part of the time.
+            const value = reply.ok ? ('json' in reply ? JSON.parse(reply.json) : reply.value) : null;
             const t = performance.now() - t0;
-            done(JSON.stringify({ t, ok: reply.ok, len: reply.ok ? reply.value.content.length : 0, error: reply.error }));
+            done(JSON.stringify({ t, ok: reply.ok, len: reply.ok ? value.content.length : 0, error: reply.error }));
           });
         },
         path,

@@ -116,7 +116,9 @@ export async function callHost(browser, cmd, args = {}) {
     cmd,
     args,
   );
-  return JSON.parse(text);
+  const reply = JSON.parse(text);
+  // A large list or record comes as its JSON text.
+  return reply.json !== undefined ? { ok: reply.ok, value: JSON.parse(reply.json) } : reply;
 }
 
 /** Runs `cmd` in the shell of the same X display (xdotool and friends). */

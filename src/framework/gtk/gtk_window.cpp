@@ -58,9 +58,10 @@ class GtkResponder : public Responder {
       if (w && w->alive()) {
         g_autoptr(JSCValue) envelope = jsc_value_new_object(ctx, nullptr, nullptr);
         g_autoptr(JSCValue) flag = jsc_value_new_boolean(ctx, ok);
-        g_autoptr(JSCValue) payload = json_to_jsc(ctx, value);
+        std::optional<std::string> text = ok ? json_text_reply(value) : std::nullopt;
+        g_autoptr(JSCValue) payload = text ? json_to_jsc(ctx, Json(std::move(*text))) : json_to_jsc(ctx, value);
         jsc_value_object_set_property(envelope, "ok", flag);
-        jsc_value_object_set_property(envelope, ok ? "value" : "error", payload);
+        jsc_value_object_set_property(envelope, !ok ? "error" : text ? "json" : "value", payload);
         webkit_script_message_reply_return_value(reply, envelope);
       }
       release(reply, ctx);

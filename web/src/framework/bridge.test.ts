@@ -46,6 +46,13 @@ describe('WebKit transport', () => {
     expect(posted[0]).toEqual({ cmd: 'read_document', args: '{"path":"/a b/é.md","n":1}' });
   });
 
+  it('reads a reply that comes as JSON text', async () => {
+    const entries = [{ name: 'a.md', path: '/d/a.md', isDir: false }];
+    const { m } = messenger(() => ({ ok: true, json: JSON.stringify({ entries, truncated: false }) }));
+    setTransport(createWebKitTransport(m));
+    await expect(invoke('list_markdown_folder', { path: '/d' })).resolves.toEqual({ entries, truncated: false });
+  });
+
   it.each([
     ['an error object', { kind: 'NotFound' }],
     ['an argument-rejection text', 'invalid args `path` for command read_document'],

@@ -3,8 +3,12 @@
 import type { EventHandler, Transport, Unlisten } from './bridge';
 import { ignoreFailure } from './ignored';
 
-/** The host's answer to one call: the reply, or exactly what it rejected with. */
-export type HostReply = { ok: true; value: unknown } | { ok: false; error: unknown };
+/**
+ * The host's answer to one call: the reply, or exactly what it rejected with. A large list or
+ * record comes as its JSON text instead (`json`): the page reads text far faster than WebKit
+ * hands over an object of thousands of values.
+ */
+export type HostReply = { ok: true; value: unknown } | { ok: true; json: string } | { ok: false; error: unknown };
 
 /** The message handler the host registers in every page. */
 export interface HostMessenger {
@@ -31,7 +35,7 @@ export function createWebKitTransport(messenger: HostMessenger): Transport {
   const invoke = async (cmd: string, args: Record<string, unknown>): Promise<unknown> => {
     const text = JSON.stringify(args ?? {});
     const reply = await messenger.postMessage({ cmd, args: text ?? '{}' });
-    if (reply && reply.ok) return reply.value;
+    if (reply && reply.ok) return 'json' in reply ? JSON.parse(reply.json) : reply.value;
     throw reply ? reply.error : new Error(`no reply to ${cmd}`);
   };
 
