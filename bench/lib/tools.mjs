@@ -42,6 +42,8 @@ async function main() {
   const { browser } = program;
   try {
     await browser.waitUntil(() => browser.execute(() => !!document.querySelector('.ProseMirror')), { timeout: 20000 });
+    // Opening 1 MB and its first spelling pass outlast the driver's default 30 s for a script.
+    await browser.setTimeout({ script: 180000 });
     await wait(1000);
     const first = await browser.executeAsync(
       (path, expected, done) => {
@@ -57,16 +59,19 @@ async function main() {
         const t0 = performance.now();
         window.__lq_deliver('menu', `file.open-recent::${path}`);
         let ready = null;
+        let firstMark = null;
         const check = () => {
           const view = document.querySelector('.document-tab:not(.document-tab--hidden) .ProseMirror');
           if (ready === null && view && view.getAttribute('contenteditable') === 'true' && view.childElementCount > 100) ready = performance.now();
           const marks = document.querySelectorAll('.document-tab:not(.document-tab--hidden) .lq-misspelled').length;
+          if (marks && firstMark === null) firstMark = performance.now();
           if (ready !== null && marks >= expected) {
             requestAnimationFrame(() => {
               const doneAt = performance.now();
               stop = true;
-              const during = gaps.filter((g) => g.at > ready + 50 && g.at <= doneAt + 1).map((g) => g.gap);
-              done({ open: ready - t0, marks: doneAt - ready, maxGap: Math.max(0, ...during), count: marks });
+              const during = gaps.filter((g) => g.at - g.gap > ready + 50 && g.at <= doneAt + 1).map((g) => g.gap);
+              const long = gaps.filter((g) => g.at > ready && g.gap > 150).map((g) => `${(g.at - g.gap - ready).toFixed(0)}+${g.gap.toFixed(0)}`);
+              done({ open: ready - t0, marks: doneAt - ready, maxGap: Math.max(0, ...during), count: marks, long, firstMark: firstMark - ready });
             });
             return;
           }
@@ -82,6 +87,7 @@ async function main() {
       file,
       misspelled,
     );
+    if (process.env.LQ_BENCH_DETAIL) console.log(`first mark at ${first.firstMark?.toFixed(0)} ms, long frames ${first.long}`);
     if (first.error) console.log(`spelling, first pass over 1 MB: ${first.error}`);
     else
       console.log(

@@ -29,6 +29,8 @@ export const spellCheckDelayMs = 300;
 export const spellSliceMs = 8;
 /** Blocks whose marks are drawn in the first slice of a pass; later slices size themselves by the time taken. */
 const firstDrawSlice = 64;
+/** The most transactions one pass draws its marks in. */
+const maxDrawSlices = 16;
 
 export interface SpellcheckState {
   enabled: boolean;
@@ -127,7 +129,8 @@ const nextTurn = () => new Promise<void>((resolve) => setTimeout(resolve, 0));
  */
 async function drawBlocks(view: EditorView, blocks: SpellBlock[], back: Mappable | null, isCurrent: () => boolean): Promise<boolean> {
   const doc = view.state.doc;
-  let size = firstDrawSlice;
+  const floor = Math.max(1, Math.ceil(blocks.length / maxDrawSlices));
+  let size = Math.max(firstDrawSlice, floor);
   for (let i = 0; i < blocks.length || i === 0; ) {
     if (!isCurrent() || view.isDestroyed || view.state.doc !== doc || !spellcheckKey.getState(view.state)?.enabled) return false;
     const t0 = performance.now();
@@ -143,7 +146,9 @@ async function drawBlocks(view: EditorView, blocks: SpellBlock[], back: Mappable
     i += count;
     if (i >= blocks.length) return true;
     const took = performance.now() - t0;
-    size = Math.max(1, Math.min(size * 4, Math.floor((count * spellSliceMs) / Math.max(took, 0.5))));
+    // Every transaction costs the view a walk over the whole document, so a pass never takes
+    // more than `maxDrawSlices` of them, however long each one runs.
+    size = Math.max(floor, Math.min(size * 4, Math.floor((count * spellSliceMs) / Math.max(took, 0.5))));
     await nextTurn();
   }
   return true;
