@@ -129,6 +129,19 @@ describe('code highlighting', () => {
     expect(slices.flat().sort((a, b) => a - b)).toEqual(Array.from({ length: 60 }, (_, i) => positionOfChild(ed, 2 * i + 1)));
   });
 
+  test('a document set anew is highlighted by the idle slices, not all in its own transaction', async () => {
+    const ed = open(fixture);
+    await settled(ed);
+    const blocks = Array.from({ length: 100 }, (_, i) => `para ${i}\n\n\`\`\`ts\nconst x${i} = ${i};\n\`\`\``).join('\n\n');
+    ed.commands.setContent(blocks);
+    // (Only the last block, touched again by the trailing paragraph the editor adds.)
+    expect(highlights(ed).length).toBeLessThanOrEqual(2);
+    await settled(ed);
+    expect(highlights(ed).length).toBeGreaterThanOrEqual(200);
+    ed.commands.setContent('short\n\n```sql\nSELECT 1;\n```');
+    expect(highlights(ed)).toEqual(fresh(ed));
+  });
+
   test('edits made before the grammars were used are highlighted with the rest', async () => {
     const ed = open(fixture);
     ed.view.dispatch(ed.state.tr.insertText('let c = 3; ', 3 + ed.state.doc.firstChild!.nodeSize));

@@ -113,7 +113,12 @@ interface HighlightState {
   set: DecorationSet;
   /** The top-level blocks whose highlighting is in the set. */
   done: WeakSet<ProseMirrorNode>;
+  /** Counts the changes that left blocks to the idle slices; 0: none left since the last pass. */
+  behind: number;
 }
+
+/** An edit that touches more top-level blocks than this (a document set anew) leaves them to the idle slices. */
+const mostBlocksAtOnce = 64;
 
 /** The top-level blocks that the ranges touch, in document order, each once. */
 function touchedBlocks(doc: ProseMirrorNode, ranges: [number, number][]): [number, ProseMirrorNode][] {
@@ -128,19 +133,28 @@ function touchedBlocks(doc: ProseMirrorNode, ranges: [number, number][]): [numbe
 }
 
 const sliceMeta = 'lqCodeHighlightSlice';
+/** Set by the slices when a pass found nothing left: the `behind` count the pass was started for. */
+const caughtUpMeta = 'lqCodeHighlightCaughtUp';
+
+let changesLeft = 0;
 
 function apply(tr: Transaction, state: HighlightState, typeName: string, lowlight: Lowlight, ready: boolean): HighlightState {
   const slice = tr.getMeta(sliceMeta) as Highlighted[] | undefined;
+  const caughtUp = tr.getMeta(caughtUpMeta) as number | undefined;
+  let { set, behind } = state;
+  const { done } = state;
+  if (caughtUp !== undefined && caughtUp === behind) behind = 0;
   if (slice) {
-    for (const [, node] of slice) state.done.add(node);
-    return { set: withBlocks(state.set, slice), done: state.done };
+    for (const [, node] of slice) done.add(node);
+    set = withBlocks(set, slice);
   }
-  if (!tr.docChanged) return state;
-  const set = state.set.map(tr.mapping, tr.doc);
-  if (!ready) return { set, done: state.done };
-  const touched = touchedBlocks(tr.doc, changedRanges(tr)).map(([offset, node]) => highlighted(offset, node, typeName, lowlight));
-  for (const [, node] of touched) state.done.add(node);
-  return { set: withBlocks(set, touched), done: state.done };
+  if (!tr.docChanged) return set === state.set && behind === state.behind ? state : { set, done, behind };
+  set = set.map(tr.mapping, tr.doc);
+  const touched = ready ? touchedBlocks(tr.doc, changedRanges(tr)) : [];
+  if (!ready || touched.length > mostBlocksAtOnce) return { set, done, behind: ++changesLeft };
+  const found = touched.map(([offset, node]) => highlighted(offset, node, typeName, lowlight));
+  for (const [, node] of found) done.add(node);
+  return { set: withBlocks(set, found), done, behind };
 }
 
 /** The index of the first top-level block on screen, or 0 when that cannot be told. */
@@ -166,6 +180,7 @@ function highlightInSlices(
   done: () => WeakSet<ProseMirrorNode>,
   typeName: string,
   lowlight: Lowlight,
+  behind: number,
 ): () => void {
   let index = firstBlockOnScreen(view);
   let sinceWork = 0;
@@ -196,8 +211,14 @@ function highlightInSlices(
         if (slice.length) break;
       }
     }
-    if (slice.length) view.dispatch(view.state.tr.setMeta(sliceMeta, slice).setMeta('addToHistory', false));
-    if (sinceWork < count) cancel = whenIdle(step, 500);
+    const finished = sinceWork >= count;
+    if (slice.length || finished) {
+      const tr = view.state.tr.setMeta('addToHistory', false);
+      if (slice.length) tr.setMeta(sliceMeta, slice);
+      if (finished) tr.setMeta(caughtUpMeta, behind);
+      view.dispatch(tr);
+    }
+    if (!finished) cancel = whenIdle(step, 500);
   };
   step();
   return () => cancel();
@@ -217,7 +238,7 @@ export function codeHighlightPlugin(
   return new Plugin<HighlightState>({
     key: codeHighlightKey,
     state: {
-      init: () => ({ set: DecorationSet.empty, done: new WeakSet() }),
+      init: () => ({ set: DecorationSet.empty, done: new WeakSet(), behind: ++changesLeft }),
       apply: (tr, state) => apply(tr, state, typeName, lowlight, ready()),
     },
     props: {
@@ -226,14 +247,34 @@ export function codeHighlightPlugin(
     view(view) {
       if (!load && !ready()) return {};
       let stopped = false;
+      let loaded = false;
+      // The `behind` count the running pass was started for; null: none runs.
+      let passFor: number | null = null;
       let stopSlices = () => {};
+      const startPass = () => {
+        const { behind } = codeHighlightKey.getState(view.state)!;
+        if (stopped || !loaded || !behind || behind === passFor) return;
+        stopSlices();
+        passFor = behind;
+        stopSlices = highlightInSlices(view, () => codeHighlightKey.getState(view.state)!.done, typeName, lowlight, behind);
+      };
       const stopPaint = afterPaint(() => {
         void (load?.() ?? Promise.resolve()).then(() => {
-          if (stopped || !ready()) return;
-          stopSlices = highlightInSlices(view, () => codeHighlightKey.getState(view.state)!.done, typeName, lowlight);
+          loaded = ready();
+          startPass();
         });
       });
+      let queued = false;
       return {
+        // A change that left blocks to the slices starts a new pass from the screen once painted.
+        update: () => {
+          if (queued || !loaded) return;
+          queued = true;
+          afterPaint(() => {
+            queued = false;
+            startPass();
+          });
+        },
         destroy() {
           stopped = true;
           stopPaint();
