@@ -11,6 +11,7 @@
 
 #include "framework/app.h"
 #include "framework/invoke.h"
+#include "framework/plugin_router.h"
 #include "framework/state_registry.h"
 #include "framework/window.h"
 #include "framework/window_state.h"
@@ -42,6 +43,10 @@ struct AppContext {
 enum class Service { Opener, Dialog, Updater, Process, WindowState };
 const char* service_name(Service s);
 
+// Registers the operations of a service whose code lives outside the
+// framework (the updater) on the app's router, when the app is built.
+using PluginOperations = std::function<void(PluginRouter&)>;
+
 // The set-up step: runs once on the main thread after the configured windows
 // exist. Returns the empty text, or why the program must stop.
 using SetupStep = std::function<std::string(App&)>;
@@ -65,6 +70,11 @@ class AppBuilder {
     window_state_ = std::move(settings);
     return *this;
   }
+  // The operations of service `s`, registered when the service is.
+  AppBuilder& service_operations(Service s, PluginOperations add) {
+    service_operations_.push_back({s, std::move(add)});
+    return *this;
+  }
   AppBuilder& setup(SetupStep step) {
     setup_ = std::move(step);
     return *this;
@@ -80,6 +90,13 @@ class AppBuilder {
   const WindowStateSettings& window_state_settings() const { return window_state_; }
   const SetupStep& setup_step() const { return setup_; }
   const AppCommandHandler& handler() const { return handler_; }
+  // The operations given for `s` (registered only when `s` is a service).
+  std::vector<PluginOperations> operations_of(Service s) const {
+    std::vector<PluginOperations> out;
+    for (const auto& [service, add] : service_operations_)
+      if (service == s) out.push_back(add);
+    return out;
+  }
 
  private:
   StateRegistry states_;
@@ -87,6 +104,7 @@ class AppBuilder {
   WindowStateSettings window_state_;
   SetupStep setup_;
   AppCommandHandler handler_;
+  std::vector<std::pair<Service, PluginOperations>> service_operations_;
 };
 
 // What the event loop reports to the run callback.

@@ -10,6 +10,8 @@
 #include "shell/app_context.h"
 #include "framework/builder.h"
 #include "base/log_line.h"
+#include "lq_version.h"
+#include "updater/updater_operations.h"
 #include "framework/window_state.h"
 #include "shell/dispatch.h"
 #include "shell/file_size_signal.h"
@@ -75,6 +77,9 @@ void run(int argc, char** argv) {
       .service(lq::fw::Service::Updater)
       .service(lq::fw::Service::Process)
       .window_state(std::move(window_state));
+  builder.service_operations(lq::fw::Service::Updater, [](lq::fw::PluginRouter& router) {
+    lq::updater::add_updater_operations(router, lq::updater::program_updater_services(LQ_VERSION));
+  });
 
   builder.setup(setup_app);
   builder.invoke_handler(dispatch_invoke);

@@ -61,7 +61,7 @@ GtkApp::GtkApp(AppBuilder&& builder, AppContext&& context, std::vector<std::stri
 
   router_.set_permission(window_may_call);
   add_core_plugin_operations(router_);
-  add_backend_operations();
+  add_backend_operations(builder);
   set_default_icon();
 }
 
@@ -81,7 +81,7 @@ void GtkApp::set_default_icon() {
 
 GtkApp::~GtkApp() { g_clear_object(&context_web_); }
 
-void GtkApp::add_backend_operations() {
+void GtkApp::add_backend_operations(const AppBuilder& builder) {
   auto listen = [this](bool on) {
     return [this, on](PluginCall& c) {
       auto it = c.args.find("event");
@@ -99,7 +99,9 @@ void GtkApp::add_backend_operations() {
   for (Service s : services_) {
     if (s == Service::Dialog) add_dialog_operations(router_, *this);
     if (s == Service::Process) add_process_operations(router_, *this);
-    // The opener's operations are part of the shared set; the updater comes later.
+    // The opener's operations are part of the shared set; services whose code
+    // lives outside the framework (the updater) bring their own.
+    for (const auto& add : builder.operations_of(s)) add(router_);
   }
 }
 
@@ -402,6 +404,11 @@ void GtkApp::exit_all(bool restart) {
   for (auto& w : windows()) w->destroy();
   std::lock_guard lk(mu_);
   if (windows_.empty()) gtk_main_quit();
+}
+
+void GtkApp::restart_after_windows_close() {
+  restart_ = true;
+  for (auto& w : windows()) w->close();
 }
 
 }  // namespace lq::fw::gtk

@@ -52,6 +52,10 @@ class GtkApp : public App, public RunnableApp {
   void window_geometry_changed(GtkWindowImpl& window);
   // Ends the process: spawns it anew when `restart`, then destroys every window.
   void exit_all(bool restart);
+  // Asks every window to close, as quitting does, so each page asks about its
+  // own unsaved changes; the program starts anew once the last one has closed.
+  // A window kept open (the user cancelled) holds the restart until it closes.
+  void restart_after_windows_close();
 
  private:
   static void on_scheme_request(WebKitURISchemeRequest* request, gpointer self);
@@ -60,7 +64,7 @@ class GtkApp : public App, public RunnableApp {
 
   void serve(WebKitURISchemeRequest* request);
   void set_default_icon();
-  void add_backend_operations();
+  void add_backend_operations(const AppBuilder& builder);
   void restore_window_state(GtkWindowImpl& window);
   void save_window_state(GtkWindowImpl& window);
   void save_window_state_now();

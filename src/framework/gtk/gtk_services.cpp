@@ -3,6 +3,7 @@
 #include <gtk/gtk.h>
 
 #include <memory>
+#include <string_view>
 
 #include "framework/gtk/gtk_app.h"
 #include "framework/gtk/gtk_file_dialogs.h"
@@ -98,13 +99,21 @@ void add_dialog_operations(PluginRouter& router, GtkApp& app) {
 void add_process_operations(PluginRouter& router, GtkApp& app) {
   router.add("plugin:process|restart", [&app](PluginCall& c) {
     c.responder->resolve(nullptr);
-    app.post_to_main([&app] { app.exit_all(true); });
+    app.post_to_main([&app] { app.restart_after_windows_close(); });
   });
 }
 
 void restart_process(const std::vector<std::string>& argv) {
   if (argv.empty()) return;
   g_autofree gchar* exe = g_file_read_link("/proc/self/exe", nullptr);
+  // After an update has replaced the program's file, the link names the old
+  // file with " (deleted)" after it; the new program is at the same path.
+  constexpr std::string_view deleted = " (deleted)";
+  if (exe) {
+    std::string_view path(exe);
+    if (path.size() > deleted.size() && path.substr(path.size() - deleted.size()) == deleted)
+      exe[path.size() - deleted.size()] = '\0';
+  }
   std::vector<gchar*> args;
   if (exe) args.push_back(exe);  // the file to run, then the command line from its argv[0]
   for (const auto& a : argv) args.push_back(const_cast<gchar*>(a.c_str()));
