@@ -1,5 +1,7 @@
 #include "framework/gtk/page_script.h"
 
+#include <glib.h>
+
 #include "base/json.h"
 
 namespace lq::fw::gtk {
@@ -31,10 +33,22 @@ window.addEventListener('click', function (e) {
 }, false);
 )JS";
 
+// One random identifier for this run of the program, the same in every page:
+// what a page must do once per run (the install ping) is keyed by it.
+const std::string& run_id() {
+  static const std::string id = [] {
+    gchar* uuid = g_uuid_string_random();
+    std::string s = uuid;
+    g_free(uuid);
+    return s;
+  }();
+  return id;
+}
+
 }  // namespace
 
 std::string page_start_script(const std::string& label, const std::string& name, const std::string& version) {
-  Json info = {{"label", label}, {"name", name}, {"version", version}};
+  Json info = {{"label", label}, {"name", name}, {"version", version}, {"runId", run_id()}};
   std::string s = "(function(){\n";
   s += "if (window.__LQ_WINDOW__) return;\n";
   s += "Object.defineProperty(window, '__LQ_WINDOW__', {value: Object.freeze(" +

@@ -47,6 +47,8 @@ import { useFolder } from './sidebar/useFolder';
 import { useRecentFiles } from './sidebar/useRecentFiles';
 import { useSidebarActions } from './sidebar/useSidebarActions';
 import { useSidebarResize } from './sidebar/useSidebarResize';
+import { useInstallPing } from './updates/useInstallPing';
+import { useUpdater } from './updates/useUpdater';
 import './sidebar/sidebar.css';
 import './windowChrome.css';
 
@@ -88,6 +90,10 @@ export function EditorWindowApp() {
     onError: onNotice,
   });
 
+  // Updates and the install ping.
+  const updater = useUpdater({ preferences, isPrimaryWindow: isMain, anyDirty: tabs.anyDirty, onNotice });
+  useInstallPing(preferences);
+
   // The menu and the keyboard: one dispatcher.
   const toggleFullScreen = useCallback(() => setFullScreen((on) => !on), []);
   const actions = {
@@ -99,6 +105,7 @@ export function EditorWindowApp() {
     pickImage: () => void images.pickImage(),
     openFolder: () => void folder.openFolder(),
     clearRecent: () => void recentList.clear(),
+    checkForUpdates: updater.checkForUpdates,
   };
   useCommands({ editor: activeEditor, preferences, updatePreferences, actions, onError: onNotice });
   const contextMenu = useEditorContextMenu(activeEditor);

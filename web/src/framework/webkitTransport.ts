@@ -19,7 +19,7 @@ declare global {
   interface Window {
     webkit?: { messageHandlers?: { lq?: HostMessenger } };
     __lq_deliver?: (event: string, payload: unknown) => void;
-    __LQ_WINDOW__?: { label: string; name: string; version: string };
+    __LQ_WINDOW__?: { label: string; name: string; version: string; runId?: string };
   }
 }
 
