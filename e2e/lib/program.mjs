@@ -37,16 +37,17 @@ async function waitForPort(port, ms) {
 
 /**
  * Starts the program with `args` in a fresh HOME and XDG_CONFIG_HOME and
- * returns { browser, home, configDir, stderr(), close() }.
+ * returns { browser, home, configDir, stderr(), close() }. `binary` runs
+ * another build of the program; `env` adds to its environment.
  */
-export async function startProgram({ args = [], home, remoteOptions = {} } = {}) {
+export async function startProgram({ args = [], home, remoteOptions = {}, binary = programPath, env = {} } = {}) {
   const ownHome = !home;
   home ??= mkdtempSync(join(tmpdir(), 'lq-e2e-'));
   const configDir = join(home, '.config');
   const port = await freePort();
   let stderr = '';
   const driver = spawn('WebKitWebDriver', [`--port=${port}`], {
-    env: { ...process.env, HOME: home, XDG_CONFIG_HOME: configDir, GSETTINGS_BACKEND: 'memory' },
+    env: { ...process.env, ...env, HOME: home, XDG_CONFIG_HOME: configDir, GSETTINGS_BACKEND: 'memory' },
     stdio: ['ignore', 'ignore', 'pipe'],
   });
   driver.stderr.on('data', (d) => (stderr += d));
@@ -62,7 +63,7 @@ export async function startProgram({ args = [], home, remoteOptions = {} } = {})
       ...remoteOptions,
       capabilities: {
         browserName: 'LumenQuill',
-        'webkitgtk:browserOptions': { binary: programPath, args: ['--automation', ...args] },
+        'webkitgtk:browserOptions': { binary, args: ['--automation', ...args] },
         'wdio:enforceWebDriverClassic': true,
       },
     });
