@@ -153,12 +153,14 @@ test('the display language: the settings page, the editor page and the native me
     // Ctrl+, in the editor window opens settings; a second ask, for About, brings the same window there.
     await focusMainWindow();
     await x11('xdotool', ['key', 'ctrl+comma']);
+    // Asked for About as soon as the window is there, while its page is still loading: the
+    // navigation waits for the page and arrives once.
+    await waitFor('the settings window on screen', async () =>
+      (await x11('xdotool', ['search', '--onlyvisible', '--name', '^LumenQuill Settings$']).catch(() => '')).trim() !== '',
+    );
+    await openSettings(browser, 'About');
     await switchToSettings(browser, mainHandle);
-    // The page may still be subscribing when the first ask arrives (the event is not held for it): ask until it shows.
-    await waitFor('the About section', async () => {
-      await openSettings(browser, 'About');
-      return browser.execute(() => !!document.querySelector('.settings-about'));
-    });
+    await waitFor('the About section', () => browser.execute(() => !!document.querySelector('.settings-about')));
     assertEqual((await browser.getWindowHandles()).length, 2, 'still one settings window');
     await waitFor('the version', () => browser.execute(() => document.querySelector('.settings-about-version')?.textContent === 'Version 0.9.8'));
 
@@ -194,4 +196,18 @@ test('the display language: the settings page, the editor page and the native me
       `compare -metric AE "${join(artifactsDir, 'settings-menubar-en.png')}" "${join(artifactsDir, 'settings-menubar-de.png')}" null: 2>&1 || true`,
     ]);
     assert(Number.parseFloat(diff) > 50, `the menu bar changed after the language switch (${diff.trim()} pixels differ)`);
+  }));
+
+test('the last editor window closed right after a change in settings: the change still reaches preferences.json', () =>
+  withProgram(async ({ browser, configDir }) => {
+    await waitFor('the editor page', () => browser.execute(() => document.readyState === 'complete' && !!document.documentElement.dataset.theme));
+    const mainHandle = await browser.getWindowHandle();
+    await openSettings(browser);
+    await switchToSettings(browser, mainHandle);
+    await showSection(browser, 'Export');
+    await (await browser.$('select')).selectByAttribute('value', 'letter');
+    // The editor window goes at once (nothing unsaved in it); the host then closes settings,
+    // whose page first hands over the change still waiting for its merge.
+    await requestWindowClose('LumenQuill');
+    await storeHolds(configDir, { exportPaperSize: 'letter' });
   }));

@@ -34,6 +34,9 @@ struct BuildResult {
 // rejects the call with "Command <name> not found".
 using CommandHandler = std::function<bool(InvokeRequest&&)>;
 
+// Whether a page took an event sent to it (App::emit_to_with_receipt).
+using EventReceipt = std::function<void(bool taken)>;
+
 class App {
  public:
   virtual ~App() = default;
@@ -59,6 +62,17 @@ class App {
   // queued until it does. Return false when the event cannot be sent.
   virtual bool emit_all(const std::string& event, const Json& payload) = 0;
   virtual bool emit_to(const std::string& label, const std::string& event, const Json& payload) = 0;
+  // As emit_to, and tells afterwards whether the page took the event:
+  // receipt(true) once a listener of the page has run with it, receipt(false)
+  // when the window goes or its page cannot take it first. The receipt runs
+  // once, on the main thread, and only when this returns true. A backend that
+  // cannot tell counts an event sent as taken.
+  virtual bool emit_to_with_receipt(const std::string& label, const std::string& event, const Json& payload,
+                                    EventReceipt receipt) {
+    if (!emit_to(label, event, payload)) return false;
+    receipt(true);
+    return true;
+  }
 
   // Run on the main loop, soon, without waiting.
   virtual void post_to_main(std::function<void()> fn) = 0;

@@ -17,6 +17,12 @@ namespace lq::fw {
 
 enum class NativeTheme { Light, Dark };
 
+// How a window looks from its first frame, before its page paints.
+struct FirstLook {
+  std::optional<NativeTheme> theme;  // none: the system's
+  std::string background;            // the page's background, "#rrggbb"; empty: the theme's usual one
+};
+
 // How a window is built. Sizes are logical pixels, as the window spec gives them.
 struct WindowSpec {
   std::string label;
@@ -37,6 +43,8 @@ struct WindowSpec {
   // Outer top-left corner in logical pixels; none: the framework's default place.
   std::optional<double> x;
   std::optional<double> y;
+  // None: the theme the other windows have now.
+  std::optional<FirstLook> first_look;
 };
 
 enum class WindowEventKind {
@@ -85,6 +93,8 @@ class Window {
   virtual bool set_focus() = 0;
   // nullopt: follow the system's theme.
   virtual bool set_theme(std::optional<NativeTheme> theme) = 0;
+  // The theme with the background its page paints, shown until the page paints.
+  virtual bool set_look(const FirstLook& look) { return set_theme(look.theme); }
   virtual bool set_fullscreen(bool on) = 0;
   virtual std::optional<bool> is_fullscreen() = 0;
   virtual bool set_ignore_cursor_events(bool ignore) = 0;

@@ -18,19 +18,19 @@ std::vector<CommandRow> shell_command_rows() {
       "open_settings_window", CommandKind::Task,
       [](const CommandContext& ctx, std::optional<std::string> section) { open_settings_window(ctx.app(), section); },
       arg<std::optional<std::string>>("section")));
-  rows.push_back(command(
-      "open_editor_window", CommandKind::Task,
-      [](const CommandContext& ctx, TabSeedPayload seed, double x, double y) {
-        return open_editor_window(ctx.app(), std::move(seed), x, y);
+  rows.push_back(async_command<std::string>(
+      "open_editor_window",
+      [](const CommandContext& ctx, TabSeedPayload seed, double x, double y, Reply<std::string> reply) {
+        open_editor_window(ctx.app(), ctx.window_label(), std::move(seed), x, y, reply);
       },
       arg<TabSeedPayload>("seed"), arg<double>("x"), arg<double>("y")));
   rows.push_back(command("take_pending_seed_tab", CommandKind::Main, [](const CommandContext& ctx) {
     return take_pending_seed_tab(ctx.state<PendingSeedTabs>(), ctx.window_label());
   }));
-  rows.push_back(command(
-      "move_tab_to_window", CommandKind::Main,
-      [](const CommandContext& ctx, std::string target, TabSeedPayload seed) {
-        return move_tab_to_window(ctx.app(), target, seed);
+  rows.push_back(async_command<Unit>(
+      "move_tab_to_window",
+      [](const CommandContext& ctx, std::string target, TabSeedPayload seed, Reply<Unit> reply) {
+        move_tab_to_window(ctx.app(), ctx.window_label(), target, std::move(seed), reply);
       },
       arg<std::string>("targetLabel"), arg<TabSeedPayload>("seed")));
   rows.push_back(command("list_editor_windows_bounds", CommandKind::Main, [](const CommandContext& ctx) {

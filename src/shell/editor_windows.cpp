@@ -26,8 +26,9 @@ std::string new_editor_window_label() {
 
 namespace {
 
-fw::WindowSpec editor_window_spec(const std::string& label) {
+fw::WindowSpec editor_window_spec(fw::App& app, const std::string& label) {
   fw::WindowSpec spec;
+  spec.first_look = stored_first_look(app);
   spec.label = label;
   spec.url = "index.html";
   spec.title = "LumenQuill";
@@ -38,26 +39,33 @@ fw::WindowSpec editor_window_spec(const std::string& label) {
   return spec;
 }
 
-void drop_seed(fw::App& app, const std::string& label) {
-  auto& pending = app.state<PendingSeedTabs>();
+std::shared_ptr<TabHandOver> remove_seed(PendingSeedTabs& pending, const std::string& label) {
   std::lock_guard lk(pending.mu);
-  pending.seeds.erase(label);
+  auto it = pending.seeds.find(label);
+  if (it == pending.seeds.end()) return nullptr;
+  auto hand_over = std::move(it->second);
+  pending.seeds.erase(it);
+  return hand_over;
 }
 
 }  // namespace
 
-Result<std::string> open_editor_window(fw::App& app, TabSeedPayload seed, double x, double y) {
+void open_editor_window(fw::App& app, const std::string& source_label, TabSeedPayload seed, double x, double y,
+                        std::function<void(Result<std::string>)> reply) {
   const std::string label = new_editor_window_label();
+  auto hand_over = std::make_shared<TabHandOver>(
+      app, source_label, label, std::move(seed), [reply, label] { reply(label); },
+      [reply](AppError why) { reply(why); });
   {
     // Stored before the window exists, so its page always finds it.
     auto& pending = app.state<PendingSeedTabs>();
     std::lock_guard lk(pending.mu);
-    pending.seeds.insert_or_assign(label, std::move(seed));
+    pending.seeds.insert_or_assign(label, hand_over);
   }
-  auto built = open_window_or_log(app, editor_window_spec(label), "editor");
+  auto built = open_window_or_log(app, editor_window_spec(app, label), "editor");
   if (!built) {
-    drop_seed(app, label);
-    return AppError::Unknown;
+    remove_seed(app.state<PendingSeedTabs>(), label);
+    return reply(AppError::Unknown);
   }
   fw::Window& window = **built;
   window.set_position({to_position(x), to_position(y)});
@@ -67,27 +75,36 @@ Result<std::string> open_editor_window(fw::App& app, TabSeedPayload seed, double
   watch_last_editor(app, window);
   watch_pending_seed(app, window);
   apply_stored_theme(app, window);
-  return label;
+  // A window destroyed before its handlers were in place gives the tab back here.
+  if (!app.window(label))
+    if (auto left = remove_seed(app.state<PendingSeedTabs>(), label)) left->failed(AppError::Unknown);
 }
 
 std::optional<TabSeedPayload> take_pending_seed_tab(PendingSeedTabs& pending, const std::string& label) {
-  std::lock_guard lk(pending.mu);
-  auto it = pending.seeds.find(label);
-  if (it == pending.seeds.end()) return std::nullopt;
-  TabSeedPayload seed = std::move(it->second);
-  pending.seeds.erase(it);
-  return seed;
+  auto hand_over = remove_seed(pending, label);
+  if (!hand_over) return std::nullopt;
+  hand_over->taken();
+  return hand_over->seed();
 }
 
-Status move_tab_to_window(fw::App& app, const std::string& target_label, const TabSeedPayload& seed) {
+void move_tab_to_window(fw::App& app, const std::string& source_label, const std::string& target_label,
+                        TabSeedPayload seed, std::function<void(Status)> reply) {
   fw::WindowPtr target = app.window(target_label);
-  if (!target || !is_editor_window_label(target_label)) return AppError::NotFound;
-  Json payload;
-  to_json(payload, seed);
-  make_utf8_valid(payload);
-  if (!app.emit_to(target_label, "tab-incoming", payload)) return AppError::Unknown;
+  if (!target || !is_editor_window_label(target_label)) return reply(AppError::NotFound);
+  const Json payload = incoming_tab_payload(seed);
+  auto hand_over = std::make_shared<TabHandOver>(
+      app, source_label, target_label, std::move(seed), [reply] { reply(Unit{}); },
+      [reply](AppError why) { reply(why); });
+  fail_hand_over_with_window(*target, hand_over);
+  // The receipt keeps the hand-over (and its copy of the tab) until the page answers.
+  const bool sent = app.emit_to_with_receipt(target_label, "tab-incoming", payload, [hand_over](bool taken) {
+    if (taken)
+      hand_over->taken();
+    else
+      hand_over->failed(AppError::Unknown);
+  });
+  if (!sent) return hand_over->failed(AppError::Unknown);
   target->set_focus();
-  return Unit{};
 }
 
 std::vector<WindowBounds> list_editor_windows_bounds(fw::App& app, const std::string& caller_label) {
@@ -107,7 +124,8 @@ void watch_pending_seed(fw::App& app, fw::Window& window) {
   fw::App* a = &app;
   std::string label = window.label();
   window.on_event([a, label](const fw::WindowEvent& ev) {
-    if (ev.kind == fw::WindowEventKind::Destroyed) drop_seed(*a, label);
+    if (ev.kind != fw::WindowEventKind::Destroyed) return;
+    if (auto untaken = remove_seed(a->state<PendingSeedTabs>(), label)) untaken->failed(AppError::Unknown);
   });
 }
 

@@ -1,6 +1,8 @@
 #pragma once
 // Further editor windows and the hand-over of tabs between editor windows.
+#include <functional>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -8,6 +10,7 @@
 
 #include "base/app_error.h"
 #include "framework/app.h"
+#include "shell/tab_hand_over.h"
 #include "shell/tab_seed.h"
 
 namespace lq::shell {
@@ -16,7 +19,7 @@ namespace lq::shell {
 // open_editor_window until the window's page takes it or the window goes.
 struct PendingSeedTabs {
   std::mutex mu;
-  std::map<std::string, TabSeedPayload> seeds;
+  std::map<std::string, std::shared_ptr<TabHandOver>> seeds;
 };
 
 // One editor window's outer rectangle, physical pixels.
@@ -34,18 +37,23 @@ void to_json(Json& j, const WindowBounds& b);
 std::string new_editor_window_label();
 
 // Builds an editor window whose outer top-left corner is at (x, y) physical
-// pixels, keeps `seed` for its page, and replies the new label. Runs on a
-// worker. Fails with Unknown when the window cannot be built (the seed is then
-// dropped again).
-Result<std::string> open_editor_window(fw::App& app, TabSeedPayload seed, double x, double y);
+// pixels and keeps `seed`, sent from the window `source_label`, for its page.
+// Runs on a worker. `reply` gets the new label once the page has taken the
+// seed, so the sender keeps the tab until then. Unknown when the window cannot
+// be built (the seed is then dropped again) or goes before its page takes the
+// seed (the tab goes back, TabHandOver).
+void open_editor_window(fw::App& app, const std::string& source_label, TabSeedPayload seed, double x, double y,
+                        std::function<void(Result<std::string>)> reply);
 
 // The seed kept for the calling window, removed; none when there is none.
 std::optional<TabSeedPayload> take_pending_seed_tab(PendingSeedTabs& pending, const std::string& label);
 
 // Sends "tab-incoming" with the seed to the editor window target_label alone
-// and focuses it. NotFound when there is no such editor window; Unknown when
-// the event cannot be sent.
-Status move_tab_to_window(fw::App& app, const std::string& target_label, const TabSeedPayload& seed);
+// and focuses it; `reply` succeeds once the target's page has taken the tab.
+// NotFound when there is no such editor window or it goes before taking the
+// tab; Unknown when the event cannot be sent or the page does not take it.
+void move_tab_to_window(fw::App& app, const std::string& source_label, const std::string& target_label,
+                        TabSeedPayload seed, std::function<void(Status)> reply);
 
 // Every other editor window's bounds; a window whose geometry cannot be read
 // is left out.

@@ -24,7 +24,8 @@ std::optional<std::pair<double, double>> place_settings_window(fw::App& app) {
 void open_settings_window(fw::App& app, const std::optional<std::string>& section) {
   if (fw::WindowPtr existing = app.window("settings")) {
     existing->set_focus();
-    if (section) app.emit_all("settings-navigate", Json(*section));
+    // Addressed to the settings page alone, so that it is held until the page listens.
+    if (section) app.emit_to("settings", "settings-navigate", Json(*section));
     return;
   }
   fw::WindowSpec spec;
@@ -35,6 +36,7 @@ void open_settings_window(fw::App& app, const std::optional<std::string>& sectio
   spec.height = 720;
   spec.min_width = 520;
   spec.min_height = 480;
+  spec.first_look = stored_first_look(app);
   if (auto place = place_settings_window(app)) {
     spec.x = place->first;
     spec.y = place->second;

@@ -45,7 +45,7 @@ std::string setup_app(fw::App& app) {
   // The first window: its theme, a visible place, and the watch that closes
   // the settings window after the last editor window.
   if (fw::WindowPtr main = app.window("main")) {
-    if (!main->set_theme(native_theme_for(prefs.theme))) return "failed to set the theme of window main";
+    if (!main->set_look(first_look_for(prefs.theme))) return "failed to set the theme of window main";
     keep_window_on_screen(app, *main);
     watch_last_editor(app, *main);
   }

@@ -1,5 +1,7 @@
 #include "shell/tab_seed.h"
 
+#include "shell/reply.h"
+
 namespace lq::shell {
 
 namespace {
@@ -45,6 +47,13 @@ void to_json(Json& j, const TabSeedPayload& s) {
   j["finalNewline"] = s.final_newline;
   j["encoding"] = s.encoding;
   j["title"] = s.title;
+}
+
+Json incoming_tab_payload(const TabSeedPayload& seed) {
+  Json payload;
+  to_json(payload, seed);
+  make_utf8_valid(payload);
+  return payload;
 }
 
 Decoded<TabSeedPayload> decode_tab_seed(ArgValue& value) { return reader().read(value); }

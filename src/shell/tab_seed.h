@@ -26,6 +26,8 @@ struct TabSeedPayload {
 
 // All nine keys in field order; none is written as null.
 void to_json(Json& j, const TabSeedPayload& seed);
+// The seed as the payload of "tab-incoming", its text made valid UTF-8.
+Json incoming_tab_payload(const TabSeedPayload& seed);
 
 // Reads the object form (by key: unknown keys skipped, repeated keys refused,
 // missing required fields named) or the array form (nine values in order).

@@ -45,8 +45,8 @@ void close_settings_with_last_editor(fw::App& app, const fw::WindowEvent& event)
   if (event.kind != fw::WindowEventKind::Destroyed) return;
   for (const auto& w : app.windows())
     if (w && is_editor_window_label(w->label())) return;
-  for (const char* label : {"settings", "drag-ghost"})
-    if (auto w = app.window(label)) w->destroy();
+  if (auto settings = app.window("settings"); settings && !settings->close()) settings->destroy();
+  if (auto ghost = app.window("drag-ghost")) ghost->destroy();
 }
 
 void watch_last_editor(fw::App& app, fw::Window& window) {

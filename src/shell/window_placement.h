@@ -20,8 +20,10 @@ void keep_window_on_screen(fw::App& app, fw::Window& window);
 double window_scale_factor(fw::Window& window);
 
 // Window-event handler: when the window is destroyed and no editor window is
-// left, destroys "settings" and "drag-ghost" (their pages are not asked), so
-// the event loop can end.
+// left, closes "settings" and destroys "drag-ghost", so the event loop can end.
+// The settings page is asked to close (it first hands the host a change still
+// waiting to be saved, then closes itself); when it cannot be asked, it is
+// destroyed.
 void close_settings_with_last_editor(fw::App& app, const fw::WindowEvent& event);
 // Registers the handler above on an editor window.
 void watch_last_editor(fw::App& app, fw::Window& window);

@@ -56,7 +56,24 @@ std::optional<fw::NativeTheme> native_theme_for(ThemeMode mode) {
 void apply_stored_theme(fw::App& app, fw::Window& window) {
   auto path = preferences_path(app);
   const Preferences prefs = path ? load_preferences_file(*path) : Preferences{};
-  (void)window.set_theme(native_theme_for(prefs.theme));
+  (void)window.set_look(first_look_for(prefs.theme));
+}
+
+fw::FirstLook first_look_for(ThemeMode mode) {
+  fw::FirstLook look;
+  look.theme = native_theme_for(mode);
+  switch (mode) {
+    case ThemeMode::Light: look.background = "#ffffff"; break;
+    case ThemeMode::Dark: look.background = "#1a1a1c"; break;
+    case ThemeMode::Midnight: look.background = "#0f1826"; break;
+    case ThemeMode::System: break;
+  }
+  return look;
+}
+
+fw::FirstLook stored_first_look(fw::App& app) {
+  auto path = preferences_path(app);
+  return first_look_for(path ? load_preferences_file(*path).theme : Preferences{}.theme);
 }
 
 Result<Preferences> load_preferences(fw::App& app) {

@@ -42,6 +42,12 @@ std::optional<fw::NativeTheme> native_theme_for(ThemeMode mode);
 // the store cannot be found); failures are ignored.
 void apply_stored_theme(fw::App& app, fw::Window& window);
 
+// How a window of the stored "theme" looks before its page paints: its native
+// theme and the page's background (the pages' palettes: light #ffffff, dark
+// #1a1a1c, midnight #0f1826; the system's theme picks its own).
+fw::FirstLook first_look_for(ThemeMode mode);
+fw::FirstLook stored_first_look(fw::App& app);
+
 // The event every page receives after a successful merge.
 inline constexpr const char* kPreferencesChangedEvent = "preferences-changed";
 

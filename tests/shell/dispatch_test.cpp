@@ -43,8 +43,9 @@ TEST_F(DispatchTest, TableHoldsEveryCommandOnceWithItsKind) {
     EXPECT_LE(row.name.size(), 29u) << row.name;
   }
   EXPECT_EQ(names.size(), 53u);
-  EXPECT_EQ(kinds[CommandKind::Main], 22);
-  EXPECT_EQ(kinds[CommandKind::Task], 6);
+  // move_tab_to_window waits on a worker for the receiving page to take the tab.
+  EXPECT_EQ(kinds[CommandKind::Main], 21);
+  EXPECT_EQ(kinds[CommandKind::Task], 7);
   EXPECT_EQ(kinds[CommandKind::Gated], 17);
   EXPECT_EQ(kinds[CommandKind::Pool], 8);
 }

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <filesystem>
+#include <thread>
 
 #include "framework/fake/fake_app.h"
 #include "shell/dispatch.h"
@@ -43,40 +44,90 @@ class WindowCommandsTest : public ::testing::Test {
     return a.value_or(RecordingResponder::Answer{false, "no answer"});
   }
 
+  // Starts a command from `window` without waiting for its answer.
+  std::shared_ptr<RecordingResponder> start(const std::string& cmd, const std::string& args,
+                                            const std::string& window = "main") {
+    auto r = std::make_shared<RecordingResponder>();
+    EXPECT_TRUE(dispatch_invoke(app, fw::InvokeRequest{cmd, args, window, r})) << cmd;
+    return r;
+  }
+
+  // The label of the editor window that open_editor_window is building.
+  std::string new_window_label() {
+    for (int i = 0; i < 1000; ++i) {
+      for (const auto& w : app.windows())
+        if (w->label().rfind("editor-", 0) == 0 && w->label().size() == 43) return w->label();
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    ADD_FAILURE() << "no new editor window";
+    return "";
+  }
+
+  // Waits until `n` events have been sent to pages.
+  void wait_for_events(size_t n) {
+    for (int i = 0; i < 1000 && app.events().size() < n; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    ASSERT_GE(app.events().size(), n);
+  }
+
+  std::string open_args() const { return std::string(R"({"x":0,"y":0,"seed":)") + kSeed + "}"; }
+  std::string move_args(const std::string& target) const {
+    return std::string(R"({"targetLabel":")") + target + R"(","seed":)" + kSeed + "}";
+  }
+
   fw::fake::FakeApp app;
 };
 
-TEST_F(WindowCommandsTest, OpenEditorWindowPlacesTheWindowAndKeepsTheSeedForIt) {
+TEST_F(WindowCommandsTest, OpenEditorWindowPlacesTheWindowAndAnswersOnceItsPageHasTheSeed) {
   app.set_monitors(std::vector<fw::Monitor>{{"m", {0, 0}, {3840, 2160}, {0, 0}, {3840, 2100}, 1.5}});
-  auto a = call("open_editor_window", std::string(R"({"x":100.9,"y":-0.5,"seed":)") + kSeed + "}");
-  ASSERT_TRUE(a.ok) << a.value;
-  std::string label = a.value.get<std::string>();
+  auto sent = start("open_editor_window", std::string(R"({"x":100.9,"y":-0.5,"seed":)") + kSeed + "}");
+  std::string label = new_window_label();
   ASSERT_EQ(label.size(), 43u);
-  EXPECT_EQ(label.substr(0, 7), "editor-");
   auto w = app.fake_window(label);
   ASSERT_TRUE(w);
   EXPECT_EQ(w->spec().url, "index.html");
   EXPECT_EQ(w->spec().min_width, 480);
-  EXPECT_EQ(*w->outer_position(), (fw::PhysicalPosition{100, 0}));
-  EXPECT_EQ(*w->inner_size(), (fw::PhysicalSize{1650, 1140}));
 
   EXPECT_EQ(call("take_pending_seed_tab", "{}", "main").value, nullptr);
+  EXPECT_FALSE(sent->peek()) << "the sender keeps the tab until the new page has it";
   auto seed = call("take_pending_seed_tab", "{}", label);
   EXPECT_EQ(seed.value, Json::parse(kSeed));
+  auto a = sent->wait();
+  ASSERT_TRUE(a && a->ok);
+  EXPECT_EQ(a->value, label);
   EXPECT_EQ(call("take_pending_seed_tab", "{}", label).value, nullptr) << "taken once";
+  EXPECT_EQ(*w->outer_position(), (fw::PhysicalPosition{100, 0}));
+  EXPECT_EQ(*w->inner_size(), (fw::PhysicalSize{1650, 1140}));
 }
 
 TEST_F(WindowCommandsTest, AFailedBuildAnswersUnknownAndDropsTheSeed) {
   app.set_build_failure("no display");
-  auto a = call("open_editor_window", std::string(R"({"x":0,"y":0,"seed":)") + kSeed + "}");
+  auto a = call("open_editor_window", open_args());
   EXPECT_EQ(a.value, app_error_json(AppError::Unknown));
   std::lock_guard lk(app.state<PendingSeedTabs>().mu);
   EXPECT_TRUE(app.state<PendingSeedTabs>().seeds.empty());
 }
 
-TEST_F(WindowCommandsTest, AWindowClosedBeforeTakingItsSeedLeavesNothingBehind) {
-  auto a = call("open_editor_window", std::string(R"({"x":0,"y":0,"seed":)") + kSeed + "}");
-  app.window(a.value.get<std::string>())->destroy();
+// A new window that goes before its page took the tab gives it back: to the
+// sender, whose send fails, or to another editor window when the sender is
+// gone too. Nothing is left behind.
+TEST_F(WindowCommandsTest, AWindowClosedBeforeTakingItsSeedGivesTheTabBack) {
+  open("editor-src");
+  auto to_sender = start("open_editor_window", open_args(), "editor-src");
+  app.window(new_window_label())->destroy();
+  auto a = to_sender->wait();
+  ASSERT_TRUE(a);
+  EXPECT_EQ(a->value, app_error_json(AppError::Unknown)) << "the sender puts the tab back";
+  EXPECT_TRUE(app.events().empty());
+
+  auto orphan = start("open_editor_window", open_args(), "editor-src");
+  std::string label = new_window_label();
+  app.window("editor-src")->destroy();
+  app.window(label)->destroy();
+  auto events = app.events();
+  ASSERT_EQ(events.size(), 1u);
+  EXPECT_EQ(events[0].event, "tab-incoming");
+  EXPECT_EQ(events[0].to, "main");
+  EXPECT_EQ(events[0].payload, Json::parse(kSeed));
   std::lock_guard lk(app.state<PendingSeedTabs>().mu);
   EXPECT_TRUE(app.state<PendingSeedTabs>().seeds.empty());
 }
@@ -103,10 +154,56 @@ TEST_F(WindowCommandsTest, MoveTabGoesToExistingEditorWindowsOnly) {
   EXPECT_EQ(events[0].payload, Json::parse(kSeed));
   EXPECT_TRUE(app.fake_window("editor-b")->focused());
   for (std::string target : {"settings", "drag-ghost", "editor-gone", "Main"}) {
-    auto r = call("move_tab_to_window", std::string(R"({"targetLabel":")") + target + R"(","seed":)" + kSeed + "}");
+    auto r = call("move_tab_to_window", move_args(target));
     EXPECT_EQ(r.value, app_error_json(AppError::NotFound)) << target;
   }
   EXPECT_EQ(app.events().size(), 1u);
+}
+
+// The send of a moved tab succeeds only once the target's page has taken it;
+// otherwise it fails and the sender puts the tab back.
+TEST_F(WindowCommandsTest, AMovedTabIsTakenOrGivenBack) {
+  struct Case {
+    const char* name;
+    std::function<void(fw::fake::FakeApp&)> then;
+    Json answer;
+  };
+  const std::vector<Case> cases = {
+      {"the page takes it", [](fw::fake::FakeApp& app) { app.answer_receipts("editor-b", true); }, nullptr},
+      {"the window closes first", [](fw::fake::FakeApp& app) { app.window("editor-b")->destroy(); },
+       app_error_json(AppError::NotFound)},
+      {"the page cannot take it", [](fw::fake::FakeApp& app) { app.answer_receipts("editor-b", false); },
+       app_error_json(AppError::Unknown)},
+  };
+  app.hold_receipts(true);
+  for (const auto& c : cases) {
+    open("editor-b");
+    const size_t before = app.events().size();
+    auto sent = start("move_tab_to_window", move_args("editor-b"));
+    wait_for_events(before + 1);
+    EXPECT_FALSE(sent->peek()) << c.name << ": no answer before the page has the tab";
+    c.then(app);
+    auto a = sent->wait();
+    ASSERT_TRUE(a) << c.name;
+    EXPECT_EQ(a->value, c.answer) << c.name;
+    EXPECT_EQ(sent->answers(), 1) << c.name;
+    if (app.window("editor-b")) app.window("editor-b")->destroy();
+  }
+}
+
+TEST_F(WindowCommandsTest, AMovedTabWhoseSenderClosedGoesToAnotherEditorWindow) {
+  app.hold_receipts(true);
+  open("editor-src");
+  open("editor-b");
+  auto sent = start("move_tab_to_window", move_args("editor-b"), "editor-src");
+  wait_for_events(1);
+  app.window("editor-src")->destroy();
+  app.window("editor-b")->destroy();
+  auto events = app.events();
+  ASSERT_EQ(events.size(), 2u);
+  EXPECT_EQ(events[1].event, "tab-incoming");
+  EXPECT_EQ(events[1].to, "main");
+  EXPECT_EQ(events[1].payload, Json::parse(kSeed));
 }
 
 TEST_F(WindowCommandsTest, BoundsListOtherEditorWindows) {

@@ -64,7 +64,7 @@ TEST_F(SettingsWindowTest, BuildsOnceThenFocusesAndNavigates) {
   EXPECT_EQ(call(R"({"section":"About"})"), nullptr);
   ASSERT_EQ(app.events().size(), 1u);
   EXPECT_EQ(app.events()[0].event, "settings-navigate");
-  EXPECT_EQ(app.events()[0].to, "*");
+  EXPECT_EQ(app.events()[0].to, "settings") << "held for its page until it listens";
   EXPECT_EQ(app.events()[0].payload, "About");
   EXPECT_EQ(app.windows().size(), 2u);
 }

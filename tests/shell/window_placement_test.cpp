@@ -126,17 +126,30 @@ TEST(PageCoordinates, TruncateAndClamp) {
   EXPECT_EQ(to_size(std::nan("")), 0u);
 }
 
-TEST(LastEditor, ClosingTheLastEditorWindowDestroysSettingsAndGhost) {
+TEST(LastEditor, ClosingTheLastEditorWindowClosesSettingsThroughItsPageAndDestroysTheGhost) {
   fw::fake::FakeApp app;
   for (auto label : {"main", "editor-1", "settings", "drag-ghost"}) app.build_window(spec(label));
   watch_last_editor(app, *app.window("main"));
   watch_last_editor(app, *app.window("editor-1"));
   app.window("main")->destroy();
   EXPECT_TRUE(app.window("settings")) << "another editor window is left";
+  EXPECT_EQ(app.fake_window("settings")->close_requests(), 0);
+  auto settings = app.fake_window("settings");
   app.window("editor-1")->destroy();
-  EXPECT_FALSE(app.window("settings"));
+  EXPECT_EQ(settings->close_requests(), 1) << "its page saves a change still waiting, then closes";
   EXPECT_FALSE(app.window("drag-ghost"));
+  settings->destroy();  // as its page does
   EXPECT_EQ(app.windows().size(), 0u);
+}
+
+TEST(LastEditor, ASettingsWindowThatCannotBeAskedIsDestroyed) {
+  fw::fake::FakeApp app;
+  for (auto label : {"main", "settings"}) app.build_window(spec(label));
+  watch_last_editor(app, *app.window("main"));
+  auto settings = app.fake_window("settings");
+  settings->failures().close = true;
+  app.window("main")->destroy();
+  EXPECT_FALSE(app.window("settings"));
 }
 
 TEST(LastEditor, OtherEventsAndOtherWindowsDoNothing) {

@@ -177,7 +177,7 @@ bool FakeWindow::has_menu() const {
 bool FakeWindow::close() {
   {
     std::lock_guard lk(mu_);
-    if (!alive()) return false;
+    if (!alive() || failures_.close) return false;
     ++close_requests_;
   }
   fire(WindowEvent(WindowEventKind::CloseRequested));
@@ -192,6 +192,7 @@ bool FakeWindow::destroy() {
   }
   app_.remove_window(spec_.label);
   fire(WindowEvent(WindowEventKind::Destroyed));
+  app_.answer_receipts(spec_.label, false);
   return true;
 }
 
@@ -308,6 +309,42 @@ bool FakeApp::emit_to(const std::string& label, const std::string& event, const 
   }
   if (sink) sink(rec);
   return true;
+}
+
+bool FakeApp::emit_to_with_receipt(const std::string& label, const std::string& event, const Json& payload,
+                                   EventReceipt receipt) {
+  if (!emit_to(label, event, payload)) return false;
+  {
+    std::lock_guard lk(mu_);
+    if (hold_receipts_) {
+      receipts_.emplace_back(label, std::move(receipt));
+      return true;
+    }
+  }
+  receipt(true);
+  return true;
+}
+
+void FakeApp::hold_receipts(bool hold) {
+  std::lock_guard lk(mu_);
+  hold_receipts_ = hold;
+}
+
+size_t FakeApp::answer_receipts(const std::string& label, bool taken) {
+  std::vector<EventReceipt> due;
+  {
+    std::lock_guard lk(mu_);
+    for (auto it = receipts_.begin(); it != receipts_.end();) {
+      if (it->first == label) {
+        due.push_back(std::move(it->second));
+        it = receipts_.erase(it);
+      } else {
+        ++it;
+      }
+    }
+  }
+  for (auto& r : due) r(taken);
+  return due.size();
 }
 
 void FakeApp::post_to_main(std::function<void()> fn) {

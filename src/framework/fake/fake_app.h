@@ -27,6 +27,7 @@ struct FakeFailures {
   bool set_size = false;
   bool center = false;
   bool destroy = false;
+  bool close = false;
   bool focus = false;
   bool is_focused = false;
 };
@@ -112,6 +113,8 @@ class FakeApp : public App {
   std::optional<std::vector<Monitor>> available_monitors() override;
   bool emit_all(const std::string& event, const Json& payload) override;
   bool emit_to(const std::string& label, const std::string& event, const Json& payload) override;
+  bool emit_to_with_receipt(const std::string& label, const std::string& event, const Json& payload,
+                            EventReceipt receipt) override;
   void post_to_main(std::function<void()> fn) override;
   bool on_main_thread() const override;
   std::optional<std::filesystem::path> app_data_dir() const override;
@@ -128,6 +131,11 @@ class FakeApp : public App {
   void set_args(std::vector<std::string> args) { args_ = std::move(args); }
   void set_event_sink(std::function<void(const RecordedEvent&)> sink);
   std::vector<RecordedEvent> events() const;
+  // Receipts: by default a page takes every event at once. Held, they wait
+  // until the test answers them for a window, as its page taking (true) or
+  // not taking (false) what was sent; a window destroyed answers false.
+  void hold_receipts(bool hold);
+  size_t answer_receipts(const std::string& label, bool taken);
 
   // Desktop: every open_path ("open") and file_manager_show ("show" /
   // "select") in order; the given texts make the next calls fail.
@@ -167,6 +175,8 @@ class FakeApp : public App {
   std::optional<std::string> build_failure_;
   std::function<void(const RecordedEvent&)> sink_;
   std::vector<RecordedEvent> events_;
+  bool hold_receipts_ = false;
+  std::vector<std::pair<std::string, EventReceipt>> receipts_;
   std::deque<std::function<void()>> queue_;
   std::vector<DesktopCall> desktop_calls_;
   std::string open_failure_;

@@ -169,6 +169,18 @@ bool GtkApp::emit_to(const std::string& label, const std::string& event, const J
   return true;
 }
 
+bool GtkApp::emit_to_with_receipt(const std::string& label, const std::string& event, const Json& payload,
+                                  EventReceipt receipt) {
+  if (MainThread::is_shut_down() || !gtk_window(label)) return false;
+  MainThread::post([this, label, event, payload, receipt = std::move(receipt)]() mutable {
+    if (auto w = gtk_window(label))
+      w->deliver_event(event, payload, true, std::move(receipt));
+    else
+      receipt(false);
+  });
+  return true;
+}
+
 void GtkApp::post_to_main(std::function<void()> fn) { MainThread::post(std::move(fn)); }
 
 bool GtkApp::on_main_thread() const { return MainThread::is_current(); }

@@ -36,6 +36,8 @@ class GtkApp : public App, public RunnableApp {
   std::optional<std::vector<Monitor>> available_monitors() override;
   bool emit_all(const std::string& event, const Json& payload) override;
   bool emit_to(const std::string& label, const std::string& event, const Json& payload) override;
+  bool emit_to_with_receipt(const std::string& label, const std::string& event, const Json& payload,
+                            EventReceipt receipt) override;
   void post_to_main(std::function<void()> fn) override;
   bool on_main_thread() const override;
   std::optional<std::filesystem::path> app_data_dir() const override;

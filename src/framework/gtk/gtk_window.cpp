@@ -6,6 +6,7 @@
 #include <ctime>
 #include <string>
 
+#include "framework/gtk/event_receipt.h"
 #include "framework/gtk/gtk_app.h"
 #include "framework/gtk/jsc_convert.h"
 #include "framework/gtk/main_thread.h"
@@ -184,8 +185,7 @@ void GtkWindowImpl::build() {
   webkit_settings_set_enable_developer_extras(settings, app_.automation());
   webkit_settings_set_javascript_can_access_clipboard(settings, TRUE);
   gtk_box_pack_end(box_, GTK_WIDGET(view_), TRUE, TRUE, 0);
-  const GdkRGBA background = page_background(prefer_dark(std::nullopt));
-  webkit_web_view_set_background_color(view_, &background);
+  show_first_look();
 
   g_signal_connect(window_, "delete-event", G_CALLBACK(on_delete), this);
   g_signal_connect(window_, "destroy", G_CALLBACK(on_destroy), this);
@@ -329,24 +329,49 @@ bool GtkWindowImpl::set_focus() {
   });
 }
 
-bool GtkWindowImpl::set_theme(std::optional<NativeTheme> theme) {
-  return while_alive([this, theme] {
-    const bool dark = prefer_dark(theme);
-    g_object_set(gtk_settings_get_default(), "gtk-application-prefer-dark-theme", gboolean(dark), nullptr);
-    const GdkRGBA background = page_background(dark);
-    webkit_web_view_set_background_color(view_, &background);
-    GdkWindow* gw = gtk_widget_get_window(GTK_WIDGET(window_));
-    if (!gw) return false;
-    GdkAtom prop = gdk_atom_intern_static_string("_GTK_THEME_VARIANT");
-    if (!theme) {
-      gdk_property_delete(gw, prop);
-    } else {
-      const char* v = *theme == NativeTheme::Dark ? "dark" : "light";
-      gdk_property_change(gw, prop, gdk_atom_intern_static_string("UTF8_STRING"), 8, GDK_PROP_MODE_REPLACE,
-                          reinterpret_cast<const guchar*>(v), int(strlen(v)));
-    }
-    return true;
-  });
+// The dark variant for the process, the page's background on the view and the
+// toplevel's theme property; false when the window is not realized yet.
+bool GtkWindowImpl::apply_look(const FirstLook& asked) {
+  // The same theme again without a colour (the page naming its native theme) keeps the colour
+  // given with it, so that a midnight window stays midnight until its page paints.
+  FirstLook look = asked;
+  if (look.background.empty() && look.theme == shown_look_.theme) look.background = shown_look_.background;
+  shown_look_ = look;
+  const bool dark = prefer_dark(look.theme);
+  g_object_set(gtk_settings_get_default(), "gtk-application-prefer-dark-theme", gboolean(dark), nullptr);
+  GdkRGBA background = page_background(dark);
+  if (!look.background.empty()) gdk_rgba_parse(&background, look.background.c_str());
+  webkit_web_view_set_background_color(view_, &background);
+  GdkWindow* gw = gtk_widget_get_window(GTK_WIDGET(window_));
+  if (!gw) return false;
+  GdkAtom prop = gdk_atom_intern_static_string("_GTK_THEME_VARIANT");
+  if (!look.theme) {
+    gdk_property_delete(gw, prop);
+  } else {
+    const char* v = *look.theme == NativeTheme::Dark ? "dark" : "light";
+    gdk_property_change(gw, prop, gdk_atom_intern_static_string("UTF8_STRING"), 8, GDK_PROP_MODE_REPLACE,
+                        reinterpret_cast<const guchar*>(v), int(strlen(v)));
+  }
+  return true;
+}
+
+void GtkWindowImpl::show_first_look() {
+  if (spec_.first_look) {
+    gtk_widget_realize(GTK_WIDGET(window_));
+    apply_look(*spec_.first_look);
+    return;
+  }
+  // The look the other windows have now: the dark variant is one setting for the process.
+  gboolean dark = FALSE;
+  g_object_get(gtk_settings_get_default(), "gtk-application-prefer-dark-theme", &dark, nullptr);
+  const GdkRGBA background = page_background(dark != FALSE);
+  webkit_web_view_set_background_color(view_, &background);
+}
+
+bool GtkWindowImpl::set_theme(std::optional<NativeTheme> theme) { return set_look(FirstLook{theme, ""}); }
+
+bool GtkWindowImpl::set_look(const FirstLook& look) {
+  return while_alive([this, look] { return apply_look(look); });
 }
 
 bool GtkWindowImpl::set_fullscreen(bool on) {
@@ -489,19 +514,25 @@ void GtkWindowImpl::request_close() {
   gtk_widget_destroy(GTK_WIDGET(window_));
 }
 
-void GtkWindowImpl::deliver_event(const std::string& event, const Json& payload, bool targeted) {
-  if (!alive_) return;
+void GtkWindowImpl::deliver_event(const std::string& event, const Json& payload, bool targeted,
+                                  EventReceipt receipt) {
+  if (!alive_) {
+    if (receipt) receipt(false);
+    return;
+  }
   if (listened_.count(event)) {
-    evaluate_event(event, payload);
+    evaluate_event(event, payload, std::move(receipt));
     return;
   }
   if (!targeted) return;
   constexpr size_t kMaxQueued = 1000;
   if (queued_.size() >= kMaxQueued) {
-    lq::log_line("dropping queued event " + queued_.front().first + " for window " + spec_.label);
+    lq::log_line("dropping queued event " + queued_.front().event + " for window " + spec_.label);
+    EventReceipt dropped = std::move(queued_.front().receipt);
     queued_.pop_front();
+    if (dropped) dropped(false);
   }
-  queued_.emplace_back(event, payload);
+  queued_.push_back({event, payload, std::move(receipt)});
 }
 
 void GtkWindowImpl::page_listens(const std::string& event, bool on) {
@@ -514,24 +545,26 @@ void GtkWindowImpl::page_listens(const std::string& event, bool on) {
 }
 
 void GtkWindowImpl::flush_queued(const std::string& event) {
-  std::deque<std::pair<std::string, Json>> keep;
-  std::vector<Json> send;
+  std::deque<QueuedEvent> keep;
+  std::vector<QueuedEvent> send;
   for (auto& item : queued_) {
-    if (item.first == event)
-      send.push_back(std::move(item.second));
+    if (item.event == event)
+      send.push_back(std::move(item));
     else
       keep.push_back(std::move(item));
   }
   queued_ = std::move(keep);
-  for (auto& p : send) evaluate_event(event, p);
+  for (auto& item : send) evaluate_event(event, item.payload, std::move(item.receipt));
 }
 
-void GtkWindowImpl::evaluate_event(const std::string& event, const Json& payload) {
-  std::string script = "window.__lq_deliver&&window.__lq_deliver(";
+void GtkWindowImpl::evaluate_event(const std::string& event, const Json& payload, EventReceipt receipt) {
+  std::string script = "window.__lq_deliver?window.__lq_deliver(";
   script += Json(event).dump(-1, ' ', false, Json::error_handler_t::replace);
   script += ",";
   script += payload.dump(-1, ' ', false, Json::error_handler_t::replace);
-  script += ");void 0";
+  // With a receipt the script answers how many listeners ran; without, nothing.
+  script += receipt ? "):0" : "):0;void 0";
+  if (receipt) return evaluate_with_receipt(view_, script, std::move(receipt));
   webkit_web_view_evaluate_javascript(view_, script.data(), gssize(script.size()), nullptr, nullptr, nullptr, nullptr,
                                       nullptr);
 }
@@ -554,9 +587,12 @@ void GtkWindowImpl::on_destroy(GtkWidget*, gpointer data) {
     webkit_user_content_manager_unregister_script_message_handler(self->ucm_, "lq");
     g_clear_object(&self->ucm_);
   }
+  auto untaken = std::move(self->queued_);
   self->queued_.clear();
   self->app_.window_destroyed(*self);
   self->fire(WindowEvent(WindowEventKind::Destroyed));
+  for (auto& item : untaken)
+    if (item.receipt) item.receipt(false);
   self->window_ = nullptr;
   self->view_ = nullptr;
   self->box_ = nullptr;

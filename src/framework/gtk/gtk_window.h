@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "base/json.h"
+#include "framework/app.h"
 #include "framework/window.h"
 
 namespace lq::fw::gtk {
@@ -39,6 +40,7 @@ class GtkWindowImpl : public Window, public std::enable_shared_from_this<GtkWind
   bool center() override;
   bool set_focus() override;
   bool set_theme(std::optional<NativeTheme> theme) override;
+  bool set_look(const FirstLook& look) override;
   bool set_fullscreen(bool on) override;
   std::optional<bool> is_fullscreen() override;
   bool set_ignore_cursor_events(bool ignore) override;
@@ -62,8 +64,9 @@ class GtkWindowImpl : public Window, public std::enable_shared_from_this<GtkWind
   bool uses_app_menu() const { return uses_app_menu_; }
 
   // Sends an event to the page. `targeted`: addressed to this window alone,
-  // so it is kept until the page listens for it.
-  void deliver_event(const std::string& event, const Json& payload, bool targeted);
+  // so it is kept until the page listens for it. `receipt` (targeted events
+  // only) hears whether a listener of the page ran with it.
+  void deliver_event(const std::string& event, const Json& payload, bool targeted, EventReceipt receipt = nullptr);
   // The page started or stopped listening for an event.
   void page_listens(const std::string& event, bool on);
 
@@ -104,9 +107,11 @@ class GtkWindowImpl : public Window, public std::enable_shared_from_this<GtkWind
   Answer while_alive(Body body);
 
   void fire(const WindowEvent& ev);
+  bool apply_look(const FirstLook& look);
+  void show_first_look();
   void request_close();
   void flush_queued(const std::string& event);
-  void evaluate_event(const std::string& event, const Json& payload);
+  void evaluate_event(const std::string& event, const Json& payload, EventReceipt receipt = nullptr);
   bool is_file_drag(GdkDragContext* ctx) const;
   PhysicalPosition to_physical(int x, int y) const;
   // The window with its frame, logical pixels: the frame's extents once it is
@@ -130,7 +135,12 @@ class GtkWindowImpl : public Window, public std::enable_shared_from_this<GtkWind
 
   // Page side of the bridge (main thread).
   std::set<std::string> listened_;
-  std::deque<std::pair<std::string, Json>> queued_;
+  struct QueuedEvent {
+    std::string event;
+    Json payload;
+    EventReceipt receipt;
+  };
+  std::deque<QueuedEvent> queued_;
 
   // Last known geometry, for Resized/Moved.
   int last_w_ = -1, last_h_ = -1, last_x_ = INT32_MIN, last_y_ = INT32_MIN;
@@ -142,6 +152,8 @@ class GtkWindowImpl : public Window, public std::enable_shared_from_this<GtkWind
   // Set while the host reloads a page whose process ended; cleared once the
   // new page commits.
   bool host_reload_ = false;
+  // The theme and background last given to the window.
+  FirstLook shown_look_;
 };
 
 }  // namespace lq::fw::gtk

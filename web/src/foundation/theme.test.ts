@@ -52,6 +52,18 @@ describe('theme style sheet', () => {
     ]);
   });
 
+  it('gives the host the background of each palette, shown in a new window before the page paints', () => {
+    const host = readFileSync(resolve(import.meta.dirname, '../../../src/stores/preferences_store.cpp'), 'utf8');
+    const firstLook = Object.fromEntries(
+      [...host.matchAll(/case ThemeMode::(\w+): look\.background = "(#[0-9a-f]{6})"/g)].map((m) => [m[1].toLowerCase(), m[2]]),
+    );
+    expect(firstLook).toEqual({
+      light: blocks[2].props['--lq-bg'],
+      dark: blocks[3].props['--lq-bg'],
+      midnight: blocks[4].props['--lq-bg'],
+    });
+  });
+
   it('sets the typography defaults once, in the plain root block', () => {
     expect(blocks[0].props).toMatchObject({
       '--lq-font-family': '-apple-system, "Segoe UI", system-ui, "Helvetica Neue", Arial, sans-serif',

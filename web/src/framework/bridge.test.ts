@@ -71,8 +71,8 @@ describe('WebKit transport', () => {
     const stopA = await listen('menu', a);
     const stopB = await listen('menu', b);
     expect(posted.map((p) => p.cmd)).toEqual(['plugin:event|listen']);
-    window.__lq_deliver!('menu', 'file.new');
-    window.__lq_deliver!('other', 1);
+    expect(window.__lq_deliver!('menu', 'file.new')).toBe(2);
+    expect(window.__lq_deliver!('other', 1)).toBe(0);
     expect(a).toHaveBeenCalledWith({ event: 'menu', payload: 'file.new' });
     expect(b).toHaveBeenCalledTimes(1);
     stopA();
@@ -84,7 +84,7 @@ describe('WebKit transport', () => {
     expect(posted.map((p) => p.cmd)).toEqual(['plugin:event|listen', 'plugin:event|unlisten']);
   });
 
-  it('keeps delivering to other handlers when one throws', async () => {
+  it('keeps delivering to other handlers when one throws, and counts only those that took it', async () => {
     const { m } = messenger(() => ({ ok: true, value: null }));
     setTransport(createWebKitTransport(m));
     const spy = vi.spyOn(console, 'error').mockImplementation(() => {});
@@ -93,7 +93,7 @@ describe('WebKit transport', () => {
       throw new Error('boom');
     });
     await listen('x', good);
-    window.__lq_deliver!('x', 2);
+    expect(window.__lq_deliver!('x', 2)).toBe(1);
     expect(good).toHaveBeenCalledOnce();
     spy.mockRestore();
   });

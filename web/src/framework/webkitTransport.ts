@@ -18,7 +18,7 @@ export interface HostMessenger {
 declare global {
   interface Window {
     webkit?: { messageHandlers?: { lq?: HostMessenger } };
-    __lq_deliver?: (event: string, payload: unknown) => void;
+    __lq_deliver?: (event: string, payload: unknown) => number;
     __LQ_WINDOW__?: { label: string; name: string; version: string; runId?: string };
   }
 }
@@ -39,16 +39,21 @@ export function createWebKitTransport(messenger: HostMessenger): Transport {
     throw reply ? reply.error : new Error(`no reply to ${cmd}`);
   };
 
+  // Answers how many listeners ran with the event without failing: the host's receipt that
+  // the page took it (a tab handed over is otherwise given back to its sender).
   window.__lq_deliver = (event: string, payload: unknown) => {
     const handlers = listeners.get(event);
-    if (!handlers) return;
+    if (!handlers) return 0;
+    let took = 0;
     for (const handler of [...handlers]) {
       try {
         handler({ event, payload });
+        took++;
       } catch (err) {
         console.error(`handler of ${event} failed`, err);
       }
     }
+    return took;
   };
 
   const listen = async (event: string, handler: EventHandler): Promise<Unlisten> => {

@@ -24,6 +24,7 @@ export function createTabTransfer(
     const taken = detachTab(id);
     if (!taken) return;
     try {
+      // Answered once the receiving window's page has the tab; a window that goes first fails it.
       await send(taken.seed);
     } catch (err) {
       // The only tab never left; any other comes back with its text and unsaved state.
