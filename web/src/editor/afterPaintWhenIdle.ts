@@ -2,7 +2,14 @@
 
 const frame = (cb: () => void) => (typeof requestAnimationFrame === 'function' ? requestAnimationFrame(cb) : setTimeout(cb, 16));
 
-/** Runs `fn` once the page is idle (or `timeoutMs` passed); answers a cancel. */
+/** A frame that follows the one before within this many ms finds the page idle (about two frames at 60 Hz). */
+const quietFrameMs = 34;
+
+/**
+ * Runs `fn` once the page is idle (or `timeoutMs` passed); answers a cancel. Where the page has no
+ * idle callbacks (WebKitGTK), idle is a frame that came soon after the one before: a page busy
+ * laying out or handling keys draws its frames late, and the work waits for it.
+ */
 export function whenIdle(fn: () => void, timeoutMs = 2000): () => void {
   let cancelled = false;
   const run = () => {
@@ -15,10 +22,19 @@ export function whenIdle(fn: () => void, timeoutMs = 2000): () => void {
       cancelIdleCallback(idle);
     };
   }
-  const timer = setTimeout(run, 50);
+  const started = performance.now();
+  let last = started;
+  const check = () => {
+    if (cancelled) return;
+    const now = performance.now();
+    const quiet = now - last < quietFrameMs;
+    last = now;
+    if (quiet || now - started >= timeoutMs) setTimeout(run, 0);
+    else frame(check);
+  };
+  frame(check);
   return () => {
     cancelled = true;
-    clearTimeout(timer);
   };
 }
 

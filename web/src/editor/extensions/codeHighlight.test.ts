@@ -142,6 +142,24 @@ describe('code highlighting', () => {
     expect(highlights(ed)).toEqual(fresh(ed));
   });
 
+  test('a long document is drawn in a few transactions, however many slices tokenise it', async () => {
+    const blocks: JSONContent[] = [];
+    for (let i = 0; i < 800; i++) blocks.push(para(`paragraph ${i}`), code(`function f${i}(a, b) {\n  return a + b * ${i};\n}`, 'js'));
+    editor = new Editor({ extensions: createEditorExtensions({ highlight: true }), content: { type: 'doc', content: blocks } });
+    const ed = editor;
+    let drawn = 0;
+    const dispatch = ed.view.dispatch.bind(ed.view);
+    ed.view.dispatch = (tr) => {
+      if (tr.getMeta('lqCodeHighlightSlice')) drawn++;
+      dispatch(tr);
+    };
+    await vi.waitFor(() => expect(codeHighlightKey.getState(ed.state)?.behind).toBe(0), { timeout: 20000 });
+    expect(highlights(ed)).toEqual(fresh(ed));
+    // The blocks on screen, at most eight more, and what the last turn found.
+    expect(drawn).toBeGreaterThan(1);
+    expect(drawn).toBeLessThanOrEqual(10);
+  }, 30000);
+
   test('edits made before the grammars were used are highlighted with the rest', async () => {
     const ed = open(fixture);
     ed.view.dispatch(ed.state.tr.insertText('let c = 3; ', 3 + ed.state.doc.firstChild!.nodeSize));

@@ -170,10 +170,16 @@ function firstBlockOnScreen(view: EditorView): number {
 
 /** Milliseconds of tokenising per slice while the page is idle. */
 const sliceBudgetMs = 12;
+/**
+ * The most transactions a pass draws its highlighting in after the first (the blocks on screen):
+ * each costs the view a walk over the whole document, a tenth of a second and more at 1 MB.
+ */
+const maxDrawSlices = 8;
 
 /**
  * Highlights the blocks not yet done, from the first one on screen to the end and then from the
- * start, a slice at a time; each slice is one transaction.
+ * start, a slice at a time. The first slice is drawn at once; later ones gather their blocks until
+ * they cover a `maxDrawSlices`th of the document, so a pass takes few transactions.
  */
 function highlightInSlices(
   view: EditorView,
@@ -185,37 +191,58 @@ function highlightInSlices(
   let index = firstBlockOnScreen(view);
   let sinceWork = 0;
   let cancel = () => {};
+  let drawn = 0;
+  // Tokenised but not drawn yet: valid for `pendingDoc` only.
+  let pending: Highlighted[] = [];
+  let pendingDoc: ProseMirrorNode | null = null;
+  let queued = new WeakSet<ProseMirrorNode>();
+  let scanned = 0;
   const step = () => {
     const doc = view.state.doc;
+    if (pendingDoc !== doc) {
+      pending = [];
+      queued = new WeakSet();
+      scanned = 0;
+      pendingDoc = doc;
+    }
     const count = doc.childCount;
     const seen = done();
     const started = performance.now();
-    const slice: Highlighted[] = [];
+    const slice = pending;
+    const sliceStart = slice.length;
     if (index >= count) index = 0;
     let offset = 0;
     for (let i = 0; i < index; i++) offset += doc.child(i).nodeSize;
     while (sinceWork < count && performance.now() - started < sliceBudgetMs) {
       const node = doc.child(index);
-      if (seen.has(node)) sinceWork++;
+      scanned++;
+      if (seen.has(node) || queued.has(node)) sinceWork++;
       else {
         sinceWork = 0;
         const block = highlighted(offset, node, typeName, lowlight);
         // A block without code needs no transaction: nothing of it is in the set.
-        if (block[2].length) slice.push(block);
-        else seen.add(node);
+        if (block[2].length) {
+          slice.push(block);
+          queued.add(node);
+        } else seen.add(node);
       }
       offset += node.nodeSize;
       if (++index >= count) {
         index = 0;
         offset = 0;
-        if (slice.length) break;
+        // The pieces of one slice stay in document order.
+        if (slice.length > sliceStart) break;
       }
     }
     const finished = sinceWork >= count;
-    if (slice.length || finished) {
+    const due = drawn === 0 || finished || scanned >= Math.ceil(count / maxDrawSlices);
+    if ((slice.length && due) || finished) {
       const tr = view.state.tr.setMeta('addToHistory', false);
-      if (slice.length) tr.setMeta(sliceMeta, slice);
+      if (slice.length) tr.setMeta(sliceMeta, [...slice].sort((a, b) => a[0] - b[0]));
       if (finished) tr.setMeta(caughtUpMeta, behind);
+      pending = [];
+      scanned = 0;
+      drawn++;
       view.dispatch(tr);
     }
     if (!finished) cancel = whenIdle(step, 500);
