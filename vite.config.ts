@@ -24,6 +24,7 @@ export default defineConfig({
     root: import.meta.dirname,
     environment: 'jsdom',
     include: ['web/src/**/*.test.{ts,tsx}'],
+    setupFiles: ['web/src/testSetup.ts'],
     // Tests that mount a whole editor window take under a second alone but several on a busy machine.
     testTimeout: 20000,
   },
