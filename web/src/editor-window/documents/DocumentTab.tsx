@@ -5,13 +5,17 @@ import { imageFilesFromClipboard, type ImageFile } from '../../editor/image/imag
 import type { Editor } from '@tiptap/core';
 import { useCallback, useEffect, useRef, useSyncExternalStore } from 'react';
 import { MarkdownEditor, type ViewState } from '../../editor/MarkdownEditor';
-import { SourceView } from '../../editor/SourceView';
+import type { SourceViewProps } from '../../editor/SourceView';
 import { setEditorMarkdown } from '../../editor/setEditorMarkdown';
 import { ignoreFailure } from '../../framework/ignored';
 import { updateRecentFileViewState } from '../../foundation/ipc';
 import type { DocumentModel } from './documentModel';
 import { useExternalChangeGuard } from './externalChangeGuard';
 import { useAutoSave, type AutoSaveOptions } from './useAutoSave';
+import { lazyPart } from '../lazyPart';
+
+/** Source mode's plain-text view; its editing library loads when source mode is first on. */
+const SourceView = lazyPart<SourceViewProps>(() => import('../../editor/SourceView').then((m) => m.SourceView), 'The source view');
 
 /** How the editors of a window show their documents. */
 export interface EditorOptions {
@@ -130,7 +134,7 @@ export function DocumentTab({ tabId, model, active, options, autoSave, onEditorC
         onPasteImageFiles={onPasteImageFiles}
         imageFilesFromClipboard={imageFilesFromClipboard}
       />
-      {sourceMode && <SourceView value={doc.content} onChange={model.setContent} />}
+      {sourceMode && <SourceView value={doc.content} onChange={model.setContent} onLoadError={onNotice} />}
     </div>
   );
 }
