@@ -30,7 +30,7 @@ describe('lazyPart', () => {
   });
 
   it('says when the code could not be loaded, and tries again when shown again', async () => {
-    const load = vi.fn().mockRejectedValueOnce(new Error('chunk missing')).mockResolvedValueOnce(Greeting);
+    const load = vi.fn<() => Promise<typeof Greeting>>().mockRejectedValueOnce(new Error('chunk missing')).mockResolvedValueOnce(Greeting);
     const Part = lazyPart(load, 'The greeting');
     const onLoadError = vi.fn();
     const quiet = vi.spyOn(console, 'error').mockImplementation(() => {});
@@ -48,7 +48,7 @@ describe('lazyPart', () => {
   });
 
   it('preloads without drawing, and a failed preload leaves the next show to try again', async () => {
-    const load = vi.fn().mockRejectedValueOnce(new Error('offline')).mockResolvedValue(Greeting);
+    const load = vi.fn<() => Promise<typeof Greeting>>().mockRejectedValueOnce(new Error('offline')).mockResolvedValue(Greeting);
     const Part = lazyPart(load, 'The greeting');
     await Part.preload();
     await Part.preload();
