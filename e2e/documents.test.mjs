@@ -54,6 +54,47 @@ test('a UTF-16 LE file with CRLF and no final newline is saved back differing on
   }
 });
 
+test('a long text reaches the page exactly, from addresses served once to its own page; failures reject as before', async () => {
+  const dir = tempDir();
+  const file = join(dir, 'long-text.md');
+  // Several parts, with multi-byte characters wherever the cuts fall.
+  const text = 'Léa wrote 中文 and 😀 — '.repeat(150000);
+  writeFileSync(file, text);
+  try {
+    await withProgram(async ({ browser }) => {
+      const read = await callHost(browser, 'read_document', { path: file });
+      assert(read.ok, `read_document: ${JSON.stringify(read.error ?? read.thrown)}`);
+      assertEqual(read.value.content.length, text.length, 'the length of the text');
+      assert(read.value.content === text, 'the text the page got is the file text');
+      assertEqual(await callHost(browser, 'read_document', { path: join(dir, 'missing.md') }), { ok: false, error: { kind: 'NotFound' } }, 'a missing file');
+
+      const fetched = JSON.parse(
+        await browser.executeAsync((path, done) => {
+          const status = (address) => fetch(address, { cache: 'no-store' }).then((r) => r.status);
+          window.webkit.messageHandlers.lq.postMessage({ cmd: 'read_document', args: JSON.stringify({ path }) }).then(async (r) => {
+            const [first, ...rest] = r.texts[0].parts;
+            const token = first.split('/')[2];
+            done(JSON.stringify({
+              content: r.value.content,
+              parts: r.texts[0].parts.length,
+              first: await status(first),
+              again: await status(first),
+              guessed: await status(`/.reply/${'0'.repeat(token.length)}/0`),
+              rest: await Promise.all(rest.map(status)),
+            }));
+          });
+        }, file),
+      );
+      assertEqual(fetched.content, '', 'the reply holds an empty string in place of the text');
+      assert(fetched.parts > 1, `the text comes in parts (${fetched.parts})`);
+      assertEqual([fetched.first, fetched.again, fetched.guessed], [200, 404, 404], 'served once; a guessed address gets nothing');
+      assert(fetched.rest.every((s) => s === 200), 'every other part is served');
+    });
+  } finally {
+    rmSync(dir, { recursive: true, force: true });
+  }
+});
+
 test('in a large document a key shows the tab changed at once, and a save right after it writes the key', async () => {
   // The editor writes a document's Markdown after a pause in typing, not at each key.
   const dir = tempDir();

@@ -274,6 +274,12 @@ async function pageStartup(browser) {
 }
 
 /** Opens `file` in a fresh program, types `keys` keys, measures memory; `extra` runs after. */
+/** The ms of each read of `big` by the bare page (XHR of the file). */
+async function bareBigRead(baseline, big) {
+  const run = await runBareWindow(baseline.program, `${baseline.page}?read=${encodeURIComponent(pathToFileURL(big).href)}`);
+  return run.messages.find((m) => m.read).read;
+}
+
 async function programFigures(file, keys, extra) {
   let out;
   await withProgram(async (browser) => {
@@ -339,6 +345,15 @@ async function main() {
       return;
     }
     const baseline = await prepareBaseline();
+    // --reply-only: just the 25 MiB text reaching the page, each run beside the bare page's read.
+    if (process.argv.includes('--reply-only')) {
+      let ours = [];
+      await withProgram(async (browser) => (ours = await readDocumentTimes(browser, big, 5)));
+      const bare = await bareBigRead(baseline, big);
+      console.log(`25 MiB runs: bare ${bare.map(fmt).join(', ')}; LumenQuill ${ours.map(fmt).join(', ')}`);
+      row('25 MiB text → page (bare: XHR of the file)', median(bare), median(ours));
+      return;
+    }
     const bareLoads = [];
     const ourLoads = [];
     for (let i = 0; i < 3; i++) {
@@ -373,8 +388,7 @@ async function main() {
         row(`source mode key at ${name}, p95`, NaN, s.p95);
       }
     }
-    const bareRead = await runBareWindow(baseline.program, `${baseline.page}?read=${encodeURIComponent(pathToFileURL(big).href)}`);
-    row('25 MiB text → page (bare: XHR of the file)', median(bareRead.messages.find((m) => m.read).read), results[0].ours.bigRead);
+    row('25 MiB text → page (bare: XHR of the file)', median(await bareBigRead(baseline, big)), results[0].ours.bigRead);
     printTable();
     if (!process.argv.includes('--no-typing')) {
       const one = files[1];

@@ -104,22 +104,43 @@ export async function withProgram(fn, options = {}) {
   }
 }
 
+/**
+ * Runs in the page (pass it to executeAsync): calls the host like the page-side bridge does and
+ * answers, as JSON text, {ok, value|error} or {thrown}, with `ms` from the call to the value. A
+ * large list or record comes as its JSON text and long texts apart, fetched from the one-time
+ * addresses the reply names (web/src/framework/replyTexts.ts). With `lengthOf`, the value is
+ * left out and `len` is the length of value[lengthOf].
+ */
+export function callHostInPage(cmd, args, lengthOf, done) {
+  const t0 = performance.now();
+  const finish = (r) => done(JSON.stringify({ ...r, ms: performance.now() - t0 }));
+  const readPart = async (address) => {
+    const res = await fetch(address, { cache: 'no-store' });
+    if (!res.ok) throw new Error(`the host answered ${res.status}`);
+    return new TextDecoder('utf-8', { ignoreBOM: true }).decode(await res.arrayBuffer());
+  };
+  window.webkit.messageHandlers.lq.postMessage({ cmd, args: JSON.stringify(args) }).then(async (r) => {
+    if (!r.ok) return finish(r);
+    let value = 'json' in r ? JSON.parse(r.json) : r.value;
+    try {
+      for (const { at, parts } of r.texts ?? []) {
+        const text = (await Promise.all(parts.map(readPart))).join('');
+        if (at.length === 0) value = text;
+        else at.slice(0, -1).reduce((holder, key) => holder[key], value)[at[at.length - 1]] = text;
+      }
+    } catch (e) {
+      return finish({ thrown: String(e) });
+    }
+    finish(lengthOf ? { ok: true, len: value[lengthOf].length } : { ok: true, value });
+  }, (e) => finish({ thrown: String(e) }));
+}
+
 /** Calls the host from the page like the page-side bridge does; resolves with {ok, value|error}. */
 export async function callHost(browser, cmd, args = {}) {
   // The reply travels back as JSON text: the driver reads some result shapes
   // (an object with "error") as its own failures.
-  const text = await browser.executeAsync(
-    (cmd, args, done) => {
-      window.webkit.messageHandlers.lq
-        .postMessage({ cmd, args: JSON.stringify(args) })
-        .then((r) => done(JSON.stringify(r)), (e) => done(JSON.stringify({ thrown: String(e) })));
-    },
-    cmd,
-    args,
-  );
-  const reply = JSON.parse(text);
-  // A large list or record comes as its JSON text.
-  return reply.json !== undefined ? { ok: reply.ok, value: JSON.parse(reply.json) } : reply;
+  const { ms: _ms, ...reply } = JSON.parse(await browser.executeAsync(callHostInPage, cmd, args, null));
+  return reply;
 }
 
 /** Runs `cmd` in the shell of the same X display (xdotool and friends). */

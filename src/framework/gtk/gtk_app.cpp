@@ -12,6 +12,7 @@
 #include "framework/gtk/gtk_window.h"
 #include "framework/gtk/main_thread.h"
 #include "framework/gtk/monitors.h"
+#include "framework/gtk/random_token.h"
 #include "framework/gtk/scheme_response.h"
 #include "framework/window_grants.h"
 #include "base/log_line.h"
@@ -44,7 +45,8 @@ GtkApp::GtkApp(AppBuilder&& builder, AppContext&& context, std::vector<std::stri
       window_state_(builder.window_state_settings()),
       argv_(std::move(argv)),
       automation_(automation),
-      router_(*this) {
+      router_(*this),
+      reply_texts_(random_token) {
   states_ = std::move(builder.states());
   menu_service_ = std::make_unique<GtkMenuService>(*this);
 
@@ -79,7 +81,10 @@ void GtkApp::set_default_icon() {
   }
 }
 
-GtkApp::~GtkApp() { g_clear_object(&context_web_); }
+GtkApp::~GtkApp() {
+  if (reply_texts_timer_) g_source_remove(reply_texts_timer_);
+  g_clear_object(&context_web_);
+}
 
 void GtkApp::add_backend_operations(const AppBuilder& builder) {
   auto listen = [this](bool on) {
@@ -224,6 +229,7 @@ void GtkApp::handle_page_call(GtkWindowImpl&, InvokeRequest&& req) {
 }
 
 void GtkApp::window_destroyed(GtkWindowImpl& window) {
+  reply_texts_.drop_window(window.label());
   {
     std::lock_guard lk(mu_);
     windows_.erase(std::remove_if(windows_.begin(), windows_.end(), [&](auto& w) { return w.get() == &window; }),
@@ -255,6 +261,7 @@ void GtkApp::on_scheme_request(WebKitURISchemeRequest* request, gpointer self) {
 
 void GtkApp::serve(WebKitURISchemeRequest* request) {
   std::string path = request_path(webkit_uri_scheme_request_get_uri(request));
+  if (path.starts_with(kReplyTextPath)) return serve_reply_text(request, path);
   AssetResponse res;
   if (context_.assets) {
     try {
@@ -268,6 +275,48 @@ void GtkApp::serve(WebKitURISchemeRequest* request) {
   }
   finish_scheme_request(request, res.status, res.mime.empty() ? "application/octet-stream" : res.mime,
                         std::move(res.bytes));
+}
+
+// ---- long reply texts ----
+
+Json GtkApp::hold_reply_texts(const std::string& window, Json& value) {
+  Json where = reply_texts_.hold_long_texts(window, value);
+  // A text the page never asks for goes when its time is up.
+  if (!where.empty() && !reply_texts_timer_) {
+    reply_texts_timer_ = g_timeout_add_seconds(
+        15,
+        [](gpointer self) -> gboolean {
+          auto* app = static_cast<GtkApp*>(self);
+          if (app->reply_texts_.drop_expired()) return G_SOURCE_CONTINUE;
+          app->reply_texts_timer_ = 0;
+          return G_SOURCE_REMOVE;
+        },
+        this);
+  }
+  return where;
+}
+
+// A part of a held text goes only to the page of the window it was held for:
+// the web view that asks must be that window's.
+void GtkApp::serve_reply_text(WebKitURISchemeRequest* request, const std::string& path) {
+  WebKitWebView* view = webkit_uri_scheme_request_get_web_view(request);
+  std::string label;
+  {
+    std::lock_guard lk(mu_);
+    for (auto& w : windows_)
+      if (w->web_view() == view) label = w->label();
+  }
+  std::optional<ReplyTextPart> part = label.empty() ? std::nullopt : reply_texts_.take(path, label);
+  if (!part) {
+    finish_scheme_request(request, 404, "text/plain", std::vector<uint8_t>{}, {{"Cache-Control", "no-store"}});
+    return;
+  }
+  auto* keep = new std::shared_ptr<const std::string>(std::move(part->text));
+  g_autoptr(GBytes) body = g_bytes_new_with_free_func(
+      (*keep)->data() + part->offset, part->size,
+      [](gpointer p) { delete static_cast<std::shared_ptr<const std::string>*>(p); }, keep);
+  finish_scheme_request(request, 200, "text/plain; charset=utf-8", body,
+                        {{"Cache-Control", "no-store"}, {"X-Content-Type-Options", "nosniff"}});
 }
 
 // ---- automation (only when the driver started us) ----

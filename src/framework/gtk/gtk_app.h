@@ -12,6 +12,7 @@
 #include "framework/builder.h"
 #include "framework/gtk/gtk_menu.h"
 #include "framework/plugin_router.h"
+#include "framework/reply_texts.h"
 #include "framework/window_state.h"
 
 namespace lq::fw::gtk {
@@ -51,6 +52,11 @@ class GtkApp : public App, public RunnableApp {
   std::shared_ptr<GtkWindowImpl> gtk_window(const std::string& label);
   void handle_page_call(GtkWindowImpl& window, InvokeRequest&& req);
   void window_destroyed(GtkWindowImpl& window);
+  // Moves the long texts out of a reply to the page of `window` (reply_texts.h)
+  // and returns where they went.
+  Json hold_reply_texts(const std::string& window, Json& value);
+  // Lets go of the texts held for the page of `window` (it is going away).
+  void drop_reply_texts(const std::string& window) { reply_texts_.drop_window(window); }
   void window_geometry_changed(GtkWindowImpl& window);
   // Ends the process: spawns it anew when `restart`, then destroys every window.
   void exit_all(bool restart);
@@ -65,6 +71,7 @@ class GtkApp : public App, public RunnableApp {
   static WebKitWebView* on_automation_create_view(WebKitAutomationSession*, gpointer self);
 
   void serve(WebKitURISchemeRequest* request);
+  void serve_reply_text(WebKitURISchemeRequest* request, const std::string& path);
   void set_default_icon();
   void add_backend_operations(const AppBuilder& builder);
   void restore_window_state(GtkWindowImpl& window);
@@ -88,6 +95,9 @@ class GtkApp : public App, public RunnableApp {
   WindowStateMap window_states_;
   bool window_states_loaded_ = false;
   guint window_state_timer_ = 0;
+
+  ReplyTexts reply_texts_;
+  guint reply_texts_timer_ = 0;
 
   std::unique_ptr<GtkMenuService> menu_service_;
   RunCallback callback_;

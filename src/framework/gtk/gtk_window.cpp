@@ -54,15 +54,21 @@ class GtkResponder : public Responder {
     auto* ctx = ctx_;
     reply_ = nullptr;
     ctx_ = nullptr;
-    auto deliver = [window = window_, reply, ctx, ok, value = std::move(value)] {
+    auto deliver = [window = window_, reply, ctx, ok, value = std::move(value)]() mutable {
       auto w = window.lock();
       if (w && w->alive()) {
         g_autoptr(JSCValue) envelope = jsc_value_new_object(ctx, nullptr, nullptr);
         g_autoptr(JSCValue) flag = jsc_value_new_boolean(ctx, ok);
+        // Long texts first leave the reply; the page fetches them.
+        Json texts = ok ? w->hold_reply_texts(value) : Json::array();
         std::optional<std::string> text = ok ? json_text_reply(value) : std::nullopt;
         g_autoptr(JSCValue) payload = text ? json_to_jsc(ctx, Json(std::move(*text))) : json_to_jsc(ctx, value);
         jsc_value_object_set_property(envelope, "ok", flag);
         jsc_value_object_set_property(envelope, !ok ? "error" : text ? "json" : "value", payload);
+        if (!texts.empty()) {
+          g_autoptr(JSCValue) where = json_to_jsc(ctx, texts);
+          jsc_value_object_set_property(envelope, "texts", where);
+        }
         webkit_script_message_reply_return_value(reply, envelope);
       }
       release(reply, ctx);
@@ -692,10 +698,16 @@ gboolean GtkWindowImpl::on_decide_policy(WebKitWebView*, WebKitPolicyDecision* d
   return FALSE;
 }
 
+Json GtkWindowImpl::hold_reply_texts(Json& value) { return app_.hold_reply_texts(spec_.label, value); }
+
 void GtkWindowImpl::on_load_changed(WebKitWebView*, WebKitLoadEvent ev, gpointer data) {
   auto* self = static_cast<GtkWindowImpl*>(data);
   // A new document starts with no listeners; what is queued stays queued.
-  if (ev == WEBKIT_LOAD_STARTED) self->listened_.clear();
+  // Nor does it take the long reply texts held for the page before it.
+  if (ev == WEBKIT_LOAD_STARTED) {
+    self->listened_.clear();
+    self->app_.drop_reply_texts(self->spec_.label);
+  }
   if (ev == WEBKIT_LOAD_COMMITTED) self->host_reload_ = false;
   // For bench/open: when the first window's page finished loading.
   if (ev == WEBKIT_LOAD_FINISHED && std::getenv("LQ_BENCH_STARTUP")) {

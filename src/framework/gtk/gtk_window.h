@@ -60,6 +60,9 @@ class GtkWindowImpl : public Window, public std::enable_shared_from_this<GtkWind
   // The vertical box above the webview, for a menu bar.
   GtkBox* content_box() const { return box_; }
   WebKitWebView* web_view() const { return view_; }
+  // Moves the long texts out of a reply to this window's page and returns
+  // where they went (reply_texts.h).
+  Json hold_reply_texts(Json& value);
   // False once the window has taken the application's menu bar off itself.
   bool uses_app_menu() const { return uses_app_menu_; }
 

@@ -8,6 +8,11 @@ void finish_scheme_request(WebKitURISchemeRequest* request, int status, const st
   auto* owned = new std::vector<uint8_t>(std::move(body));
   g_autoptr(GBytes) bytes = g_bytes_new_with_free_func(
       owned->data(), owned->size(), [](gpointer p) { delete static_cast<std::vector<uint8_t>*>(p); }, owned);
+  finish_scheme_request(request, status, mime, bytes, headers);
+}
+
+void finish_scheme_request(WebKitURISchemeRequest* request, int status, const std::string& mime, GBytes* bytes,
+                           std::initializer_list<std::pair<const char*, const char*>> headers) {
   g_autoptr(GInputStream) stream = g_memory_input_stream_new_from_bytes(bytes);
   g_autoptr(WebKitURISchemeResponse) response =
       webkit_uri_scheme_response_new(stream, gint64(g_bytes_get_size(bytes)));

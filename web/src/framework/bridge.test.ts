@@ -53,6 +53,64 @@ describe('WebKit transport', () => {
     await expect(invoke('list_markdown_folder', { path: '/d' })).resolves.toEqual({ entries, truncated: false });
   });
 
+  describe('long texts fetched apart from the reply', () => {
+    // A fetcher over `bodies` that records what was asked, and fails for addresses it lacks.
+    function fetcher(bodies: Record<string, string>) {
+      const asked: string[] = [];
+      const fetchPart = async (address: string) => {
+        asked.push(address);
+        if (!(address in bodies)) throw new Error('the host answered 404');
+        return bodies[address];
+      };
+      return { fetchPart, asked };
+    }
+
+    it.each([
+      [
+        'a field of a record, in parts',
+        { ok: true, value: { path: '/a.md', content: '' }, texts: [{ at: ['content'], parts: ['/.reply/t/0', '/.reply/t/1'] }] },
+        { path: '/a.md', content: '\uFEFF# Titlé 😀 and the rest' },
+      ],
+      [
+        'the whole reply',
+        { ok: true, value: '', texts: [{ at: [], parts: ['/.reply/w/0'] }] },
+        'whole text',
+      ],
+      [
+        'items of a list inside a reply read as JSON text',
+        {
+          ok: true,
+          json: JSON.stringify({ docs: [{ text: '' }, { text: 'short' }], more: [''] }),
+          texts: [
+            { at: ['docs', 0, 'text'], parts: ['/.reply/a/0'] },
+            { at: ['more', 0], parts: ['/.reply/b/0'] },
+          ],
+        },
+        { docs: [{ text: 'first' }, { text: 'short' }], more: ['second'] },
+      ],
+    ] as [string, HostReply, unknown][])('puts back %s', async (_name, reply, expected) => {
+      const { fetchPart, asked } = fetcher({
+        '/.reply/t/0': '\uFEFF# Titlé 😀',
+        '/.reply/t/1': ' and the rest',
+        '/.reply/w/0': 'whole text',
+        '/.reply/a/0': 'first',
+        '/.reply/b/0': 'second',
+      });
+      setTransport(createWebKitTransport(messenger(() => reply).m, fetchPart));
+      await expect(invoke('read_document', { path: '/a.md' })).resolves.toEqual(expected);
+      expect(asked.sort()).toEqual(reply.ok && reply.texts ? reply.texts.flatMap((t) => t.parts).sort() : []);
+    });
+
+    it('rejects with a ReadFailed error naming the command when a part cannot be fetched', async () => {
+      const { fetchPart } = fetcher({ '/.reply/t/0': 'x' });
+      const reply: HostReply = { ok: true, value: { content: '' }, texts: [{ at: ['content'], parts: ['/.reply/t/0', '/.reply/t/1'] }] };
+      setTransport(createWebKitTransport(messenger(() => reply).m, fetchPart));
+      const failure = invoke('read_document', { path: '/a.md' });
+      await expect(failure).rejects.toMatchObject({ kind: 'ReadFailed' });
+      await expect(failure).rejects.toThrow('The text of the reply to read_document could not be fetched: the host answered 404');
+    });
+  });
+
   it.each([
     ['an error object', { kind: 'NotFound' }],
     ['an argument-rejection text', 'invalid args `path` for command read_document'],

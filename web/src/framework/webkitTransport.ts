@@ -2,13 +2,17 @@
 // handler "lq" and its reply; events arrive through window.__lq_deliver.
 import type { EventHandler, Transport, Unlisten } from './bridge';
 import { ignoreFailure } from './ignored';
+import { fetchReplyPart, putBackReplyTexts, type ReplyPartFetcher, type ReplyText } from './replyTexts';
 
 /**
  * The host's answer to one call: the reply, or exactly what it rejected with. A large list or
  * record comes as its JSON text instead (`json`): the page reads text far faster than WebKit
- * hands over an object of thousands of values.
+ * hands over an object of thousands of values. Long texts come apart from it (`texts`, see
+ * replyTexts.ts), with an empty string left in their place.
  */
-export type HostReply = { ok: true; value: unknown } | { ok: true; json: string } | { ok: false; error: unknown };
+export type HostReply =
+  | (({ ok: true; value: unknown } | { ok: true; json: string }) & { texts?: ReplyText[] })
+  | { ok: false; error: unknown };
 
 /** The message handler the host registers in every page. */
 export interface HostMessenger {
@@ -28,14 +32,20 @@ export function hostMessenger(): HostMessenger | null {
   return (typeof window !== 'undefined' && window.webkit?.messageHandlers?.lq) || null;
 }
 
-/** Builds the transport over `messenger` and takes over event delivery of this page. */
-export function createWebKitTransport(messenger: HostMessenger): Transport {
+/**
+ * Builds the transport over `messenger` and takes over event delivery of this page; the parts of
+ * long reply texts are read with `fetchPart`.
+ */
+export function createWebKitTransport(messenger: HostMessenger, fetchPart: ReplyPartFetcher = fetchReplyPart): Transport {
   const listeners = new Map<string, Set<EventHandler>>();
 
   const invoke = async (cmd: string, args: Record<string, unknown>): Promise<unknown> => {
     const text = JSON.stringify(args ?? {});
     const reply = await messenger.postMessage({ cmd, args: text ?? '{}' });
-    if (reply && reply.ok) return 'json' in reply ? JSON.parse(reply.json) : reply.value;
+    if (reply && reply.ok) {
+      const value = 'json' in reply ? JSON.parse(reply.json) : reply.value;
+      return reply.texts?.length ? putBackReplyTexts(cmd, value, reply.texts, fetchPart) : value;
+    }
     throw reply ? reply.error : new Error(`no reply to ${cmd}`);
   };
 
