@@ -15,12 +15,12 @@ import { windowDocumentEnvironment } from './documents/documentEnvironment';
 import { RecentFiles } from './documents/recentFiles';
 import type { AutoSaveOptions } from './documents/useAutoSave';
 import { useExport } from '../editor/export/useExport';
-import { ImageToolbar } from '../editor/image/ImageToolbar';
 import { useImageInsertion } from '../editor/image/imageInsertion';
-import { FindReplacePanel } from '../editor/search/FindReplacePanel';
 import { useFindReplace } from '../editor/search/useFindReplace';
 import { clearSpellCache } from '../editor/spelling/spellcheckExtension';
 import { ErrorBanner } from './ErrorBanner';
+import { EditorContextMenu, FindReplacePanel, ImageToolbar, preloadWindowParts, SelectionToolbar, SidebarContextMenu } from './lazyParts';
+import { afterPaintWhenIdle } from '../editor/afterPaintWhenIdle';
 import { TabBar } from './TabBar';
 import { tabPath } from './tabs/tabRecords';
 import { createTabTransfer } from './tabs/tabTransfer';
@@ -30,8 +30,6 @@ import { useRunOnce } from './useRunOnce';
 import { welcomeMarkdown } from './welcome';
 import { useCloseGuard, useOpenRequests, useWindowDrop } from './windowBehaviours';
 import { bodyFontWeight } from '../editor/bodyFontWeight';
-import { EditorContextMenu } from '../editor/formatting/EditorContextMenu';
-import { SelectionToolbar } from '../editor/formatting/SelectionToolbar';
 import { useEditorContextMenu, useWindowContextMenu } from '../editor/formatting/useEditorContextMenu';
 import { promptLinkUrl } from './actions/promptLinkUrl';
 import { useCommands } from './actions/useCommands';
@@ -42,7 +40,6 @@ import { useFullScreen } from './chrome/useFullScreen';
 import { useTextCounts } from './documents/useTextCounts';
 import { copyPath, revealPath } from './pathActions';
 import { Sidebar } from './sidebar/Sidebar';
-import { SidebarContextMenu } from './sidebar/SidebarContextMenu';
 import { useFolder } from './sidebar/useFolder';
 import { useRecentFiles } from './sidebar/useRecentFiles';
 import { useSidebarActions } from './sidebar/useSidebarActions';
@@ -59,6 +56,17 @@ export function EditorWindowApp() {
   const [message, setMessage] = useState<string | null>(null);
   const [recent] = useState(() => new RecentFiles());
   const onNotice = useCallback((text: string) => setMessage(text), []);
+  // What the first paint does not need comes after it: the floating toolbars are drawn from then
+  // on, and the code of every part shown on demand is loaded then.
+  const [pastFirstPaint, setPastFirstPaint] = useState(false);
+  useEffect(
+    () =>
+      afterPaintWhenIdle(() => {
+        setPastFirstPaint(true);
+        void preloadWindowParts();
+      }),
+    [],
+  );
 
   // Start-up requests, in order: the preferences (above), the recent list, the session (in
   // "main", inside useTabs), the pending seed (elsewhere), the held files.
@@ -204,6 +212,7 @@ export function EditorWindowApp() {
             />
             {menu && (
               <SidebarContextMenu
+                onLoadError={onNotice}
                 origin={menu}
                 target={menu.target}
                 isOpenInTab={menuTabId !== undefined}
@@ -247,9 +256,10 @@ export function EditorWindowApp() {
               onPasteImageFiles={(files) => void images.insertImageFiles(files)}
             />
           ))}
-          {activeEditor && <SelectionToolbar editor={activeEditor} onPromptLinkUrl={promptLinkUrl} />}
-          {activeEditor && (
+          {activeEditor && pastFirstPaint && <SelectionToolbar editor={activeEditor} onPromptLinkUrl={promptLinkUrl} onLoadError={onNotice} />}
+          {activeEditor && contextMenu.state && (
             <EditorContextMenu
+              onLoadError={onNotice}
               editor={activeEditor}
               state={contextMenu.state}
               onClose={contextMenu.close}
@@ -258,11 +268,18 @@ export function EditorWindowApp() {
               onError={onNotice}
             />
           )}
-          {activeEditor && (
-            <ImageToolbar key={tabs.activeTabId} editor={activeEditor} onPickReplacement={images.pickAndStoreImage} onError={onNotice} />
+          {activeEditor && pastFirstPaint && (
+            <ImageToolbar
+              key={tabs.activeTabId}
+              editor={activeEditor}
+              onPickReplacement={images.pickAndStoreImage}
+              onError={onNotice}
+              onLoadError={onNotice}
+            />
           )}
           {find.visible && (
             <FindReplacePanel
+              onLoadError={onNotice}
               query={find.query}
               replacement={find.replacement}
               caseSensitive={find.caseSensitive}
