@@ -2,8 +2,10 @@
 import { mkdtempSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
+import { pathToFileURL } from 'node:url';
 import { startProgram } from '../../e2e/lib/program.mjs';
 import { wait } from '../../e2e/lib/steps.mjs';
+import { prepareBaseline, runBareWindow } from './bare.mjs';
 
 const words =
   'the of and to in is was that for on with as by at from his her they which this be had not are but were have one all their there been has when who will more no if out so said what up its about into than them can only other new some could time these two may then do first any my now such like our over man me even most made after also did many before must through back years where much your way well down should because each just those people how too little state good very make world still own see men work long get here between both life being under never day same another know while last might us great old year off come since against go came right used take three'.split(' ');
@@ -33,6 +35,16 @@ function prose(bytes) {
 
 const fmt = (ms) => `${ms.toFixed(0)} ms`;
 
+/** The bare page's decoration-only transactions over the same document (see baseline/bare-page.mjs). */
+async function bareMarkCosts(file) {
+  const baseline = await prepareBaseline();
+  const url = `${baseline.page}?doc=${encodeURIComponent(pathToFileURL(file).href)}&mark=${wrong.join('|')}`;
+  const run = await runBareWindow(baseline.program, url);
+  const error = run.messages.find((m) => m.error)?.error;
+  if (error) throw new Error(`bare page: ${error}`);
+  return run.messages.find((m) => m.marks).marks;
+}
+
 async function main() {
   const dir = mkdtempSync(join(tmpdir(), 'lq-bench-tools-'));
   const file = join(dir, 'prose.md');
@@ -43,7 +55,7 @@ async function main() {
   try {
     await browser.waitUntil(() => browser.execute(() => !!document.querySelector('.ProseMirror')), { timeout: 20000 });
     // Opening 1 MB and its first spelling pass outlast the driver's default 30 s for a script.
-    await browser.setTimeout({ script: 180000 });
+    await browser.setTimeout({ script: 480000 });
     await wait(1000);
     const first = await browser.executeAsync(
       (path, expected, done) => {
@@ -60,24 +72,57 @@ async function main() {
         window.__lq_deliver('menu', `file.open-recent::${path}`);
         let ready = null;
         let firstMark = null;
+        // Every spelling transaction of the new editor, timed with the layout it leaves.
+        const drawing = [];
+        let hooked = null;
+        const hook = (view) => {
+          const dispatch = view.dispatch;
+          view.dispatch = function (tr) {
+            const mine = Object.keys(tr.meta ?? {}).some((k) => k.startsWith('lqSpellcheck'));
+            const s = performance.now();
+            const r = dispatch.call(this, tr);
+            if (mine) {
+              void view.dom.offsetHeight;
+              drawing.push(performance.now() - s);
+            }
+            return r;
+          };
+        };
         const check = () => {
           const view = document.querySelector('.document-tab:not(.document-tab--hidden) .ProseMirror');
+          if (!hooked && view?.editor?.view && view.childElementCount > 100) hook((hooked = view.editor.view));
           if (ready === null && view && view.getAttribute('contenteditable') === 'true' && view.childElementCount > 100) ready = performance.now();
           const marks = document.querySelectorAll('.document-tab:not(.document-tab--hidden) .lq-misspelled').length;
-          if (marks && firstMark === null) firstMark = performance.now();
+          if (ready !== null && marks && firstMark === null) firstMark = performance.now();
           if (ready !== null && marks >= expected) {
             requestAnimationFrame(() => {
               const doneAt = performance.now();
-              stop = true;
               const during = gaps.filter((g) => g.at - g.gap > ready + 50 && g.at <= doneAt + 1).map((g) => g.gap);
               const long = gaps.filter((g) => g.at > ready && g.gap > 150).map((g) => `${(g.at - g.gap - ready).toFixed(0)}+${g.gap.toFixed(0)}`);
-              done({ open: ready - t0, marks: doneAt - ready, maxGap: Math.max(0, ...during), count: marks, long, firstMark: firstMark - ready });
+              // Frames of the same page doing nothing for three seconds: what the machine's load alone gives.
+              setTimeout(() => {
+                stop = true;
+                const idle = gaps.filter((g) => g.at - g.gap > doneAt + 500).map((g) => g.gap);
+                drawing.sort((a, b) => a - b);
+                done({
+                  open: ready - t0,
+                  marks: doneAt - ready,
+                  maxGap: Math.max(0, ...during),
+                  idleGap: Math.max(0, ...idle),
+                  count: marks,
+                  long,
+                  firstMark: firstMark - ready,
+                  transactions: drawing.length,
+                  txMedian: drawing[Math.floor(drawing.length / 2)] ?? NaN,
+                  txMax: drawing[drawing.length - 1] ?? NaN,
+                });
+              }, 3500);
             });
             return;
           }
-          if (performance.now() - t0 > 120000) {
+          if (performance.now() - t0 > 400000) {
             stop = true;
-            done({ error: `only ${marks} of ${expected} marks after 120 s` });
+            done({ error: `only ${marks} of ${expected} marks after 400 s` });
             return;
           }
           setTimeout(check, 5);
@@ -87,13 +132,18 @@ async function main() {
       file,
       misspelled,
     );
-    if (process.env.LQ_BENCH_DETAIL) console.log(`first mark at ${first.firstMark?.toFixed(0)} ms, long frames ${first.long}`);
+    if (process.env.LQ_BENCH_DETAIL) console.log(`long frames ${first.long}`);
     if (first.error) console.log(`spelling, first pass over 1 MB: ${first.error}`);
-    else
+    else {
       console.log(
-        `spelling, first pass over 1 MB (${first.count} marks): all marks shown ${fmt(first.marks)} after the document was editable ` +
-          `(opening took ${fmt(first.open)}; the marks include the 300 ms pause before a check); longest frame gap meanwhile ${fmt(first.maxGap)}`,
+        `spelling, first pass over 1 MB (${first.count} marks): first marks shown ${fmt(first.firstMark)} and all marks ${fmt(first.marks)} ` +
+          `after the document was editable (opening took ${fmt(first.open)}; both include the 300 ms pause before a check)`,
       );
+      console.log(
+        `  longest frame gap meanwhile ${fmt(first.maxGap)} (the same page idle afterwards: ${fmt(first.idleGap)}); ` +
+          `${first.transactions} drawing transactions with their layout: median ${fmt(first.txMedian)}, longest ${fmt(first.txMax)}`,
+      );
+    }
 
     const later = await browser.executeAsync((done) => {
       const view = document.querySelector('.document-tab:not(.document-tab--hidden) .ProseMirror').editor.view;
@@ -127,6 +177,15 @@ async function main() {
     console.log(`find all over 1 MB (case-blind, up to ${find.count} matches, highlights drawn): median ${fmt(find.median)}, max ${fmt(find.max)}`);
   } finally {
     await program.close();
+  }
+  try {
+    const bare = await bareMarkCosts(file);
+    console.log(
+      `bare ProseMirror page, same document (${bare.blocks} blocks), decoration-only transaction with its layout, median: ` +
+        `changing nothing ${fmt(bare.empty.median)}, marking one block ${fmt(bare.one.median)} (longest ${fmt(bare.one.max)}), ` +
+        `64 blocks ${fmt(bare.slice.median)}, every block at once ${fmt(bare.all)}`,
+    );
+  } finally {
     rmSync(dir, { recursive: true, force: true });
   }
 }

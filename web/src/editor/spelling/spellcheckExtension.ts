@@ -3,6 +3,7 @@ import type { Node as PMNode } from '@tiptap/pm/model';
 import { Plugin, PluginKey, type EditorState } from '@tiptap/pm/state';
 import { Decoration, DecorationSet, type EditorView } from '@tiptap/pm/view';
 import { spellCheck } from '../../foundation/ipc';
+import { afterFrame, blocksInDrawOrder, blocksOnScreen } from './drawOrder';
 import { blockRange, blockWordsKnown, mapWord, spellView, wordsOfBlock, type SpellBlock } from './spellWords';
 import type { Mappable } from '@tiptap/pm/transform';
 import { rangeDecorations } from '../decorationSets';
@@ -27,10 +28,11 @@ const liveViews = new Set<EditorView>();
 export const spellCheckDelayMs = 300;
 /** The longest stretch of gathering words or drawing marks before the page gets a turn (about half a frame). */
 export const spellSliceMs = 8;
-/** Blocks whose marks are drawn in the first slice of a pass; later slices size themselves by the time taken. */
-const firstDrawSlice = 64;
-/** The most transactions one pass draws its marks in. */
-const maxDrawSlices = 16;
+/**
+ * The longest a transaction drawing marks should take with the layout it causes: one frame. At
+ * 1 MB the view's walk and layout take most of that whatever the transaction draws.
+ */
+const drawFrameMs = 16;
 
 export interface SpellcheckState {
   enabled: boolean;
@@ -123,33 +125,51 @@ export function misspelledWordAt(state: EditorState, pos: number): { word: strin
 const nextTurn = () => new Promise<void>((resolve) => setTimeout(resolve, 0));
 
 /**
- * Draws the marks of `blocks` (of the marker-free view of the view's current document) in
- * slices: each slice is one transaction, sized so that building and drawing it takes about
- * `spellSliceMs`, and the page gets a turn after each. Answers false when the pass must end.
+ * Draws the marks of `blocks` (of the marker-free view of the view's current document): those on
+ * screen in one transaction at once, then the rest nearest first, one transaction a frame, each
+ * sized so that drawing it (the view lays out every block whose marks change) takes at most about
+ * a frame, building it at most half of `spellSliceMs`. Blocks scrolled into view meanwhile go first in the next one; blocks
+ * whose marks stay as they are cost nothing to draw and ride along. Answers false when the pass
+ * must end.
  */
 async function drawBlocks(view: EditorView, blocks: SpellBlock[], back: Mappable | null, isCurrent: () => boolean): Promise<boolean> {
   const doc = view.state.doc;
-  const floor = Math.max(1, Math.ceil(blocks.length / maxDrawSlices));
-  let size = Math.max(firstDrawSlice, floor);
-  for (let i = 0; i < blocks.length || i === 0; ) {
-    if (!isCurrent() || view.isDestroyed || view.state.doc !== doc || !spellcheckKey.getState(view.state)?.enabled) return false;
+  const { ordered, onScreen } = blocksInDrawOrder(view, blocks, back);
+  const done = new Set<SpellBlock>();
+  let next = 0;
+  let size = 1;
+  for (let first = true; first || done.size < ordered.length; first = false) {
+    if (!first) await afterFrame();
+    const plugin = spellcheckKey.getState(view.state);
+    if (!isCurrent() || view.isDestroyed || view.state.doc !== doc || !plugin?.enabled) return false;
     const t0 = performance.now();
     const meta: CheckedMeta = { kind: 'checked', ranges: [], blocks: [], words: [] };
-    // Building the marks takes at most half the slice; drawing them the rest.
-    for (let j = i; j < blocks.length && j < i + size && (j === i || performance.now() - t0 < spellSliceMs / 2); j++) {
-      meta.ranges.push(blockRange(blocks[j], back));
-      meta.blocks.push(blocks[j].block);
-      blockMisspellings(blocks[j], back, meta.words);
+    let changing = 0;
+    const take = (b: SpellBlock) => {
+      done.add(b);
+      const range = blockRange(b, back);
+      const had = meta.words.length;
+      blockMisspellings(b, back, meta.words);
+      if (meta.words.length > had || plugin.decorations.find(range.from, range.to).length) changing++;
+      meta.ranges.push(range);
+      meta.blocks.push(b.block);
+    };
+    const shown = first ? ordered.slice(0, onScreen) : blocksOnScreen(view, blocks, back);
+    for (const b of shown) if (!done.has(b)) take(b);
+    for (; next < ordered.length && !first; next++) {
+      if (done.has(ordered[next])) continue;
+      if (meta.blocks.length && (changing >= size || performance.now() - t0 > spellSliceMs / 2)) break;
+      take(ordered[next]);
     }
     view.dispatch(view.state.tr.setMeta(spellcheckKey, meta));
-    const count = Math.max(1, meta.blocks.length);
-    i += count;
-    if (i >= blocks.length) return true;
+    // The layout of the blocks drawn belongs to this slice, not to the next frame.
+    void view.dom.offsetHeight;
+    // Each transaction costs the view a walk over the whole document and a layout whatever it
+    // draws, so a slice grows while it stays short and halves when it ran long.
     const took = performance.now() - t0;
-    // Every transaction costs the view a walk over the whole document, so a pass never takes
-    // more than `maxDrawSlices` of them, however long each one runs.
-    size = Math.max(floor, Math.min(size * 4, Math.floor((count * spellSliceMs) / Math.max(took, 0.5))));
-    await nextTurn();
+    if (took <= drawFrameMs / 2) size *= 2;
+    else if (took <= drawFrameMs) size += 1;
+    else size = Math.max(1, size >> 1);
   }
   return true;
 }

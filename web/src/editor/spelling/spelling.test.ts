@@ -209,7 +209,9 @@ describe('the spellcheck extension', () => {
     draws.length = 0;
     e.commands.insertContentAt(e.state.doc.content.size - 1, '!');
     await checkNow();
-    expect(draws.map((d) => d.map(blockText))).toEqual([['Tehx one.', 'Three here. recieve!']]);
+    expect(draws.flat().map(blockText).sort()).toEqual(['Tehx one.', 'Three here. recieve!']);
+    // Where the screen cannot be told, the block at the caret comes first.
+    expect(draws[0].map(blockText)).toEqual(['Three here. recieve!']);
     expect(marked(e)).toEqual(['wrod', 'recieve']);
   });
 });
