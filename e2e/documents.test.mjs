@@ -57,9 +57,10 @@ test('a UTF-16 LE file with CRLF and no final newline is saved back differing on
 test('a long text reaches the page exactly, from addresses served once to its own page; failures reject as before', async () => {
   const dir = tempDir();
   const file = join(dir, 'long-text.md');
-  // Several parts, with multi-byte characters wherever the cuts fall.
-  const text = 'Léa wrote 中文 and 😀 — '.repeat(150000);
-  writeFileSync(file, text);
+  // Several parts, with multi-byte characters wherever the cuts fall. The file's byte-order mark
+  // is not part of the text; a second one is.
+  const text = `\uFEFF${'Léa wrote 中文 and 😀 — '.repeat(150000)}`;
+  writeFileSync(file, `\uFEFF${text}`);
   try {
     await withProgram(async ({ browser }) => {
       const read = await callHost(browser, 'read_document', { path: file });

@@ -114,11 +114,14 @@ export async function withProgram(fn, options = {}) {
 export function callHostInPage(cmd, args, lengthOf, done) {
   const t0 = performance.now();
   const finish = (r) => done(JSON.stringify({ ...r, ms: performance.now() - t0 }));
-  const readPart = async (address) => {
-    const res = await fetch(address, { cache: 'no-store' });
-    if (!res.ok) throw new Error(`the host answered ${res.status}`);
-    return new TextDecoder('utf-8', { ignoreBOM: true }).decode(await res.arrayBuffer());
-  };
+  const readPart = (address) =>
+    new Promise((ok, fail) => {
+      const request = new XMLHttpRequest();
+      request.open('GET', address);
+      request.onload = () => (request.status === 200 ? ok(request.responseText) : fail(new Error(`the host answered ${request.status}`)));
+      request.onerror = () => fail(new Error('the request failed'));
+      request.send();
+    });
   window.webkit.messageHandlers.lq.postMessage({ cmd, args: JSON.stringify(args) }).then(async (r) => {
     if (!r.ok) return finish(r);
     let value = 'json' in r ? JSON.parse(r.json) : r.value;

@@ -96,6 +96,7 @@ std::optional<ReplyTextPart> ReplyTexts::take(std::string_view path, const std::
   if (entry.window != window || index >= entry.taken.size() || entry.taken[index]) return std::nullopt;
   entry.taken[index] = true;
   ReplyTextPart part{entry.text, entry.bounds[index], entry.bounds[index + 1] - entry.bounds[index]};
+  part.starts_with_bom = std::string_view(*part.text).substr(part.offset, part.size).starts_with("\xEF\xBB\xBF");
   if (--entry.left == 0) entries_.erase(it);
   return part;
 }

@@ -45,6 +45,10 @@ struct ReplyTextPart {
   std::shared_ptr<const std::string> text;
   size_t offset = 0;
   size_t size = 0;
+  // The part begins with U+FEFF. The page's decoding takes a leading one for
+  // a byte-order mark and drops it, so the part is served with one more in
+  // front.
+  bool starts_with_bom = false;
 };
 
 class ReplyTexts {

@@ -49,6 +49,14 @@ TEST(ReplyTexts, LongStringsLeaveTheReplyAndComeBackWholeFromTheirParts) {
   EXPECT_EQ(take_all(s.texts, where[1], "main"), listed);
   EXPECT_EQ(s.texts.held(), 0u);
 
+  // A part that begins with U+FEFF says so (it is served with a mark in front).
+  std::string bom = "\xEF\xBB\xBF";
+  Json marked = bom + std::string(kTextReplyPartBytes - 3, 'm') + bom + std::string(kTextReplyPartBytes - 3, 'n');
+  Json in_parts = s.texts.hold_long_texts("main", marked);
+  std::vector<bool> flags;
+  for (const auto& part : in_parts[0]["parts"]) flags.push_back(s.texts.take(part.get<std::string>(), "main")->starts_with_bom);
+  EXPECT_EQ(flags, (std::vector<bool>{true, true}));
+
   Json whole = std::string(kTextReplyBytes, 'w');
   Json only = s.texts.hold_long_texts("main", whole);
   EXPECT_EQ(only[0]["at"], Json::array());

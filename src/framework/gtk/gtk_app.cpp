@@ -311,11 +311,13 @@ void GtkApp::serve_reply_text(WebKitURISchemeRequest* request, const std::string
     finish_scheme_request(request, 404, "text/plain", std::vector<uint8_t>{}, {{"Cache-Control", "no-store"}});
     return;
   }
+  static constexpr char kBom[] = "\xEF\xBB\xBF";
   auto* keep = new std::shared_ptr<const std::string>(std::move(part->text));
-  g_autoptr(GBytes) body = g_bytes_new_with_free_func(
+  g_autoptr(GBytes) text = g_bytes_new_with_free_func(
       (*keep)->data() + part->offset, part->size,
       [](gpointer p) { delete static_cast<std::shared_ptr<const std::string>*>(p); }, keep);
-  finish_scheme_request(request, 200, "text/plain; charset=utf-8", body,
+  g_autoptr(GBytes) mark = g_bytes_new_static(kBom, part->starts_with_bom ? 3 : 0);
+  finish_scheme_request(request, 200, "text/plain; charset=utf-8", {mark, text},
                         {{"Cache-Control", "no-store"}, {"X-Content-Type-Options", "nosniff"}});
 }
 

@@ -8,14 +8,20 @@ void finish_scheme_request(WebKitURISchemeRequest* request, int status, const st
   auto* owned = new std::vector<uint8_t>(std::move(body));
   g_autoptr(GBytes) bytes = g_bytes_new_with_free_func(
       owned->data(), owned->size(), [](gpointer p) { delete static_cast<std::vector<uint8_t>*>(p); }, owned);
-  finish_scheme_request(request, status, mime, bytes, headers);
+  finish_scheme_request(request, status, mime, {bytes}, headers);
 }
 
-void finish_scheme_request(WebKitURISchemeRequest* request, int status, const std::string& mime, GBytes* bytes,
+void finish_scheme_request(WebKitURISchemeRequest* request, int status, const std::string& mime,
+                           std::initializer_list<GBytes*> body,
                            std::initializer_list<std::pair<const char*, const char*>> headers) {
-  g_autoptr(GInputStream) stream = g_memory_input_stream_new_from_bytes(bytes);
-  g_autoptr(WebKitURISchemeResponse) response =
-      webkit_uri_scheme_response_new(stream, gint64(g_bytes_get_size(bytes)));
+  g_autoptr(GInputStream) stream = g_memory_input_stream_new();
+  gint64 length = 0;
+  for (GBytes* piece : body) {
+    if (g_bytes_get_size(piece) == 0) continue;
+    g_memory_input_stream_add_bytes(G_MEMORY_INPUT_STREAM(stream), piece);
+    length += gint64(g_bytes_get_size(piece));
+  }
+  g_autoptr(WebKitURISchemeResponse) response = webkit_uri_scheme_response_new(stream, length);
   webkit_uri_scheme_response_set_content_type(response, mime.c_str());
   webkit_uri_scheme_response_set_status(response, guint(status), nullptr);
   SoupMessageHeaders* http = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);

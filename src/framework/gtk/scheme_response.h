@@ -16,8 +16,10 @@ namespace lq::fw::gtk {
 void finish_scheme_request(WebKitURISchemeRequest* request, int status, const std::string& mime,
                            std::vector<uint8_t> body,
                            std::initializer_list<std::pair<const char*, const char*>> headers = {});
-// The same with a body WebKit reads straight from `body`.
-void finish_scheme_request(WebKitURISchemeRequest* request, int status, const std::string& mime, GBytes* body,
+// The same with a body WebKit reads straight from `body`, one piece after
+// another.
+void finish_scheme_request(WebKitURISchemeRequest* request, int status, const std::string& mime,
+                           std::initializer_list<GBytes*> body,
                            std::initializer_list<std::pair<const char*, const char*>> headers = {});
 
 }  // namespace lq::fw::gtk

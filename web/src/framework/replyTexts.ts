@@ -13,11 +13,20 @@ export interface ReplyText {
 /** Reads one part of a long text. */
 export type ReplyPartFetcher = (address: string) => Promise<string>;
 
-/** Fetches a part from the host and reads it as the UTF-8 the host wrote (a leading U+FEFF stays). */
-export async function fetchReplyPart(address: string): Promise<string> {
-  const response = await fetch(address, { cache: 'no-store' });
-  if (!response.ok) throw new Error(`the host answered ${response.status}`);
-  return new TextDecoder('utf-8', { ignoreBOM: true }).decode(await response.arrayBuffer());
+/**
+ * Fetches a part from the host, decoded as UTF-8. XMLHttpRequest decodes the body while it arrives
+ * (fetch's text() only at its end). Like every UTF-8 reading of a body it drops a leading U+FEFF as
+ * a byte-order mark: the host serves a part that begins with U+FEFF with one more in front.
+ */
+export function fetchReplyPart(address: string): Promise<string> {
+  return new Promise((resolve, reject) => {
+    const request = new XMLHttpRequest();
+    request.open('GET', address);
+    request.onload = () =>
+      request.status === 200 ? resolve(request.responseText) : reject(new Error(`the host answered ${request.status}`));
+    request.onerror = () => reject(new Error('the request failed'));
+    request.send();
+  });
 }
 
 /**
