@@ -2,6 +2,7 @@ import type { AnyExtension } from '@tiptap/core';
 import StarterKit from '@tiptap/starter-kit';
 import { createLowlight } from 'lowlight';
 import { codeLanguages, loadCodeLanguages } from './codeLanguages';
+import { ClearDocumentCheck } from './extensions/clearDocumentCheck';
 import { CodeBlockNode } from './extensions/codeBlockNode';
 import { EmptyDocumentPlaceholder } from './extensions/emptyDocumentPlaceholder';
 import { TableCellNode, TableHeaderNode, TableNode, TableRowNode } from './extensions/tableNodes';
@@ -97,5 +98,6 @@ export function createEditorExtensions(options: EditorExtensionOptions | null = 
     Spellcheck,
     FocusMode,
     MarkdownExtension,
+    ClearDocumentCheck,
   ];
 }

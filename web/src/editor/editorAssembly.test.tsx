@@ -18,7 +18,7 @@ describe('createEditorExtensions', () => {
       'tableHeader', 'tableCell', 'codeBlock', 'search', 'pairedAutoInsertion', 'footnoteReference',
       'footnoteDefinition', 'wikilink', 'frontmatter', 'text', 'rawHtmlBlock', 'rawHtmlInline', 'softBreak',
       'listItemBackspace', 'listShortcuts', 'syntaxMarker', 'syntaxMarkerClipboard', 'syntaxReveal', 'spellcheck',
-      'focusMode', 'markdown',
+      'focusMode', 'markdown', 'clearDocumentCheck',
     ]);
   });
 
