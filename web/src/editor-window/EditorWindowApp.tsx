@@ -46,6 +46,8 @@ import { useSidebarActions } from './sidebar/useSidebarActions';
 import { useSidebarResize } from './sidebar/useSidebarResize';
 import { useInstallPing } from './updates/useInstallPing';
 import { useUpdater } from './updates/useUpdater';
+// The toolbars' buttons (the tab bar's too) and the menus' look are part of the first paint.
+import '../editor/formatting/formatting.css';
 import './sidebar/sidebar.css';
 import './windowChrome.css';
 

@@ -3,7 +3,6 @@
 import type { Editor } from '@tiptap/core';
 import { Fragment } from 'react';
 import { useContextMenuPosition } from '../../foundation/contextMenu';
-import '../../foundation/menus.css';
 import { copyAsFormattedText, copyAsMarkdown, runClipboardCopy } from '../copyCommands';
 import { runNativeEditCommand } from './editCommands';
 import { toggleListSplittingLines } from '../lists/toggleListSplittingLines';
