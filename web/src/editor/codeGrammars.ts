@@ -1,5 +1,5 @@
-// The code grammars, loaded apart from the page's first script (see codeLanguages.ts).
-import type { createLowlight } from 'lowlight';
+// The code highlighter and its grammars, loaded apart from the page's first script (see codeLanguages.ts).
+import { createLowlight } from 'lowlight';
 import bash from 'highlight.js/lib/languages/bash';
 import c from 'highlight.js/lib/languages/c';
 import cpp from 'highlight.js/lib/languages/cpp';
@@ -53,4 +53,11 @@ export function registerCodeGrammars(lowlight: ReturnType<typeof createLowlight>
     const aliases = names.filter((n) => n !== name);
     if (aliases.length) lowlight.registerAlias(name, aliases);
   }
+}
+
+/** A highlighter with the grammars registered. */
+export function createCodeLanguages(): ReturnType<typeof createLowlight> {
+  const lowlight = createLowlight();
+  registerCodeGrammars(lowlight);
+  return lowlight;
 }

@@ -1,7 +1,6 @@
 import type { AnyExtension } from '@tiptap/core';
 import StarterKit from '@tiptap/starter-kit';
-import { createLowlight } from 'lowlight';
-import { codeLanguages, loadCodeLanguages } from './codeLanguages';
+import { codeLanguageRegistry, codeLanguages, loadCodeLanguages } from './codeLanguages';
 import { ClearDocumentCheck } from './extensions/clearDocumentCheck';
 import { CodeBlockNode } from './extensions/codeBlockNode';
 import { EmptyDocumentPlaceholder } from './extensions/emptyDocumentPlaceholder';
@@ -78,7 +77,7 @@ export function createEditorExtensions(options: EditorExtensionOptions | null = 
     TableHeaderNode,
     TableCellNode,
     highlight === false
-      ? CodeBlockNode.configure({ lowlight: createLowlight() })
+      ? CodeBlockNode.configure({ lowlight: codeLanguageRegistry(() => null) })
       : CodeBlockNode.configure({ lowlight: codeLanguages, loadLanguages: loadCodeLanguages }),
     Search,
     PairedAutoInsertion,
