@@ -125,15 +125,20 @@ export function misspelledWordAt(state: EditorState, pos: number): { word: strin
 const nextTurn = () => new Promise<void>((resolve) => setTimeout(resolve, 0));
 
 /**
- * Draws the marks of `blocks` (of the marker-free view of the view's current document): those on
+ * Draws the marks of `blocks` (of the marker-free view of `doc`, while the view shows it): those on
  * screen in one transaction at once, then the rest nearest first, one transaction a frame, each
  * sized so that drawing it (the view lays out every block whose marks change) takes at most about
  * a frame, building it at most half of `spellSliceMs`. Blocks scrolled into view meanwhile go first in the next one; blocks
  * whose marks stay as they are cost nothing to draw and ride along. Answers false when the pass
  * must end.
  */
-async function drawBlocks(view: EditorView, blocks: SpellBlock[], back: Mappable | null, isCurrent: () => boolean): Promise<boolean> {
-  const doc = view.state.doc;
+async function drawBlocks(
+  view: EditorView,
+  doc: PMNode,
+  blocks: SpellBlock[],
+  back: Mappable | null,
+  isCurrent: () => boolean,
+): Promise<boolean> {
   const { ordered, onScreen } = blocksInDrawOrder(view, blocks, back);
   const done = new Set<SpellBlock>();
   let next = 0;
@@ -174,17 +179,54 @@ async function drawBlocks(view: EditorView, blocks: SpellBlock[], back: Mappable
   return true;
 }
 
+/** The words of `block` without a verdict, added to `asked`; answers whether there were any. */
+function uncheckedWords(block: PMNode, asked: Set<string>): boolean {
+  let unchecked = false;
+  for (const w of wordsOfBlock(block)) {
+    if (spellStatusCache.has(w.word)) continue;
+    asked.add(w.word);
+    unchecked = true;
+  }
+  return unchecked;
+}
+
+/** Asks the host about `asked` and records the verdicts; answers false when the call failed. */
+async function askHost(asked: Set<string>): Promise<boolean> {
+  if (!asked.size) return true;
+  const words = [...asked];
+  let wrong: string[];
+  try {
+    wrong = await spellCheck(words);
+  } catch {
+    return false;
+  }
+  for (const w of words) spellStatusCache.set(w, false);
+  for (const w of wrong) spellStatusCache.set(w, true);
+  return true;
+}
+
 /**
- * Checks the words of the view's document: gathers them in slices of about half a frame
- * (blocks read before are not read again), asks the host about the words it has no verdict for,
- * then draws the marks of the blocks that need it (those an edit touched, or with a word that
- * had no verdict), also in slices. A document that changes meanwhile ends the pass; the change
- * brings the next one.
+ * Checks the words of the view's document. When the document runs past the screen, the blocks
+ * on screen are checked and drawn first. Then the words are gathered in slices of about half a
+ * frame (blocks read before are not read again), the host is asked about the words it has no
+ * verdict for, and the marks of the blocks that need it (those an edit touched, or with a word
+ * that had no verdict) are drawn, also in slices. A document that changes meanwhile ends the
+ * pass; the change brings the next one.
  */
 async function checkView(view: EditorView, isCurrent: () => boolean): Promise<void> {
   const doc = view.state.doc;
   const { blocks, back } = spellView(doc);
-  const drawn = spellcheckKey.getState(view.state)?.drawn;
+  const needsDrawing = (b: SpellBlock, asked: Set<string>) =>
+    uncheckedWords(b.block, asked) || !spellcheckKey.getState(view.state)?.drawn.has(b.block);
+  const shown = blocksOnScreen(view, blocks, back);
+  if (shown.length && shown.length < blocks.length) {
+    const asked = new Set<string>();
+    const first = shown.filter((b) => needsDrawing(b, asked));
+    if (first.length) {
+      if (!(await askHost(asked))) return;
+      if (!(await drawBlocks(view, doc, first, back, isCurrent))) return;
+    }
+  }
   const asked = new Set<string>();
   const toDraw: SpellBlock[] = [];
   let sliceStart = performance.now();
@@ -194,26 +236,10 @@ async function checkView(view: EditorView, isCurrent: () => boolean): Promise<vo
       if (!isCurrent() || view.state.doc !== doc) return;
       sliceStart = performance.now();
     }
-    let unchecked = false;
-    for (const w of wordsOfBlock(b.block)) {
-      if (spellStatusCache.has(w.word)) continue;
-      asked.add(w.word);
-      unchecked = true;
-    }
-    if (unchecked || !drawn?.has(b.block)) toDraw.push(b);
+    if (needsDrawing(b, asked)) toDraw.push(b);
   }
-  if (asked.size) {
-    const words = [...asked];
-    let wrong: string[];
-    try {
-      wrong = await spellCheck(words);
-    } catch {
-      return;
-    }
-    for (const w of words) spellStatusCache.set(w, false);
-    for (const w of wrong) spellStatusCache.set(w, true);
-  }
-  await drawBlocks(view, toDraw, back, isCurrent);
+  if (!(await askHost(asked))) return;
+  await drawBlocks(view, doc, toDraw, back, isCurrent);
 }
 
 /** Spell-check marks: misspelled words underlined, checked after a pause in typing. */

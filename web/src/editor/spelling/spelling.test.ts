@@ -142,6 +142,21 @@ describe('the spellcheck extension', () => {
     expect(marked(e)).toEqual(['Teh']);
   });
 
+  test('an edit made while the host answers is not drawn at the old positions', async () => {
+    let answer: (wrong: string[]) => void = () => {};
+    host.on('spell_check', () => new Promise((resolve) => (answer = resolve)));
+    const e = make('Teh end');
+    e.commands.setSpellCheckEnabled(true);
+    await checkNow();
+    e.commands.insertContentAt(1, 'Oh ');
+    answer(['Teh']);
+    await vi.advanceTimersByTimeAsync(0);
+    expect(marked(e)).toEqual([]);
+    host.on('spell_check', () => []);
+    await checkNow();
+    expect(marked(e)).toEqual(['Teh']);
+  });
+
   test('a word marked correct clears in every editor; clearing the cache asks again', async () => {
     const a = make('wrod one');
     const b = make('wrod two');
