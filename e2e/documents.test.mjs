@@ -54,7 +54,7 @@ test('a UTF-16 LE file with CRLF and no final newline is saved back differing on
   }
 });
 
-test('a long text reaches the page exactly, from addresses served once to its own page; failures reject as before', async () => {
+test('a long text reaches the page exactly, from addresses served once and only to its own window; failures reject as before', async () => {
   const dir = tempDir();
   const file = join(dir, 'long-text.md');
   // Several parts, with multi-byte characters wherever the cuts fall. The file's byte-order mark
@@ -90,6 +90,20 @@ test('a long text reaches the page exactly, from addresses served once to its ow
       assert(fetched.parts > 1, `the text comes in parts (${fetched.parts})`);
       assertEqual([fetched.first, fetched.again, fetched.guessed], [200, 404, 404], 'served once; a guessed address gets nothing');
       assert(fetched.rest.every((s) => s === 200), 'every other part is served');
+
+      // Another window's page gets nothing from an address that is not its own, and takes nothing from it.
+      const address = await browser.executeAsync((path, done) => {
+        window.webkit.messageHandlers.lq.postMessage({ cmd: 'read_document', args: JSON.stringify({ path }) }).then((r) => done(r.texts[0].parts[0]));
+      }, file);
+      const status = (address) => browser.executeAsync((a, done) => fetch(a, { cache: 'no-store' }).then((r) => done(r.status)), address);
+      const main = await browser.getWindowHandle();
+      assert((await callHost(browser, 'open_settings_window', {})).ok, 'the settings window opens');
+      const other = await waitFor('the settings window', async () => (await browser.getWindowHandles()).find((h) => h !== main) ?? null);
+      await browser.switchToWindow(other);
+      await waitFor('the settings page', () => browser.execute(() => !!document.querySelector('.settings-nav')));
+      assertEqual(await status(address), 404, 'the part asked for from the settings window');
+      await browser.switchToWindow(main);
+      assertEqual(await status(address), 200, 'the same part asked for from its own window');
     });
   } finally {
     rmSync(dir, { recursive: true, force: true });
