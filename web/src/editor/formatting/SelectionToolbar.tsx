@@ -25,9 +25,12 @@ export function SelectionToolbar({ editor, onPromptLinkUrl }: SelectionToolbarPr
   );
 }
 
+/** The toolbar shows for a selection only; typing with a caret leaves its buttons as they are. */
+const hasSelection = (editor: Editor) => !editor.state.selection.empty;
+
 /** The buttons, apart from their floating place. */
 export function SelectionToolbarButtons({ editor, onPromptLinkUrl }: SelectionToolbarProps) {
-  useEditorTransactions(editor);
+  useEditorTransactions(editor, hasSelection);
   // A press on a button must not take the focus (and the toolbar) away from the editor.
   const keepFocus = (event: React.MouseEvent) => event.preventDefault();
   return (

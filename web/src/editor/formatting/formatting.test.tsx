@@ -1,5 +1,6 @@
 import type { Editor } from '@tiptap/core';
-import { cleanup, fireEvent, render } from '@testing-library/react';
+import { act, cleanup, fireEvent, render } from '@testing-library/react';
+import { Profiler } from 'react';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { code, doc, editorWith, link, p, pre, strong, table, td, th, tr } from '../test/builder';
 import { EditorContextMenu } from './EditorContextMenu';
@@ -161,6 +162,27 @@ describe('the selection toolbar', () => {
     ]);
     fireEvent.click(buttons[3]);
     expect(editor.isActive('code')).toBe(false);
+  });
+
+  it('follows a selection as it changes, and renders nothing again while only a caret types', () => {
+    at(doc(p('one<a> two')));
+    let renders = 0;
+    const { container } = render(
+      <Profiler id="toolbar" onRender={() => renders++}>
+        <SelectionToolbarButtons editor={editor} onPromptLinkUrl={() => Promise.resolve(null)} />
+      </Profiler>,
+    );
+    const bold = () => container.querySelector('button[title="Bold"]')!.getAttribute('aria-pressed');
+    act(() => editor.commands.setTextSelection({ from: 1, to: 4 }));
+    act(() => editor.commands.toggleBold());
+    expect(bold()).toBe('true');
+    act(() => editor.commands.setTextSelection(editor.state.doc.content.size - 1));
+    expect(bold()).toBe('false');
+    const before = renders;
+    for (let i = 0; i < 20; i++) act(() => editor.commands.insertContent('x'));
+    expect(renders).toBe(before);
+    act(() => editor.commands.setTextSelection({ from: 1, to: 3 }));
+    expect(bold()).toBe('true');
   });
 });
 

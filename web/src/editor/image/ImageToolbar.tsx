@@ -1,7 +1,8 @@
 import type { Editor } from '@tiptap/core';
 import { NodeSelection } from '@tiptap/pm/state';
 import { computePosition, flip, offset, shift } from '@floating-ui/dom';
-import { useEffect, useLayoutEffect, useReducer, useRef } from 'react';
+import { useLayoutEffect, useRef } from 'react';
+import { useEditorTransactions } from '../formatting/useEditorState';
 import { parsePositiveInteger } from './imageMarkdown';
 import { imageToolbarActions as act, selectedImage } from './imageToolbarActions';
 import './imageToolbar.css';
@@ -20,18 +21,8 @@ export function showImageToolbar(editor: Editor): boolean {
 
 /** The toolbar over a selected image, placed by Floating UI above it (below when there is no room). */
 export function ImageToolbar({ editor, onPickReplacement, onError }: ImageToolbarProps) {
-  const [, rerender] = useReducer((n: number) => n + 1, 0);
+  useEditorTransactions(editor, showImageToolbar);
   const toolbar = useRef<HTMLDivElement>(null);
-  useEffect(() => {
-    editor.on('transaction', rerender);
-    editor.on('focus', rerender);
-    editor.on('blur', rerender);
-    return () => {
-      editor.off('transaction', rerender);
-      editor.off('focus', rerender);
-      editor.off('blur', rerender);
-    };
-  }, [editor]);
   const shown = !editor.isDestroyed && showImageToolbar(editor);
   const image = shown ? selectedImage(editor) : null;
   useLayoutEffect(() => {
