@@ -24,6 +24,13 @@ export const viewStateReportDelayMs = 500;
  */
 export const deferredReportDelayMs = 300;
 
+/**
+ * A pause timer that fires this many ms late found the page busy when the pause should have
+ * ended: a key into a very long document takes longer than the pause itself. It then waits once
+ * more, so that a write of the whole document does not follow every key typed into it.
+ */
+const busyLateMs = 50;
+
 
 export interface ViewState {
   /** Selection start, as a position in the marker-free document. */
@@ -97,6 +104,18 @@ export function MarkdownEditor(props: MarkdownEditorProps) {
     if (!p.editor.isDestroyed) latest.current.onChangeMarkdown?.(editorToMarkdown(p.editor));
   });
 
+  const [writeAfterPause] = useState(() => {
+    const arm = (waitedOnce: boolean): ReturnType<typeof setTimeout> => {
+      const due = Date.now() + deferredReportDelayMs;
+      return setTimeout(() => {
+        const p = pending.current;
+        if (p && !waitedOnce && Date.now() - due > busyLateMs) p.timer = arm(true);
+        else flushPending();
+      }, deferredReportDelayMs);
+    };
+    return () => arm(false);
+  });
+
   const editor = useEditor(
     {
       extensions: [
@@ -140,7 +159,7 @@ export function MarkdownEditor(props: MarkdownEditorProps) {
         if (wasPending) clearTimeout(pending.current!.timer);
         pending.current = null;
         if (!wasPending) latest.current.onChangePending?.();
-        pending.current = { editor: ed, timer: setTimeout(flushPending, deferredReportDelayMs) };
+        pending.current = { editor: ed, timer: writeAfterPause() };
       },
     },
     [],

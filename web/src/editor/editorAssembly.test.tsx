@@ -157,6 +157,36 @@ describe('MarkdownEditor', () => {
     }
   });
 
+  test('a pause that ended while the page was busy with the key is waited for once more', () => {
+    vi.useFakeTimers();
+    try {
+      const onChange = vi.fn();
+      let editor: Editor | null = null;
+      render(<MarkdownEditor initialMarkdown="abc" onChangeMarkdown={onChange} onReady={(e) => (editor = e)} />);
+      act(() => {
+        editor!.commands.insertContentAt(4, 'd');
+      });
+      // The key's own work (a very long document) outlasts the pause.
+      vi.setSystemTime(Date.now() + deferredReportDelayMs * 2);
+      vi.advanceTimersByTime(deferredReportDelayMs);
+      expect(onChange).not.toHaveBeenCalled();
+      // A key typed meanwhile starts the pause again.
+      act(() => {
+        editor!.commands.insertContentAt(5, 'e');
+      });
+      vi.setSystemTime(Date.now() + deferredReportDelayMs * 2);
+      vi.advanceTimersByTime(deferredReportDelayMs);
+      expect(onChange).not.toHaveBeenCalled();
+      // Once: a page that stays busy still gets the text.
+      vi.setSystemTime(Date.now() + deferredReportDelayMs * 2);
+      vi.advanceTimersByTime(deferredReportDelayMs);
+      expect(onChange).toHaveBeenCalledTimes(1);
+      expect(onChange).toHaveBeenLastCalledWith('abcde');
+    } finally {
+      vi.useRealTimers();
+    }
+  });
+
   test('a change is reported at once as pending and its Markdown after a pause, or on request', () => {
     vi.useFakeTimers();
     try {
