@@ -133,14 +133,19 @@ test('in a large document a key shows the tab changed at once, and a save right 
   }
 });
 
-test('typing into a 10 MB document and saving writes exactly the typed text, also a key typed just before the save', async () => {
+test('typing into a 10 MB document at its start, middle and end and saving writes exactly the typed text, also a key typed just before the save', async () => {
   const dir = tempDir();
   const file = join(dir, 'book.md');
   const sentence = 'The quick brown fox jumps over the lazy dog and keeps on running through the field. ';
   const paragraphs = Math.ceil((10 * 1024 * 1024) / (sentence.length * 12 + 2));
-  const body = Array.from({ length: paragraphs }, (_, i) => `Paragraph ${i}. ${sentence.repeat(12).trimEnd()}`).join('\n\n');
+  const texts = Array.from({ length: paragraphs }, (_, i) => `Paragraph ${i}. ${sentence.repeat(12).trimEnd()}`);
+  const body = texts.join('\n\n');
   writeFileSync(file, `${body}\n`);
   const last = `Paragraph ${paragraphs - 1}.`;
+  const middle = Math.floor(paragraphs / 2);
+  // What the first and middle paragraphs get; the last gets " The end".
+  const typed = [[0, ' start'], [middle, ' middle']];
+  const edited = texts.map((t, i) => t + (typed.find(([at]) => at === i)?.[1] ?? '')).join('\n\n');
   try {
     await withProgram(
       async ({ browser }) => {
@@ -152,17 +157,41 @@ test('typing into a 10 MB document and saving writes exactly the typed text, als
           () => browser.execute((last) => document.querySelector('.document-tab:not(.document-tab--hidden) .ProseMirror')?.lastElementChild?.textContent?.startsWith(last) ?? false, last),
           240000,
         );
-        // Typed at a person's pace, key by key.
-        await placeCaret(browser, 'last');
-        for (const key of ' The end') {
-          await browser.keys(key);
-          await wait(80);
-        }
+        // Typed at a person's pace, key by key, at the end of the first, the middle and the last paragraph.
+        const typeAt = async (index, text) => {
+          await browser.execute((index) => {
+            const view = document.querySelector('.document-tab:not(.document-tab--hidden) .ProseMirror');
+            view.focus();
+            const range = document.createRange();
+            range.selectNodeContents(view.children[index]);
+            range.collapse(false);
+            window.getSelection().removeAllRanges();
+            window.getSelection().addRange(range);
+          }, index);
+          await wait(300);
+          for (const key of text) {
+            await browser.keys(key);
+            await wait(80);
+          }
+        };
+        for (const [index, text] of typed) await typeAt(index, text);
+        await typeAt(paragraphs - 1, ' The end');
         await browser.keys(['Control', 's']);
-        await waitFor('the first save', () => readFileSync(file, 'utf8') === `${body} The end\n`, 120000);
+        const onDisk = () => {
+          const text = readFileSync(file, 'utf8');
+          const expected = `${edited} The end.\n`;
+          let at = 0;
+          while (at < text.length && text[at] === expected[at]) at++;
+          return `${text.length} characters, first difference at ${at}: ${JSON.stringify(text.slice(Math.max(0, at - 40), at + 40))}`;
+        };
+        await waitFor('the first save', () => readFileSync(file, 'utf8') === `${edited} The end\n`, 120000).catch((err) => {
+          throw new Error(`${err.message}; on disk ${onDisk()}`);
+        });
         await browser.keys('.');
         await browser.keys(['Control', 's']);
-        await waitFor('the second save', () => readFileSync(file, 'utf8') === `${body} The end.\n`, 120000);
+        await waitFor('the second save', () => readFileSync(file, 'utf8') === `${edited} The end.\n`, 120000).catch((err) => {
+          throw new Error(`${err.message}; on disk ${onDisk()}`);
+        });
       },
       {},
     );
