@@ -50,7 +50,8 @@ async function main() {
   const file = join(dir, 'prose.md');
   const { text, misspelled } = prose(1024 * 1024);
   writeFileSync(file, text);
-  const program = await startProgram();
+  // The first spelling pass and drawing every highlight of a common word take minutes on a loaded machine.
+  const program = await startProgram({ remoteOptions: { connectionRetryTimeout: 600000 } });
   const { browser } = program;
   try {
     await browser.waitUntil(() => browser.execute(() => !!document.querySelector('.ProseMirror')), { timeout: 20000 });
@@ -160,21 +161,47 @@ async function main() {
     });
     console.log(`spelling, a later pass after one edit: the new mark shows ${fmt(later.ms)} after the edit (300 ms of it the pause)`);
 
-    const find = await browser.execute(() => {
-      const editor = document.querySelector('.document-tab:not(.document-tab--hidden) .ProseMirror').editor;
-      const times = [];
-      let count = 0;
-      for (const query of ['the', 'people', 'THE', 'zzz', 'the', 'people', 'THE']) {
-        const t0 = performance.now();
-        editor.commands.setSearchQuery(query, false);
-        times.push(performance.now() - t0);
-        count = Math.max(count, editor.storage.search.matches.length);
-      }
-      editor.commands.clearSearch();
-      times.sort((a, b) => a - b);
-      return { median: times[Math.floor(times.length / 2)], max: times[times.length - 1], count };
-    });
-    console.log(`find all over 1 MB (case-blind, up to ${find.count} matches, highlights drawn): median ${fmt(find.median)}, max ${fmt(find.max)}`);
+    const runs = [];
+    let count = 0;
+    for (const query of ['the', 'people', 'zzz', 'THE']) {
+      const run = await browser.executeAsync((q, done) => {
+        const editor = document.querySelector('.document-tab:not(.document-tab--hidden) .ProseMirror').editor;
+        const view = editor.view;
+        const search = view.state.plugins.find((p) => p.key.startsWith('lqSearch'));
+        const left = () => search.getState(view.state)?.todo?.length ?? 0;
+        const nextFrame = () => new Promise((resolve) => requestAnimationFrame(resolve));
+        (async () => {
+          await nextFrame();
+          await nextFrame();
+          const t0 = performance.now();
+          editor.commands.setSearchQuery(q, false);
+          void view.dom.offsetHeight;
+          const shown = performance.now() - t0;
+          // Frames until every highlight is drawn: the gaps between them are what typing waits for.
+          let last = performance.now();
+          let gap = 0;
+          while (left() > 0) {
+            const t = await nextFrame();
+            gap = Math.max(gap, t - last);
+            last = t;
+          }
+          const all = performance.now() - t0;
+          const matches = editor.storage.search.matches.length;
+          editor.commands.clearSearch();
+          done({ shown, all, gap, matches });
+        })();
+      }, query);
+      count = Math.max(count, run.matches);
+      runs.push(run);
+    }
+    const median = (k) => runs.map((r) => r[k]).sort((a, b) => a - b)[Math.floor(runs.length / 2)];
+    const max = (k) => Math.max(...runs.map((r) => r[k]));
+    const find = { count, shown: median('shown'), shownMax: max('shown'), all: median('all'), allMax: max('all'), gap: max('gap') };
+    console.log(
+      `find all over 1 MB (case-blind, up to ${find.count} matches): count and the highlights around the first match ` +
+        `shown in ${fmt(find.shown)} median (max ${fmt(find.shownMax)}); every highlight drawn ${fmt(find.all)} median (max ${fmt(find.allMax)}); ` +
+        `longest frame gap meanwhile ${fmt(find.gap)}`,
+    );
   } finally {
     await program.close();
   }

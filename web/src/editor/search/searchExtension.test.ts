@@ -1,8 +1,8 @@
 import type { Editor } from '@tiptap/core';
-import { afterEach, describe, expect, test } from 'vitest';
+import { afterEach, describe, expect, test, vi } from 'vitest';
 import { editorToMarkdown } from '../conversions';
 import { doc, editorWith, p, strong } from '../test/builder';
-import { searchKey, searchStorage } from './searchExtension';
+import { highlightsAtOnce, searchKey, searchStorage } from './searchExtension';
 
 let editor: Editor;
 afterEach(() => editor?.destroy());
@@ -15,7 +15,7 @@ const selected = () => editor.state.doc.textBetween(editor.state.selection.from,
 const highlighted = () =>
   searchKey
     .getState(editor.state)!
-    .find()
+    .set.find()
     .map((d) => `${editor.state.doc.textBetween(d.from, d.to)}${(d as unknown as { type: { attrs: { class: string } } }).type.attrs.class.includes('active') ? '*' : ''}`);
 
 describe('search commands', () => {
@@ -112,5 +112,33 @@ describe('search commands', () => {
     expect(highlighted()).toEqual([]);
     editor.commands.insertContent('ab');
     expect(state().count).toBe(0);
+  });
+
+  test('many matches: those around the active one at once, the rest a slice a frame, each once', async () => {
+    vi.useFakeTimers();
+    try {
+      const total = highlightsAtOnce + 250;
+      editor = editorWith(Array.from({ length: total / 5 }, () => 'ab ab ab ab ab').join('\n\n'));
+      editor.commands.setSearchQuery('ab');
+      expect(state()).toEqual({ count: total, active: 0 });
+      expect(highlighted()).toHaveLength(highlightsAtOnce);
+      expect(highlighted()[0]).toBe('ab*');
+      editor.commands.findNext();
+      expect(highlighted().filter((h) => h === 'ab*')).toHaveLength(1);
+      await vi.runAllTimersAsync();
+      const all = highlighted();
+      expect(all).toHaveLength(total);
+      expect(all.filter((h) => h === 'ab*')).toHaveLength(1);
+      expect(new Set(searchKey.getState(editor.state)!.set.find().map((d) => d.from)).size).toBe(total);
+      // Going round to the last match, not drawn when the drawing is still under way, draws around it.
+      editor.commands.setSearchQuery('ab');
+      editor.commands.findPrevious();
+      expect(state().active).toBe(total - 1);
+      expect(highlighted().at(-1)).toBe('ab*');
+      await vi.runAllTimersAsync();
+      expect(highlighted()).toHaveLength(total);
+    } finally {
+      vi.useRealTimers();
+    }
   });
 });

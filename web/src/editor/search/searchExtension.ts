@@ -1,8 +1,9 @@
 import { Extension, type Editor } from '@tiptap/core';
 import { Plugin, PluginKey, TextSelection, type EditorState, type Transaction } from '@tiptap/pm/state';
-import { Decoration, DecorationSet } from '@tiptap/pm/view';
+import { Decoration, DecorationSet, type EditorView } from '@tiptap/pm/view';
 import { clamp } from '../../foundation/preferences';
 import { rangeDecorations } from '../decorationSets';
+import { afterFrame } from '../spelling/drawOrder';
 import { findMatches, type MatchRange } from './findMatches';
 
 declare module '@tiptap/core' {
@@ -38,12 +39,70 @@ interface SearchMeta {
   activeIndex: number;
 }
 
-export const searchKey = new PluginKey<DecorationSet>('lqSearch');
+/** Highlights drawn by a later slice: the matches [from, to) of the current list. */
+interface MoreMeta {
+  more: [number, number];
+}
 
-function highlights(state: EditorState, meta: SearchMeta): DecorationSet {
-  return rangeDecorations(state.doc, meta.matches, (_m, from, to, i) =>
-    Decoration.inline(from, to, { class: i === meta.activeIndex ? 'lq-search-match lq-search-match-active' : 'lq-search-match' }),
-  );
+/** The highlights of one editor, and the matches (by index) still to draw. */
+export interface SearchHighlights {
+  set: DecorationSet;
+  matches: MatchRange[];
+  activeIndex: number;
+  /** Index ranges [from, to) of `matches` not drawn yet, the next one first. */
+  todo: [number, number][];
+}
+
+export const searchKey = new PluginKey<SearchHighlights>('lqSearch');
+
+/**
+ * Up to this many highlights are drawn at once. With more (a common word in a long document),
+ * those around the active match are drawn at once and the rest a slice a frame: drawing them
+ * lays out every block they fall in, seconds at 1 MB.
+ */
+export const highlightsAtOnce = 400;
+/** The longest a slice of highlights should take with the layout it causes: one frame. */
+const highlightFrameMs = 16;
+
+const highlightClass = (i: number, activeIndex: number) => (i === activeIndex ? 'lq-search-match lq-search-match-active' : 'lq-search-match');
+
+function highlights(state: EditorState, matches: MatchRange[], activeIndex: number, from = 0, to = matches.length): DecorationSet {
+  return rangeDecorations(state.doc, matches.slice(from, to), (_m, a, b, i) => Decoration.inline(a, b, { class: highlightClass(from + i, activeIndex) }));
+}
+
+const noHighlights: SearchHighlights = { set: DecorationSet.empty, matches: [], activeIndex: -1, todo: [] };
+
+/** The highlights after a search: all of them, or with many those around the active match and the rest left to do. */
+function searched(state: EditorState, { matches, activeIndex }: SearchMeta): SearchHighlights {
+  if (matches.length <= highlightsAtOnce) return { set: highlights(state, matches, activeIndex), matches, activeIndex, todo: [] };
+  const from = clamp(Math.max(activeIndex, 0) - highlightsAtOnce / 4, 0, matches.length - highlightsAtOnce);
+  const to = from + highlightsAtOnce;
+  const todo: [number, number][] = [];
+  if (to < matches.length) todo.push([to, matches.length]);
+  if (from > 0) todo.push([0, from]);
+  return { set: highlights(state, matches, activeIndex, from, to), matches, activeIndex, todo };
+}
+
+/** Whether the highlight of match `i` is drawn. */
+const isDrawn = (value: SearchHighlights, i: number) => i >= 0 && i < value.matches.length && !value.todo.some(([a, b]) => a <= i && i < b);
+
+/** Another match, already drawn, became active in the same list: only its highlight and the one before change. */
+function stepped(state: EditorState, value: SearchHighlights, activeIndex: number): SearchHighlights {
+  const changed = [...new Set([value.activeIndex, activeIndex])].filter((i) => isDrawn(value, i));
+  const old = changed.flatMap((i) => value.set.find(value.matches[i].from, value.matches[i].to));
+  const fresh = changed.map((i) => Decoration.inline(value.matches[i].from, value.matches[i].to, { class: highlightClass(i, activeIndex) }));
+  return { ...value, activeIndex, set: value.set.remove(old).add(state.doc, fresh) };
+}
+
+/** Draws `[from, to)` of the matches still to do. */
+function drawnMore(state: EditorState, value: SearchHighlights, [from, to]: [number, number]): SearchHighlights {
+  const [head, ...rest] = value.todo;
+  if (!head || head[0] !== from || to > head[1]) return value;
+  const added = value.matches
+    .slice(from, to)
+    .map((m, i) => Decoration.inline(m.from, m.to, { class: highlightClass(from + i, value.activeIndex) }));
+  const todo: [number, number][] = to < head[1] ? [[to, head[1]], ...rest] : rest;
+  return { ...value, set: value.set.add(state.doc, added), todo };
 }
 
 /** The search storage of `editor`, or null when it has none. */
@@ -136,18 +195,52 @@ export const Search = Extension.create<Record<string, never>, SearchStorage>({
   addProseMirrorPlugins() {
     const storage = this.storage;
     return [
-      new Plugin<DecorationSet>({
+      new Plugin<SearchHighlights>({
         key: searchKey,
         state: {
-          init: () => DecorationSet.empty,
-          apply(tr, set, _old, state) {
-            const meta = tr.getMeta(searchKey) as SearchMeta | undefined;
-            if (meta) return highlights(state, meta);
-            return tr.docChanged ? set.map(tr.mapping, tr.doc) : set;
+          init: () => noHighlights,
+          apply(tr, value, _old, state) {
+            const meta = tr.getMeta(searchKey) as SearchMeta | MoreMeta | undefined;
+            if (meta && 'more' in meta) return drawnMore(state, value, meta.more);
+            if (meta) {
+              const same = meta.matches === value.matches && !tr.docChanged;
+              if (same && isDrawn(value, meta.activeIndex)) return stepped(state, value, meta.activeIndex);
+              return searched(state, meta);
+            }
+            // Matches left to draw hold for the document they were found in; the next search draws them.
+            return tr.docChanged ? { ...value, set: value.set.map(tr.mapping, tr.doc), todo: [] } : value;
           },
         },
         props: {
-          decorations: (state) => searchKey.getState(state),
+          decorations: (state) => searchKey.getState(state)?.set,
+        },
+        view: () => {
+          let waiting = false;
+          let alive = true;
+          let size = 64;
+          const drawSlice = (view: EditorView) => {
+            waiting = false;
+            const value = searchKey.getState(view.state);
+            if (!alive || view.isDestroyed || !value?.todo.length) return;
+            const [from, to] = value.todo[0];
+            const t0 = performance.now();
+            view.dispatch(view.state.tr.setMeta(searchKey, { more: [from, Math.min(to, from + size)] } satisfies MoreMeta).setMeta('addToHistory', false));
+            // The layout of the highlights drawn belongs to this slice, not to the next frame.
+            void view.dom.offsetHeight;
+            const took = performance.now() - t0;
+            if (took <= highlightFrameMs / 2) size *= 2;
+            else if (took > highlightFrameMs) size = Math.max(1, size >> 1);
+          };
+          return {
+            update(view) {
+              if (waiting || !searchKey.getState(view.state)?.todo.length) return;
+              waiting = true;
+              void afterFrame().then(() => drawSlice(view));
+            },
+            destroy() {
+              alive = false;
+            },
+          };
         },
         // Matches follow edits made while a query is set (typing, undo, other tabs' changes).
         appendTransaction(transactions, _old, state) {
