@@ -33,28 +33,53 @@ export function needsPreservedWhitespace(node: ProseMirrorNode): boolean {
 const decorationFor = (node: ProseMirrorNode, pos: number) =>
   Decoration.node(pos, pos + node.nodeSize, { class: PRESERVED_WHITESPACE_CLASS });
 
+/** The decorations of the blocks wanted inside `node` (at `pos`) and its descendants. */
+function collect(node: ProseMirrorNode, pos: number, found: Decoration[]): void {
+  if (node.isTextblock) {
+    if (wrappingTypes.has(node.type.name) && needsPreservedWhitespace(node)) found.push(decorationFor(node, pos));
+    return;
+  }
+  node.forEach((child, offset) => collect(child, pos + 1 + offset, found));
+}
+
 function decorationsIn(doc: ProseMirrorNode, from: number, to: number): Decoration[] {
   const found: Decoration[] = [];
   doc.nodesBetween(from, to, (node, pos) => {
-    if (!node.isTextblock) return true;
-    if (wrappingTypes.has(node.type.name) && needsPreservedWhitespace(node)) found.push(decorationFor(node, pos));
+    collect(node, pos, found);
     return false;
   });
   return found;
 }
 
-function apply(tr: Transaction, set: DecorationSet, state: EditorState): DecorationSet {
+/**
+ * The top-level blocks around the range from `from` to `to` of `doc`, with the decorations they
+ * need. The blocks are found from one resolved position, walking on from its block: looking a
+ * position up walks the top-level blocks from the start, which a long document pays at every key.
+ */
+function blocksAround(doc: ProseMirrorNode, from: number, to: number): { blockFrom: number; blockTo: number; found: Decoration[] } {
+  const $from = doc.resolve(from);
+  let index = $from.index(0);
+  let pos = $from.depth > 0 ? $from.before(1) : from;
+  const blockFrom = pos;
+  const found: Decoration[] = [];
+  // Every block that starts before `to`; a range ending inside a block takes that block whole.
+  while (index < doc.childCount && pos < to) {
+    const child = doc.child(index++);
+    collect(child, pos, found);
+    pos += child.nodeSize;
+  }
+  return { blockFrom, blockTo: Math.max(pos, to), found };
+}
+
+function apply(tr: Transaction, set: DecorationSet): DecorationSet {
   if (!tr.docChanged) return set;
   let next = set.map(tr.mapping, tr.doc);
   for (const [from, to] of changedRanges(tr)) {
     // Whole blocks around the change: take their decorations away and decide afresh.
-    const $from = state.doc.resolve(from);
-    const $to = state.doc.resolve(to);
-    const blockFrom = $from.depth > 0 ? $from.before(1) : from;
-    const blockTo = $to.depth > 0 ? $to.after(1) : to;
+    const { blockFrom, blockTo, found } = blocksAround(tr.doc, from, to);
     // (`find` also gives the blocks that only touch the range; those stay.)
     next = next.remove(next.find(blockFrom, blockTo).filter((d) => d.from >= blockFrom && d.to <= blockTo));
-    next = next.add(tr.doc, decorationsIn(tr.doc, blockFrom, blockTo));
+    next = next.add(tr.doc, found);
   }
   return next;
 }
@@ -76,7 +101,7 @@ export function preservedWhitespacePlugin(): Plugin<DecorationSet> {
     key: preservedWhitespaceKey,
     state: {
       init: (_config, state) => DecorationSet.create(state.doc, decorationsIn(state.doc, 0, state.doc.content.size)),
-      apply: (tr, set, _old, state) => apply(tr, set, state),
+      apply: (tr, set) => apply(tr, set),
     },
     props: {
       decorations: (state) => preservedWhitespaceKey.getState(state) ?? DecorationSet.empty,
