@@ -1,19 +1,20 @@
-import CodeBlockLowlight, { type CodeBlockLowlightOptions } from '@tiptap/extension-code-block-lowlight';
+import { CodeBlock, type CodeBlockOptions } from '@tiptap/extension-code-block';
+import { codeLanguageRegistry, type Lowlight } from '../codeLanguages';
 import { serializeCodeFence } from '../markdown/writerRules';
 import { codeHighlightPlugin } from './codeHighlight';
 
-/** The code block with highlighting; written as a backtick fence. */
-export const CodeBlockNode = CodeBlockLowlight.extend<
-  CodeBlockLowlightOptions & { loadLanguages: (() => Promise<unknown>) | null }
->({
+/**
+ * The code block with highlighting (the library's code block, whose lowlight flavour would bring
+ * the highlighter into the first script); written as a backtick fence.
+ */
+export const CodeBlockNode = CodeBlock.extend<CodeBlockOptions & { lowlight: Lowlight; loadLanguages: (() => Promise<unknown>) | null }>({
   addOptions() {
-    // Loads the grammars into the registry after the first paint; none: the registry as it is.
-    return { ...this.parent!(), loadLanguages: null };
+    // The registry to highlight with, and what loads the grammars into it after the first paint;
+    // none: the registry as it is.
+    return { ...this.parent!(), lowlight: codeLanguageRegistry(() => null), loadLanguages: null };
   },
-  // The library's highlighting gives way to ours (codeHighlight.ts); its other plugins stay.
   addProseMirrorPlugins() {
-    const others = (this.parent?.() ?? []).filter((plugin) => !(plugin as unknown as { key: string }).key.startsWith('lowlight$'));
-    return [...others, codeHighlightPlugin(this.name, this.options.lowlight, this.options.loadLanguages)];
+    return [...(this.parent?.() ?? []), codeHighlightPlugin(this.name, this.options.lowlight, this.options.loadLanguages)];
   },
   addStorage() {
     return {
