@@ -1,5 +1,5 @@
 import { combineTransactionSteps, getChangedRanges } from '@tiptap/core';
-import type { Transaction } from '@tiptap/pm/state';
+import { Selection, type Transaction } from '@tiptap/pm/state';
 import type { Transform } from '@tiptap/pm/transform';
 import { describe, expect, test } from 'vitest';
 import { editorToMarkdown } from '../conversions';
@@ -13,9 +13,14 @@ describe('autolinking from the changed ranges', () => {
     ['an address followed by a space becomes a link', 'a', 'a see example.org next', 'a see [example.org](http://example.org) next'],
     ['an address with its scheme', 'a', 'a https://example.org/x ', 'a <https://example.org/x> '],
     ['a word that is no address stays text', 'a', 'a hello world ', 'a hello world '],
+    ['an address in a list item', '- a', '- a see example.org next', '- a see [example.org](http://example.org) next'],
+    ['an address in a quote', '> a', '> a see example.org next', '> a see [example.org](http://example.org) next'],
+    ['an address in brackets', 'a', 'a (example.org) ', 'a ([example.org](http://example.org)) '],
+    ['an address in inline code stays code', 'a `x example.org`', 'a `x example.org` ', 'a `x example.org` '],
+    ['a space typed after a link is not linked', 'a', 'a example.org  more', 'a [example.org](http://example.org)  more'],
   ])('%s', (_what, start, typed, written) => {
     const editor = open(start);
-    select(editor, editor.state.doc.content.size - 1);
+    select(editor, Selection.atEnd(editor.state.doc).from);
     typeText(editor, typed.slice(start.length));
     expect(editorToMarkdown(editor).trim()).toBe(written.trim());
   });

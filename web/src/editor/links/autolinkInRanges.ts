@@ -6,7 +6,7 @@
 import type { NodeWithPos, Range } from '@tiptap/core'
 import { findChildrenInRange, getChangedRanges, getMarksBetween } from '@tiptap/core'
 import { isHistoryTransaction } from '@tiptap/pm/history'
-import type { MarkType } from '@tiptap/pm/model'
+import type { MarkType, Node as ProseMirrorNode } from '@tiptap/pm/model'
 import { Plugin, PluginKey, type Transaction } from '@tiptap/pm/state'
 import { Mapping, ReplaceStep, type Transform } from '@tiptap/pm/transform'
 import type { MultiToken } from 'linkifyjs'
@@ -48,6 +48,25 @@ function isValidLinkStructure(tokens: Array<ReturnType<MultiToken['toObject']>>)
   return false
 }
 
+/**
+ * The textblock that holds all of `from`–`to` in `doc`, found from one looked-up position (the
+ * library's helpers walk the document from its start for each question, which a long document
+ * pays at every key; a look-up is kept per document, so the plugins asking for the same place
+ * pay once), or null when the range is not inside one textblock.
+ */
+function textblockAround(doc: ProseMirrorNode, from: number, to: number): { node: ProseMirrorNode; pos: number; start: number } | null {
+  const $to = doc.resolve(to)
+  return $to.parent.isTextblock && from >= $to.start() ? { node: $to.parent, pos: $to.before(), start: $to.start() } : null
+}
+
+/** `doc.textBetween`, read from the textblock around the range when there is one. */
+function textIn(doc: ProseMirrorNode, from: number, to: number, blockSeparator?: string, leafText?: string): string {
+  const around = textblockAround(doc, from, to)
+  return around
+    ? around.node.textBetween(from - around.start, to - around.start, blockSeparator, leafText)
+    : doc.textBetween(from, to, blockSeparator, leafText)
+}
+
 function unlinkTrailingWhitespace(tr: Transaction, range: Range, type: MarkType) {
   const rangeEnd = tr.doc.resolve(range.to)
 
@@ -56,7 +75,7 @@ function unlinkTrailingWhitespace(tr: Transaction, range: Range, type: MarkType)
   }
 
   // Keep inline atoms from being mistaken for whitespace.
-  const insertedText = tr.doc.textBetween(range.from, range.to, '\uFFFC', '\uFFFC')
+  const insertedText = textIn(tr.doc, range.from, range.to, '\uFFFC', '\uFFFC')
   const trailingWhitespace = insertedText.match(UNICODE_WHITESPACE_REGEX_TRAILING)?.[0]
 
   if (!trailingWhitespace) {
@@ -153,11 +172,10 @@ export function autolink(options: AutolinkOptions): Plugin {
 
       changes.forEach(({ newRange }) => {
         // Now let’s see if we can add new links.
-        const nodesInChangedRanges = findChildrenInRange(
-          newState.doc,
-          newRange,
-          node => node.isTextblock,
-        )
+        const around = textblockAround(newState.doc, newRange.from, newRange.to)
+        const nodesInChangedRanges = around
+          ? [{ node: around.node, pos: around.pos }]
+          : findChildrenInRange(newState.doc, newRange, node => node.isTextblock)
 
         let textBlock: NodeWithPos | undefined
         let textBeforeWhitespace: string | undefined
@@ -172,18 +190,15 @@ export function autolink(options: AutolinkOptions): Plugin {
             ' ',
           )
         } else if (nodesInChangedRanges.length) {
-          const endText = newState.doc.textBetween(newRange.from, newRange.to, ' ', ' ')
+          const endText = textIn(newState.doc, newRange.from, newRange.to, ' ', ' ')
           if (!UNICODE_WHITESPACE_REGEX_END.test(endText)) {
             return
           }
 
           textBlock = nodesInChangedRanges[0]
-          textBeforeWhitespace = newState.doc.textBetween(
-            textBlock.pos,
-            newRange.to,
-            undefined,
-            ' ',
-          )
+          textBeforeWhitespace = around
+            ? around.node.textBetween(0, newRange.to - around.start, undefined, ' ')
+            : newState.doc.textBetween(textBlock.pos, newRange.to, undefined, ' ')
         }
 
         if (textBlock && textBeforeWhitespace) {
