@@ -1,4 +1,5 @@
 import type { Transaction } from '@tiptap/pm/state';
+import type { Node as ProseMirrorNode } from '@tiptap/pm/model';
 
 /** The ranges a transaction changed, as positions in its resulting document, clamped to it. */
 export function changedRanges(tr: Transaction): [number, number][] {
@@ -31,4 +32,22 @@ export function changedRangesOfAll(trs: readonly Transaction[]): [number, number
     }
   });
   return ranges;
+}
+
+/**
+ * Calls `fn` with each top-level block of `doc` that `doc.nodesBetween(from, to)` would visit, and
+ * its position; answers where the last one ends (`from` when there is none). Looking a position up
+ * in a document walks its top-level blocks from the start, once per document and position (the
+ * library keeps the last few); `nodesBetween` walks them from the start at every call. This looks
+ * `from` up once and walks on from its block only.
+ */
+export function forTopLevelBlocksBetween(doc: ProseMirrorNode, from: number, to: number, fn: (node: ProseMirrorNode, pos: number) => void): number {
+  const $from = doc.resolve(from);
+  let pos = $from.depth > 0 ? $from.before(1) : from;
+  for (let index = $from.index(0); index < doc.childCount && pos < to; index++) {
+    const child = doc.child(index);
+    fn(child, pos);
+    pos += child.nodeSize;
+  }
+  return pos;
 }

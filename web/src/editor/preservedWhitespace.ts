@@ -7,7 +7,7 @@ import { Extension } from '@tiptap/core';
 import type { Node as ProseMirrorNode } from '@tiptap/pm/model';
 import { Plugin, PluginKey, type EditorState, type Transaction } from '@tiptap/pm/state';
 import { Decoration, DecorationSet } from '@tiptap/pm/view';
-import { changedRanges } from './changedRanges';
+import { changedRanges, forTopLevelBlocksBetween } from './changedRanges';
 
 export const PRESERVED_WHITESPACE_CLASS = 'lq-preserve-whitespace';
 
@@ -51,24 +51,16 @@ function decorationsIn(doc: ProseMirrorNode, from: number, to: number): Decorati
   return found;
 }
 
-/**
- * The top-level blocks around the range from `from` to `to` of `doc`, with the decorations they
- * need. The blocks are found from one resolved position, walking on from its block: looking a
- * position up walks the top-level blocks from the start, which a long document pays at every key.
- */
+/** The top-level blocks around `from`–`to` of `doc`, whole, with the decorations they need. */
 function blocksAround(doc: ProseMirrorNode, from: number, to: number): { blockFrom: number; blockTo: number; found: Decoration[] } {
-  const $from = doc.resolve(from);
-  let index = $from.index(0);
-  let pos = $from.depth > 0 ? $from.before(1) : from;
-  const blockFrom = pos;
   const found: Decoration[] = [];
+  let blockFrom = -1;
   // Every block that starts before `to`; a range ending inside a block takes that block whole.
-  while (index < doc.childCount && pos < to) {
-    const child = doc.child(index++);
-    collect(child, pos, found);
-    pos += child.nodeSize;
-  }
-  return { blockFrom, blockTo: Math.max(pos, to), found };
+  const end = forTopLevelBlocksBetween(doc, from, to, (node, pos) => {
+    if (blockFrom < 0) blockFrom = pos;
+    collect(node, pos, found);
+  });
+  return { blockFrom: blockFrom < 0 ? from : blockFrom, blockTo: Math.max(end, to), found };
 }
 
 function apply(tr: Transaction, set: DecorationSet): DecorationSet {

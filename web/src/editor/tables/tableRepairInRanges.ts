@@ -4,16 +4,22 @@
 import type { Node as ProseMirrorNode } from '@tiptap/pm/model';
 import { Plugin, type EditorState, type Transaction } from '@tiptap/pm/state';
 import { TableMap } from '@tiptap/pm/tables';
-import { changedRangesOfAll } from '../changedRanges';
+import { changedRangesOfAll, forTopLevelBlocksBetween } from '../changedRanges';
 
 /** Whether a table that overlaps or holds one of `ranges` of `doc` is malformed. */
 export function touchedTableNeedsRepair(doc: ProseMirrorNode, ranges: [number, number][]): boolean {
   let found = false;
+  const check = (node: ProseMirrorNode) => {
+    if (found) return false;
+    if (node.type.spec.tableRole === 'table' && TableMap.get(node).problems) found = true;
+    return !node.isTextblock;
+  };
   for (const [from, to] of ranges) {
-    doc.nodesBetween(Math.max(0, from - 1), Math.min(doc.content.size, to + 1), (node) => {
-      if (found) return false;
-      if (node.type.spec.tableRole === 'table' && TableMap.get(node).problems) found = true;
-      return !node.isTextblock;
+    const start = Math.max(0, from - 1);
+    const end = Math.min(doc.content.size, to + 1);
+    // As `doc.nodesBetween(start, end, check)` does, without walking the blocks before the range.
+    forTopLevelBlocksBetween(doc, start, end, (node, pos) => {
+      if (check(node) && node.content.size) node.nodesBetween(Math.max(0, start - pos - 1), Math.min(node.content.size, end - pos - 1), check);
     });
     if (found) break;
   }
