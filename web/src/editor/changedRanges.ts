@@ -51,3 +51,10 @@ export function forTopLevelBlocksBetween(doc: ProseMirrorNode, from: number, to:
   }
   return pos;
 }
+
+/** `doc.nodesBetween(from, to, f)`, without walking the top-level blocks before `from`. */
+export function nodesBetweenNear(doc: ProseMirrorNode, from: number, to: number, f: (node: ProseMirrorNode, pos: number) => boolean | void): void {
+  forTopLevelBlocksBetween(doc, from, to, (node, pos) => {
+    if (f(node, pos) !== false && node.content.size) node.nodesBetween(Math.max(0, from - pos - 1), Math.min(node.content.size, to - pos - 1), f, pos + 1);
+  });
+}

@@ -6,6 +6,7 @@ import type { Transaction } from '@tiptap/pm/state';
 import { AddMarkStep, RemoveMarkStep } from '@tiptap/pm/transform';
 import type { SyntaxMarkerRecord } from '../syntaxMarkers/findSyntaxMarkers';
 import { SYNTAX_MARKER } from '../syntaxMarkers/syntaxMarker';
+import { nodesBetweenNear } from '../changedRanges';
 
 /** The ranges of `tr`'s document its steps replaced or re-marked. */
 export function touchedRanges(tr: Transaction): [number, number][] {
@@ -34,7 +35,7 @@ export function markersIn(doc: PMNode, ranges: [number, number][]): SyntaxMarker
     const a = Math.max(0, from - 1);
     const b = Math.min(size, to + 1);
     if (a >= b) continue;
-    doc.nodesBetween(a, b, (node, pos) => {
+    nodesBetweenNear(doc, a, b, (node, pos) => {
       if (node.isTextblock) {
         node.forEach((child, offset) => {
           const mark = child.isText ? type.isInSet(child.marks) : undefined;

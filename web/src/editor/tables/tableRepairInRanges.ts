@@ -4,7 +4,7 @@
 import type { Node as ProseMirrorNode } from '@tiptap/pm/model';
 import { Plugin, type EditorState, type Transaction } from '@tiptap/pm/state';
 import { TableMap } from '@tiptap/pm/tables';
-import { changedRangesOfAll, forTopLevelBlocksBetween } from '../changedRanges';
+import { changedRangesOfAll, nodesBetweenNear } from '../changedRanges';
 
 /** Whether a table that overlaps or holds one of `ranges` of `doc` is malformed. */
 export function touchedTableNeedsRepair(doc: ProseMirrorNode, ranges: [number, number][]): boolean {
@@ -17,10 +17,7 @@ export function touchedTableNeedsRepair(doc: ProseMirrorNode, ranges: [number, n
   for (const [from, to] of ranges) {
     const start = Math.max(0, from - 1);
     const end = Math.min(doc.content.size, to + 1);
-    // As `doc.nodesBetween(start, end, check)` does, without walking the blocks before the range.
-    forTopLevelBlocksBetween(doc, start, end, (node, pos) => {
-      if (check(node) && node.content.size) node.nodesBetween(Math.max(0, start - pos - 1), Math.min(node.content.size, end - pos - 1), check);
-    });
+    nodesBetweenNear(doc, start, end, check);
     if (found) break;
   }
   return found;
