@@ -13,7 +13,7 @@ import { Plugin, PluginKey, type Transaction } from '@tiptap/pm/state';
 import { Decoration, DecorationSet, type EditorView } from '@tiptap/pm/view';
 import type { createLowlight } from 'lowlight';
 import { afterPaint, whenIdle } from '../afterPaintWhenIdle';
-import { changedRanges } from '../changedRanges';
+import { changedRanges, forTopLevelBlocksBetween } from '../changedRanges';
 import { partsOf, setFromChildren } from '../decorationSets';
 
 type Lowlight = ReturnType<typeof createLowlight>;
@@ -124,10 +124,7 @@ const mostBlocksAtOnce = 64;
 function touchedBlocks(doc: ProseMirrorNode, ranges: [number, number][]): [number, ProseMirrorNode][] {
   const found = new Map<number, ProseMirrorNode>();
   for (const [from, to] of ranges) {
-    doc.nodesBetween(Math.max(0, from - 1), Math.min(doc.content.size, to + 1), (node, pos) => {
-      found.set(pos, node);
-      return false;
-    });
+    forTopLevelBlocksBetween(doc, Math.max(0, from - 1), Math.min(doc.content.size, to + 1), (node, pos) => found.set(pos, node));
   }
   return [...found].sort((a, b) => a[0] - b[0]);
 }
