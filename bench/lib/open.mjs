@@ -269,7 +269,9 @@ async function pageStartup(browser) {
   return browser.execute(() => {
     const nav = performance.getEntriesByType('navigation')[0];
     const ready = performance.getEntriesByName('editor-ready')[0]?.startTime ?? NaN;
-    return { ready, script: ready - (nav ? nav.responseEnd : 0) };
+    const evaluated = performance.getEntriesByName('window-script-evaluated')[0]?.startTime ?? NaN;
+    const start = nav ? nav.responseEnd : 0;
+    return { ready, script: ready - start, evaluated: evaluated - start, render: ready - evaluated };
   });
 }
 
@@ -369,7 +371,11 @@ async function main() {
       } : null);
       results.push({ file, bare, ours });
       if (file === files[0]) {
-        console.log(`page start-up: navigation start → first editor ready ${fmt(ours.startup.ready)}, of it script and first render ${fmt(ours.startup.script)}`);
+        const su = ours.startup;
+        console.log(
+          `page start-up: navigation start → first editor ready ${fmt(su.ready)}, of it script and first render ${fmt(su.script)} ` +
+            `(first script read and run ${fmt(su.evaluated)}, then first render and editor ${fmt(su.render)})`,
+        );
       }
       const { name } = file;
       console.log(`bare page ${name}: read ${fmt(bare.open.read)}, parse ${fmt(bare.open.parse)}, view + first layout ${fmt(bare.open.view)}`);
