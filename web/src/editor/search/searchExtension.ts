@@ -60,7 +60,7 @@ export const searchKey = new PluginKey<SearchHighlights>('lqSearch');
  * those around the active match are drawn at once and the rest a slice a frame: drawing them
  * lays out every block they fall in, seconds at 1 MB.
  */
-export const highlightsAtOnce = 400;
+export const highlightsAtOnce = 150;
 /** The longest a slice of highlights should take with the layout it causes: one frame. */
 const highlightFrameMs = 16;
 
@@ -217,14 +217,21 @@ export const Search = Extension.create<Record<string, never>, SearchStorage>({
         view: () => {
           let waiting = false;
           let alive = true;
-          let size = 64;
+          let size = 4;
           const drawSlice = (view: EditorView) => {
             waiting = false;
             const value = searchKey.getState(view.state);
             if (!alive || view.isDestroyed || !value?.todo.length) return;
             const [from, to] = value.todo[0];
             const t0 = performance.now();
-            view.dispatch(view.state.tr.setMeta(searchKey, { more: [from, Math.min(to, from + size)] } satisfies MoreMeta).setMeta('addToHistory', false));
+            // A slice holds the matches of `size` top-level blocks: the layout of a block costs
+            // the same for one match or many.
+            const doc = view.state.doc;
+            const blockOf = (i: number) => doc.resolve(value.matches[i].from).index(0);
+            const last = blockOf(from) + size;
+            let end = from + 1;
+            while (end < to && blockOf(end) < last) end++;
+            view.dispatch(view.state.tr.setMeta(searchKey, { more: [from, end] } satisfies MoreMeta).setMeta('addToHistory', false));
             // The layout of the highlights drawn belongs to this slice, not to the next frame.
             void view.dom.offsetHeight;
             const took = performance.now() - t0;
