@@ -5,19 +5,7 @@ import { EditorState, Plugin, PluginKey } from 'prosemirror-state';
 import { Decoration, DecorationSet, EditorView } from 'prosemirror-view';
 import { measureTransactionCost } from '../lib/decorationCost.mjs';
 import { measureKeyCost } from '../lib/keyCost.mjs';
-
-const post = (message) => window.webkit.messageHandlers.bench.postMessage(JSON.stringify(message));
-const painted = () => new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(() => resolve())));
-
-function readText(url) {
-  return new Promise((resolve, reject) => {
-    const xhr = new XMLHttpRequest();
-    xhr.open('GET', url);
-    xhr.onload = () => resolve(xhr.responseText);
-    xhr.onerror = () => reject(new Error(`cannot read ${url}`));
-    xhr.send();
-  });
-}
+import { painted, post, readText } from './pagePlumbing.mjs';
 
 const marksKey = new PluginKey('marks');
 

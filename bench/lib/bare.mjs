@@ -1,7 +1,7 @@
 // The bare baseline: a minimal WebKitGTK 4.1 window (baseline/bare_window.c) showing a bare
 // ProseMirror page (baseline/bare-page.mjs) built from our own node_modules.
 import { execFileSync, spawn } from 'node:child_process';
-import { mkdirSync, statSync } from 'node:fs';
+import { mkdirSync, readFileSync, statSync, writeFileSync } from 'node:fs';
 import { join, resolve } from 'node:path';
 import { pathToFileURL } from 'node:url';
 import { treePssMb } from './processMemory.mjs';
@@ -18,8 +18,11 @@ const newer = (a, b) => {
   }
 };
 
-/** Builds the window program and the page when their sources changed; answers the page's URL. */
-export async function prepareBaseline() {
+/**
+ * Builds the window program and a page of bench/baseline (`name`.mjs, shown in bare-page.html's
+ * frame) when their sources changed; answers the program and the page's URL.
+ */
+export async function prepareBaseline(name = 'bare-page') {
   mkdirSync(out, { recursive: true });
   const program = join(out, 'bare-window');
   if (newer(join(source, 'bare_window.c'), program)) {
@@ -28,12 +31,13 @@ export async function prepareBaseline() {
   }
   const { build } = await import('rolldown');
   await build({
-    input: join(source, 'bare-page.mjs'),
-    output: { file: join(out, 'bare-page.js'), format: 'iife', minify: true },
+    input: join(source, `${name}.mjs`),
+    output: { file: join(out, `${name}.js`), format: 'iife', minify: true },
     logLevel: 'silent',
   });
-  execFileSync('cp', [join(source, 'bare-page.html'), join(out, 'bare-page.html')]);
-  return { program, page: pathToFileURL(join(out, 'bare-page.html')).href };
+  const html = readFileSync(join(source, 'bare-page.html'), 'utf8').replace('bare-page.js', `${name}.js`);
+  writeFileSync(join(out, `${name}.html`), html);
+  return { program, page: pathToFileURL(join(out, `${name}.html`)).href };
 }
 
 /**

@@ -298,7 +298,7 @@ async function programFigures(file, keys, extra) {
 }
 
 /** Opens `file` in a fresh bare window, types `keys` keys, measures memory. */
-async function bareFigures(baseline, file, keys) {
+export async function bareFigures(baseline, file, keys) {
   const url = `${baseline.page}?doc=${encodeURIComponent(pathToFileURL(file.path).href)}&keys=${keys}`;
   const run = await runBareWindow(baseline.program, url);
   const get = (k) => run.messages.find((m) => k in m)?.[k];
