@@ -300,7 +300,7 @@ async function scrollRuns(view) {
     const jumps = [];
     const times = [];
     let blank = 0;
-    for (let k = 0; k < 40; k++) {
+    for (let k = 0; k < 20; k++) {
       window.scrollBy(0, innerHeight * step);
       const moved = followScreen(view);
       if (moved) {
@@ -435,7 +435,7 @@ async function run() {
     const slices = mode !== 'slices' && mode !== 'both' ? [text] : markdownSlices(text, 16 * 1024, Number(params.get('slice') ?? 64 * 1024));
     const parsed = defaultMarkdownParser.parse(slices[0]);
     const t2 = performance.now();
-    const plugins = [history()];
+    const plugins = [history({ depth: 100000 })];
     if (withViewport) plugins.push(viewportPlugin());
     const view = new EditorView(document.querySelector('#editor'), { state: EditorState.create({ doc: parsed, plugins }) });
     void view.dom.offsetHeight;
