@@ -26,7 +26,9 @@ async function main() {
   const dir = mkdtempSync(join(tmpdir(), 'lq-bench-viewport-'));
   const keys = Number(process.argv.find((a) => a.startsWith('--keys='))?.slice(7) ?? 200);
   const modes = process.argv.find((a) => a.startsWith('--modes='))?.slice(8).split(',') ?? ['plain', 'viewport', 'slices', 'both'];
-  const only = process.argv.find((a) => a.startsWith('--sizes='))?.slice(8).split(',') ?? ['1', '10'];
+  // 10 MB only when asked for (--sizes=1,10): there, a selection over hidden blocks stalls the
+  // viewport page for minutes, so the run does not finish in a useful time.
+  const only = process.argv.find((a) => a.startsWith('--sizes='))?.slice(8).split(',') ?? ['1'];
   try {
     const bare = await prepareBaseline();
     const page = await prepareBaseline('viewport-page');
