@@ -75,6 +75,13 @@ describe('session restore', () => {
     expect(next.activeId).toBe(held.id);
   });
 
+  it('a file already open or stored twice gets one tab', () => {
+    const held = tab('/held.md');
+    const next = restoreSessionTabs({ tabs: [bootstrap('w'), held], activeId: held.id }, ['/a.md', '/held.md', '/a.md'], '/held.md', tab);
+    expect(next.tabs.map((t) => t.initialPath)).toEqual(['/a.md', '/held.md']);
+    expect(next.activeId).toBe(held.id);
+  });
+
   it('never throws away a welcome tab the user typed into', () => {
     const typed = { ...bootstrap('welcome'), isDirty: true, saveStatus: 'unsaved' as const };
     const next = restoreSessionTabs({ tabs: [typed], activeId: bootstrapTabId }, ['/a.md'], '/a.md', tab);

@@ -80,8 +80,8 @@ export function removeTabs(state: TabListState, ids: ReadonlySet<string>, makeTa
 }
 
 /**
- * The list after the stored session arrived: one new tab per stored path, before the tabs
- * already present. The bootstrap tab goes, unless the user has typed into it. The restored
+ * The list after the stored session arrived: one new tab per stored path not open yet, before
+ * the tabs already present. The bootstrap tab goes, unless the user has typed into it. The restored
  * tab for the stored active path (else the last restored) becomes active only while the
  * bootstrap tab still is.
  */
@@ -92,12 +92,15 @@ export function restoreSessionTabs(
   makeTab: TabMaker,
 ): TabListState {
   if (openPaths.length === 0) return state;
-  const restored = openPaths.map((p) => makeTab(p));
   const kept = state.tabs.filter((t) => t.id !== bootstrapTabId || t.isDirty);
+  // A file already open (say, given on the command line before the session arrived) keeps its one
+  // tab: two tabs of one file would each save over the other's text.
+  const held = new Set(kept.map(tabPath));
+  const restored = [...new Set(openPaths)].filter((p) => !held.has(p)).map((p) => makeTab(p));
   const tabs = [...restored, ...kept];
   let activeId = state.activeId;
   if (activeId === bootstrapTabId && !kept.some((t) => t.id === bootstrapTabId)) {
-    activeId = (restored.find((t) => t.initialPath === activePath) ?? restored[restored.length - 1]).id;
+    activeId = (restored.find((t) => t.initialPath === activePath) ?? restored[restored.length - 1] ?? tabs[0]).id;
   }
   return { tabs, activeId };
 }
