@@ -3,11 +3,13 @@ import type { Node as ProseMirrorNode } from '@tiptap/pm/model';
 import { EditorContent, useEditor } from '@tiptap/react';
 import './editorSurface.css';
 import { useEffect, useRef, useState } from 'react';
-import { afterPaintWhenIdle } from './afterPaintWhenIdle';
+import { afterPaint, afterPaintWhenIdle } from './afterPaintWhenIdle';
 import { editorToMarkdown } from './conversions';
 import { createEditorExtensions } from './createEditorExtensions';
 import { centerCaretInView as centerCaret } from './modes/centerCaretInView';
+import { completeLoading, markdownStorage } from './markdown/markdownExtension';
 import { writeMarkdown } from './markdown/markdownWriter';
+import { feedSlices, SLICED_LOAD_META, slicedReadingLength, SlicedMarkdown } from './markdown/slicedLoad';
 import { PreservedWhitespace } from './preservedWhitespace';
 import { markerFreeDocument, markerFreePosition } from './syntaxMarkers/stripSyntaxMarkers';
 import { SYNTAX_REVEAL_SYNC_META } from './syntaxReveal/syncSyntaxMarkers';
@@ -53,6 +55,11 @@ export interface MarkdownEditorProps {
    * first paint, or at once through the flush.
    */
   onNormalized?: (markdown: string) => void;
+  /**
+   * Whether some of a long document is still to come (true at once for a text read a slice at a
+   * time, false once it is all in). Its Markdown is not handed out before.
+   */
+  onLoadingChange?: (loading: boolean) => void;
   /** Receives the function that writes a pending change out at once (null on unmount). */
   onFlushReady?: (flush: (() => void) | null) => void;
   onViewStateChange?: (viewState: ViewState) => void;
@@ -73,6 +80,9 @@ export interface MarkdownEditorProps {
 }
 
 function keepNodeViews(): void {}
+
+/** Whether the editor's document is still coming in. */
+const loadingOf = (editor: Editor) => !editor.isDestroyed && !!markdownStorage(editor).load?.loading;
 
 let firstEditorMarked = false;
 /** Leaves a performance mark when the page's first editor is ready, for start-up figures. */
@@ -96,8 +106,10 @@ export function MarkdownEditor(props: MarkdownEditorProps) {
     if (doc) latest.current.onNormalized?.(writeMarkdown(markerFreeDocument(doc)));
   });
   const [flushPending] = useState(() => () => {
-    writeFirstDocument();
     const p = pending.current;
+    // Asked for the text now: whatever of it is still to come is read in first.
+    if (p) completeLoading(p.editor);
+    writeFirstDocument();
     if (!p) return;
     clearTimeout(p.timer);
     pending.current = null;
@@ -109,6 +121,8 @@ export function MarkdownEditor(props: MarkdownEditorProps) {
       const due = Date.now() + deferredReportDelayMs;
       return setTimeout(() => {
         const p = pending.current;
+        // A document still coming in is written out once it is all in.
+        if (p && loadingOf(p.editor)) return;
         if (p && !waitedOnce && Date.now() - due > busyLateMs) p.timer = arm(true);
         else flushPending();
       }, deferredReportDelayMs);
@@ -122,7 +136,8 @@ export function MarkdownEditor(props: MarkdownEditorProps) {
         ...createEditorExtensions({ placeholder: props.placeholder, documentPath: props.documentPath ?? null }),
         PreservedWhitespace,
       ],
-      content: props.initialMarkdown,
+      // A long text shows its first screen first; the rest comes in while the page is idle.
+      content: (props.initialMarkdown.length >= slicedReadingLength ? new SlicedMarkdown(props.initialMarkdown) : props.initialMarkdown) as string,
       editable: props.editable ?? true,
       immediatelyRender: true,
       shouldRerenderOnTransaction: false,
@@ -153,6 +168,7 @@ export function MarkdownEditor(props: MarkdownEditorProps) {
         // paragraph added after the first selection, for one).
         const changedByUser =
           transaction.docChanged &&
+          !transaction.getMeta(SLICED_LOAD_META) &&
           [transaction, ...appendedTransactions].some((tr) => tr.docChanged && !tr.getMeta(SYNTAX_REVEAL_SYNC_META));
         if (!changedByUser) return;
         const wasPending = pending.current !== null;
@@ -172,15 +188,48 @@ export function MarkdownEditor(props: MarkdownEditorProps) {
 
   // The Markdown of the document as first shown is written once the page is idle after the
   // first paint, so opening a document draws it before anything else.
+  // A long document's is written once it is all in; a change made meanwhile is written after it.
   useEffect(() => {
-    if (!editor || !latest.current.onNormalized) return;
-    firstDocument.current = editor.state.doc;
-    const cancel = afterPaintWhenIdle(writeFirstDocument);
-    return () => {
-      cancel();
-      writeFirstDocument();
+    if (!editor) return;
+    const load = markdownStorage(editor).load;
+    let cancelWrite = () => {};
+    const whenShown = (doc: ProseMirrorNode) => {
+      if (!latest.current.onNormalized) return;
+      firstDocument.current = doc;
+      cancelWrite = afterPaintWhenIdle(writeFirstDocument);
     };
-  }, [editor, writeFirstDocument]);
+    if (!load) {
+      whenShown(editor.state.doc);
+      return () => {
+        cancelWrite();
+        writeFirstDocument();
+      };
+    }
+    latest.current.onLoadingChange?.(true);
+    let cancelFeed = () => {};
+    const cancelPaint = afterPaint(() => {
+      cancelFeed = feedSlices(load, () => {});
+    });
+    const stopWaiting = load.whenDone(() => {
+      whenShown(load.documentAsRead()!);
+      latest.current.onLoadingChange?.(false);
+      const p = pending.current;
+      if (p) {
+        clearTimeout(p.timer);
+        p.timer = writeAfterPause();
+      }
+    });
+    return () => {
+      cancelPaint();
+      cancelFeed();
+      stopWaiting();
+      cancelWrite();
+      // Going before the rest came in: nothing partial is handed out; the text as read stays the model's.
+      if (load.loading) latest.current.onLoadingChange?.(false);
+      else writeFirstDocument();
+      load.dispose();
+    };
+  }, [editor, writeFirstDocument, writeAfterPause]);
 
   // Once the editor exists: hand it out, restore caret and scroll once.
   useEffect(() => {
@@ -188,12 +237,29 @@ export function MarkdownEditor(props: MarkdownEditorProps) {
     latest.current.onReady?.(editor);
     markFirstEditorReady();
     const { initialCursorPos, initialScrollTop } = latest.current;
-    if (typeof initialCursorPos === 'number') {
-      const pos = Math.max(0, Math.min(initialCursorPos, editor.state.doc.content.size));
-      editor.commands.setTextSelection(pos);
+    const restore = () => {
+      if (typeof initialCursorPos === 'number') {
+        const pos = Math.max(0, Math.min(initialCursorPos, editor.state.doc.content.size));
+        editor.commands.setTextSelection(pos);
+      }
+      if (typeof initialScrollTop === 'number' && scrollRef.current) scrollRef.current.scrollTop = initialScrollTop;
+    };
+    const load = markdownStorage(editor).load;
+    let stopWaiting = () => {};
+    if (load?.loading && (initialCursorPos ?? 0) > editor.state.doc.content.size - 2) {
+      // The caret was left further on than the first screen: put back once the text is all in,
+      // unless the user has moved it or scrolled meanwhile.
+      const start = editor.state.selection;
+      stopWaiting = load.whenDone(() => {
+        if (!editor.isDestroyed && editor.state.selection.eq(start) && !scrollRef.current?.scrollTop) restore();
+      });
+    } else {
+      restore();
     }
-    if (typeof initialScrollTop === 'number' && scrollRef.current) scrollRef.current.scrollTop = initialScrollTop;
-    return () => latest.current.onDestroy?.(editor);
+    return () => {
+      stopWaiting();
+      latest.current.onDestroy?.(editor);
+    };
   }, [editor]);
 
   // A pending change can be written out on request, and is written out when the editor goes (a
@@ -202,6 +268,14 @@ export function MarkdownEditor(props: MarkdownEditorProps) {
     latest.current.onFlushReady?.(flushPending);
     return () => {
       latest.current.onFlushReady?.(null);
+      const p = pending.current;
+      // An editor going before its document was all in hands out nothing: reading the rest
+      // just to write it would hold up the close, and no one is left to take it.
+      if (p && loadingOf(p.editor)) {
+        clearTimeout(p.timer);
+        pending.current = null;
+        return;
+      }
       flushPending();
     };
   }, [flushPending]);

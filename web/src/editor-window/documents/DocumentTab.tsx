@@ -104,6 +104,7 @@ export function DocumentTab({ tabId, model, active, options, autoSave, onEditorC
   const onChangeMarkdown = useCallback((markdown: string) => model.setContentFrom(instanceId, markdown), [model, instanceId]);
   const onChangePending = useCallback(() => model.markEditPending(instanceId), [model, instanceId]);
   const onNormalized = useCallback((markdown: string) => model.setNormalizedFrom(instanceId, markdown), [model, instanceId]);
+  const onLoadingChange = useCallback((loading: boolean) => model.setLoadingFrom(instanceId, loading), [model, instanceId]);
   const onFlushReady = useCallback((flush: (() => void) | null) => model.setEditFlush(flush), [model]);
   return (
     <div
@@ -128,6 +129,7 @@ export function DocumentTab({ tabId, model, active, options, autoSave, onEditorC
         onChangePending={onChangePending}
         onNormalized={onNormalized}
         onFlushReady={onFlushReady}
+        onLoadingChange={onLoadingChange}
         onViewStateChange={onViewStateChange}
         onReady={onReady}
         onDestroy={onDestroy}

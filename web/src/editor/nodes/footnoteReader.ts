@@ -8,47 +8,61 @@ interface FootnoteEnv {
   footnotes?: { refs?: Record<string, number>; list?: { label?: string; count: number }[] };
 }
 
+type TokenClass = StateCore['Token'];
+
 /**
- * Gather footnote definitions at the end of the document: first the
- * referenced ones in the order of first reference, then those nothing
- * references, in source order (kept rather than dropped). Linear in the
- * number of tokens.
+ * Takes the footnote definitions out of `tokens` into `into` (by label; the first definition of
+ * a label stays); answers the tokens left.
  */
-function footnoteTail(state: StateCore): void {
-  const env = state.env as FootnoteEnv;
-  if (!env.footnotes) return;
-  const refTokens = new Map<string, Token[]>();
+export function takeFootnoteDefinitions(tokens: Token[], into: Map<string, Token[]>): Token[] {
   const body: Token[] = [];
   let current: Token[] | null = null;
   let currentLabel = '';
-  for (const tok of state.tokens) {
+  for (const tok of tokens) {
     if (tok.type === 'footnote_reference_open') {
       current = [];
       currentLabel = tok.meta.label;
     } else if (tok.type === 'footnote_reference_close') {
-      if (!refTokens.has(currentLabel)) refTokens.set(currentLabel, current!);
+      if (!into.has(currentLabel)) into.set(currentLabel, current!);
       current = null;
     } else if (current) current.push(tok);
     else body.push(tok);
   }
+  return body;
+}
+
+/**
+ * The footnote block that ends a document: first the referenced definitions in the order of
+ * first reference, then those nothing references, in source order (kept rather than dropped).
+ * Empty when the document defines no footnote.
+ */
+export function footnoteBlockTokens(env: FootnoteEnv | Record<string, unknown>, definitions: Map<string, Token[]>, Token: TokenClass): Token[] {
+  const { footnotes } = env as FootnoteEnv;
+  if (!footnotes) return [];
   const labels: string[] = [];
-  for (const entry of env.footnotes.list ?? []) if (entry.label !== undefined) labels.push(entry.label);
+  for (const entry of footnotes.list ?? []) if (entry.label !== undefined) labels.push(entry.label);
   const referenced = new Set(labels);
-  for (const label of refTokens.keys()) if (!referenced.has(label)) labels.push(label);
-  if (!labels.length) {
-    state.tokens = body;
-    return;
-  }
-  body.push(new state.Token('footnote_block_open', '', 1));
+  for (const label of definitions.keys()) if (!referenced.has(label)) labels.push(label);
+  if (!labels.length) return [];
+  const out: Token[] = [new Token('footnote_block_open', '', 1)];
   for (const label of labels) {
-    const open = new state.Token('footnote_open', '', 1);
+    const open = new Token('footnote_open', '', 1);
     open.meta = { label };
-    body.push(open);
-    for (const t of refTokens.get(label) ?? []) body.push(t);
-    body.push(new state.Token('footnote_close', '', -1));
+    out.push(open);
+    for (const t of definitions.get(label) ?? []) out.push(t);
+    out.push(new Token('footnote_close', '', -1));
   }
-  body.push(new state.Token('footnote_block_close', '', -1));
-  state.tokens = body;
+  out.push(new Token('footnote_block_close', '', -1));
+  return out;
+}
+
+/** Gather footnote definitions at the end of the document (see `footnoteBlockTokens`). Linear in the number of tokens. */
+function footnoteTail(state: StateCore): void {
+  const env = state.env as FootnoteEnv;
+  if (!env.footnotes) return;
+  const definitions = new Map<string, Token[]>();
+  const body = takeFootnoteDefinitions(state.tokens, definitions);
+  state.tokens = [...body, ...footnoteBlockTokens(env, definitions, state.Token)];
 }
 
 /** Adjust markdown-it for footnotes: the plugin, definitions gathered at the end, inline footnotes left as text. */
