@@ -2,7 +2,7 @@ import type { Editor } from '@tiptap/core';
 import type { Node as ProseMirrorNode } from '@tiptap/pm/model';
 import { EditorContent, useEditor } from '@tiptap/react';
 import './editorSurface.css';
-import { useEffect, useRef, useState } from 'react';
+import { useEffect, useLayoutEffect, useRef, useState } from 'react';
 import { afterPaint, afterPaintWhenIdle } from './afterPaintWhenIdle';
 import { editorToMarkdown } from './conversions';
 import { createEditorExtensions } from './createEditorExtensions';
@@ -60,6 +60,11 @@ export interface MarkdownEditorProps {
    * time, false once it is all in). Its Markdown is not handed out before.
    */
   onLoadingChange?: (loading: boolean) => void;
+  /**
+   * Whether the document no longer takes this editor's changes (its tab is gone, or holds a newer
+   * load): an editor going then writes nothing out.
+   */
+  isOrphaned?: () => boolean;
   /** Receives the function that writes a pending change out at once (null on unmount). */
   onFlushReady?: (flush: (() => void) | null) => void;
   onViewStateChange?: (viewState: ViewState) => void;
@@ -256,10 +261,7 @@ export function MarkdownEditor(props: MarkdownEditorProps) {
     } else {
       restore();
     }
-    return () => {
-      stopWaiting();
-      latest.current.onDestroy?.(editor);
-    };
+    return stopWaiting;
   }, [editor]);
 
   // A pending change can be written out on request, and is written out when the editor goes (a
@@ -279,6 +281,33 @@ export function MarkdownEditor(props: MarkdownEditorProps) {
       flushPending();
     };
   }, [flushPending]);
+
+  // The editor goes before anything else of the component: the content component would otherwise
+  // take its plugin out and reset its node views first, and each of those draws the whole
+  // document again (seconds for a long one) just before it is thrown away. What is still to be
+  // handed out is handed out first, unless no one takes it; the document's element leaves the
+  // page before the view lets go of it, so the page does not lay it out on the way.
+  useLayoutEffect(() => {
+    if (!editor) return;
+    return () => {
+      if (editor.isDestroyed) {
+        latest.current.onDestroy?.(editor);
+        return;
+      }
+      if (latest.current.isOrphaned?.()) {
+        const p = pending.current;
+        if (p) clearTimeout(p.timer);
+        pending.current = null;
+        firstDocument.current = null;
+      } else if (!loadingOf(editor)) {
+        flushPending();
+      }
+      latest.current.onFlushReady?.(null);
+      latest.current.onDestroy?.(editor);
+      editor.view.dom.remove();
+      editor.destroy();
+    };
+  }, [editor, flushPending]);
 
   // The debounced view-state report.
   const onViewStateChange = props.onViewStateChange;

@@ -105,6 +105,7 @@ export function DocumentTab({ tabId, model, active, options, autoSave, onEditorC
   const onChangePending = useCallback(() => model.markEditPending(instanceId), [model, instanceId]);
   const onNormalized = useCallback((markdown: string) => model.setNormalizedFrom(instanceId, markdown), [model, instanceId]);
   const onLoadingChange = useCallback((loading: boolean) => model.setLoadingFrom(instanceId, loading), [model, instanceId]);
+  const isOrphaned = useCallback(() => model.closed || model.getState().instanceId !== instanceId, [model, instanceId]);
   const onFlushReady = useCallback((flush: (() => void) | null) => model.setEditFlush(flush), [model]);
   return (
     <div
@@ -130,6 +131,7 @@ export function DocumentTab({ tabId, model, active, options, autoSave, onEditorC
         onNormalized={onNormalized}
         onFlushReady={onFlushReady}
         onLoadingChange={onLoadingChange}
+        isOrphaned={isOrphaned}
         onViewStateChange={onViewStateChange}
         onReady={onReady}
         onDestroy={onDestroy}
