@@ -416,8 +416,11 @@ export class MarkdownWriterState {
     if (changed) this.output.setTail(tail);
   }
 
-  /** Render a list: `delim` indents continuation lines, `firstDelim(i)` starts item i. */
-  renderList(node: PMNode, delim: string, firstDelim: (index: number) => string): void {
+  /**
+   * Render a list: `marker(i)` starts item i, and the item's further lines
+   * are indented by the marker's width, where its content begins.
+   */
+  renderList(node: PMNode, marker: (index: number) => string): void {
     if (this.closed && (this.closed.type === node.type || (BULLETS.has(this.closed.type.name) && BULLETS.has(node.type.name)))) this.flushClose(3);
     else if (this.inTightList) this.flushClose(1);
 
@@ -426,7 +429,8 @@ export class MarkdownWriterState {
     this.inTightList = isTight;
     node.forEach((child, _, i) => {
       if (i && isTight) this.flushClose(1);
-      this.wrapBlock(delim, firstDelim(i), node, () => this.render(child, node, i));
+      const first = marker(i);
+      this.wrapBlock(this.repeat(' ', first.length), first, node, () => this.render(child, node, i));
     });
     this.inTightList = prevTight;
   }
