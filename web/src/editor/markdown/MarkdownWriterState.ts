@@ -1,7 +1,7 @@
 import { Mark, type Node as PMNode } from '@tiptap/pm/model';
 import { delimitersValid, fixDelimiters } from './delimiterRuns';
 import { escapeMarkdown } from './escapeMarkdown';
-import { interruptsParagraph } from './htmlBlockStart';
+import { endsAtItsLastLine, interruptsParagraph } from './htmlBlockStart';
 import { WriterOutput } from './writerOutput';
 
 /** Writes one node into the state. */
@@ -53,17 +53,27 @@ const CONTINUABLE_BLOCKS = new Set(['paragraph', 'blockquote', 'bulletList', 'or
 /**
  * Blocks that may start right after such a line and end it (an ordered list
  * only from 1; a list after a list of its kind starts anew because adjacent
- * lists alternate their markers).
+ * lists alternate their markers; a rule in a list item is written "___",
+ * which no text above turns into a heading).
  */
-const PARAGRAPH_INTERRUPTERS = new Set(['heading', 'codeBlock', 'blockquote', 'bulletList', 'taskList']);
+const PARAGRAPH_INTERRUPTERS = new Set(['heading', 'codeBlock', 'blockquote', 'bulletList', 'taskList', 'horizontalRule']);
 
 /** Whether `next` can follow `prev` inside a list item on the next line, with no blank line between. */
 function followsWithoutBlankLine(prev: PMNode, next: PMNode): boolean {
   if (SELF_CLOSING_BLOCKS.has(prev.type.name)) return true;
+  if (prev.type.name === 'rawHtmlBlock') return endsAtItsLastLine(prev.textContent);
   if (!CONTINUABLE_BLOCKS.has(prev.type.name)) return false;
-  if (next.type.name === 'orderedList') return (next.attrs.start ?? 1) === 1;
-  if (next.type.name === 'rawHtmlBlock') return interruptsParagraph(next.textContent);
-  return PARAGRAPH_INTERRUPTERS.has(next.type.name);
+  switch (next.type.name) {
+    case 'orderedList':
+      return (next.attrs.start ?? 1) === 1;
+    case 'rawHtmlBlock':
+      return interruptsParagraph(next.textContent);
+    case 'table':
+      // Its rows would be read as more text of the last line of a quotation or a list.
+      return prev.type.name === 'paragraph';
+    default:
+      return PARAGRAPH_INTERRUPTERS.has(next.type.name);
+  }
 }
 
 /**

@@ -283,3 +283,16 @@ describe('ordered list numbers', () => {
     ['ten thousand items: the first ones padded by three spaces at most', ...longOrderedList(10_000, ['a', 'more'])],
   ]);
 });
+
+describe('tight items holding tables, rules and HTML blocks', () => {
+  savedTwice([
+    ['a table under the item text', '- a\n  | x |\n  |---|\n  | y |\n- b', '- a\n  | x |\n  | --- |\n  | y |\n- b'],
+    ['a rule under the item text', '- a\n  ***\n- b', '- a\n  ___\n- b'],
+    ['a rule under a sub-list', '- a\n  - b\n  ***\n- c', '- a\n  - b\n  ___\n- c'],
+    ['text under a rule', '- a\n  ***\n  b\n- c', '- a\n  ___\n  b\n- c'],
+    ['text under an HTML comment', '- <!-- c -->\n  x\n- b', '- <!-- c -->\n  x\n- b'],
+    ['text under a comment of two lines', '1. a\n   <!-- x\n   y -->\n   z\n2. b', '1. a\n   <!-- x\n   y -->\n   z\n2. b'],
+    ['text under a script block', '- <script>\n  x\n  </script>\n  y\n- b', '- <script>\n  x\n  </script>\n  y\n- b'],
+    ['a rule under a processing instruction', '- <?x?>\n  ***\n- b', '- <?x?>\n  ___\n- b'],
+  ]);
+});

@@ -139,3 +139,22 @@ describe('emphasis that cannot be written', () => {
     expect(editorToMarkdown(editor)).toBe(saved);
   });
 });
+
+// Blocks of a tight item follow each other line by line only where the next
+// cannot be read as more of the one before.
+const itemBlocks: [string, PMNode, string][] = [
+  [
+    'a table after a sub-list is set apart, not read as its text',
+    doc(ul(li(p('a'), ul(li(p('b'))), table(tr(th()(p('x'))))))),
+    '- a\n  - b\n\n  | x |\n  | --- |',
+  ],
+  ['a table after the item text', doc(ul(li(p('a'), table(tr(th()(p('x'))))))), '- a\n  | x |\n  | --- |'],
+  ['a rule after the item text', doc(ul(li(p('a'), block('horizontalRule')()), li(p('b')))), '- a\n  ___\n- b'],
+  ['a rule in a loose item', doc(block('bulletList', { tight: false })(li(p('a'), block('horizontalRule')()))), '- a\n\n  ---'],
+];
+
+describe('blocks of a tight list item', () => {
+  test.each(itemBlocks)('%s', (_name, document, expected) => {
+    expect(writeMarkdown(document)).toBe(expected);
+  });
+});

@@ -196,8 +196,9 @@ export const nodeWriters: Record<string, NodeWriter> = {
   horizontalRule(state, node, parent, index) {
     // At the top of the file "---" could open frontmatter; the whole-document writer
     // makes it "***" when a later "---" line would close it.
-    // Right after a list marker, a rule of hyphens or asterisks would make the whole line one rule.
-    state.write(index === 0 && LIST_ITEMS.has(parent.type.name) ? '___' : '---');
+    // Right after a list marker, a rule of hyphens or asterisks would make the whole line one rule;
+    // right under a line of text in a tight item, hyphens would make that text a heading.
+    state.write(LIST_ITEMS.has(parent.type.name) && (index === 0 || state.inTightList) ? '___' : '---');
     state.closeBlock(node);
   },
   bulletList: bulletListWriter,
