@@ -264,24 +264,23 @@ describe('links and code of white space alone', () => {
   ]);
 });
 
-/** A loose ordered list of `count` items "x" from 1, the first holding `first` paragraphs, and how the writer aligns it. */
-function longOrderedList(count: number, first: string[]): [input: string, saved: string] {
-  const items = Array.from({ length: count }, (_, i) => i + 1);
-  const width = String(count).length;
-  const marker = (n: number) => ' '.repeat(Math.min(width - String(n).length, 3)) + n + '. ';
-  const input = items.map((n) => `${n}. ` + (n === 1 ? first.join('\n\n   ') : 'x')).join('\n\n');
-  const saved = items.map((n) => marker(n) + (n === 1 ? first.join('\n\n' + ' '.repeat(marker(n).length)) : 'x')).join('\n\n');
-  return [input, saved];
-}
-
 describe('ordered list numbers', () => {
   savedTwice([
     ['a sub-list first in a bullet item keeps item 10', '- 8. a\n  9. b\n  10. c', '- 8. a\n   9. b\n  10. c'],
     ['a sub-list first in an ordered item keeps item 10', '1. 8. a\n   9. b\n   10. c', '1. 8. a\n    9. b\n   10. c'],
     ['a sub-list after the item text is aligned', '- x\n\n  8. a\n  9. b\n  10. c', '- x\n\n   8. a\n   9. b\n  10. c'],
     ['numbers past nine digits repeat the largest', '999999999. a\n1. b', '999999999. a\n999999999. b'],
-    ['ten thousand items: the first ones padded by three spaces at most', ...longOrderedList(10_000, ['a', 'more'])],
   ]);
+
+  test('ten thousand items: the first ones padded by three spaces at most, their sub-lists under their text', () => {
+    const numbers = Array.from({ length: 10_000 }, (_, i) => i + 1);
+    const marker = (n: number) => ' '.repeat(Math.min(5 - String(n).length, 3)) + n + '. ';
+    const input = numbers.map((n) => `${n}. x` + (n === 1 ? '\n   - y' : '')).join('\n');
+    const saved = numbers.map((n) => `${marker(n)}x` + (n === 1 ? '\n      - y' : '')).join('\n');
+    expect(normalizeMarkdown(input)).toBe(saved);
+    expect(normalizeMarkdown(saved)).toBe(saved);
+    expect(stock.render(saved)).toBe(stock.render(input));
+  });
 });
 
 describe('tight items holding tables, rules and HTML blocks', () => {
