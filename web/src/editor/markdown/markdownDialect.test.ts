@@ -295,3 +295,11 @@ describe('tight items holding tables, rules and HTML blocks', () => {
     ['a rule under a processing instruction', '- <?x?>\n  ***\n- b', '- <?x?>\n  ___\n- b'],
   ]);
 });
+
+describe('sized images on lines of their own', () => {
+  savedTwice([
+    ['two stay apart', '<img src="a.png" width="3">\n\n<img src="b.png" width="3">', '<img src="a.png" width="3">\n\n<img src="b.png" width="3">'],
+    ['indented, with spaces after', '<img src="a.png" width="3">\n\n  <img src="b.png" height=2>  \n\nx', '<img src="a.png" width="3">\n\n<img src="b.png" height="2">\n\nx'],
+    ['two in a quotation stay apart', '> <img src="a.png" width="3">\n>\n> <img src="b.png" width="3">', '> <img src="a.png" width="3">\n>\n> <img src="b.png" width="3">'],
+  ]);
+});
