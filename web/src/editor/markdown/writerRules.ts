@@ -22,7 +22,8 @@ export function serializeCodeFence(state: MarkdownWriterState, node: PMNode): vo
   const fence = '`'.repeat(Math.max(3, longestBacktickRun(text) + 1));
   const language = typeof node.attrs.language === 'string' ? node.attrs.language : '';
   state.write(fence + language + '\n');
-  state.text(text, false);
+  // An empty block has no line of its own between the fences.
+  if (text) state.text(text, false);
   // The reader drops one final line break, so text that ends with one needs another.
   if (text.endsWith('\n') || !state.atBlank()) state.output.append('\n');
   state.write(fence);
@@ -82,14 +83,11 @@ export function serializeTable(state: MarkdownWriterState, node: PMNode): void {
   state.inTable = false;
 }
 
-function hardBreak(state: MarkdownWriterState, node: PMNode, parent: PMNode, index: number): void {
-  for (let i = index + 1; i < parent.childCount; i++) {
-    if (parent.child(i).type !== node.type) {
-      // A table row is one line: the break becomes an HTML line break there.
-      state.write(state.inTable ? '<br>' : '\\\n');
-      return;
-    }
-  }
+/** A hard break is written only when something visible follows it in its block. */
+function hardBreak(state: MarkdownWriterState, _node: PMNode, parent: PMNode, index: number): void {
+  if (state.showsNothingAfter(parent, index)) return;
+  // A table row is one line: the break becomes an HTML line break there.
+  state.write(state.inTable ? '<br>' : '\\\n');
 }
 
 /** Whether the link is written as an autolink: a scheme, no title, its text exactly the href. */
