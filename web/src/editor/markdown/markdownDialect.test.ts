@@ -324,3 +324,21 @@ describe('an exclamation mark before brackets', () => {
     ['before a link of white space', '\\![ ](t)', '\\![ ](t)'],
   ]);
 });
+
+describe('a plus sign at the start of a block', () => {
+  savedTwice([
+    ['alone', '\\+', '\\+'],
+    ['before a tab', '\\+\tx', '\\+\tx'],
+    ['alone in a list item', '- \\+', '- \\+'],
+    ['before a letter, as typed', '+x', '+x'],
+  ]);
+});
+
+describe('inline code of spaces', () => {
+  savedTwice([
+    ['one space', '` `', '` `'],
+    ['two spaces, not widened', '`  `', '`  `'],
+    ['three spaces, as the reader takes them: one', 'a `   ` b', 'a ` ` b'],
+    ['five spaces, as the reader takes them: three', '`     `', '`     `'],
+  ]);
+});

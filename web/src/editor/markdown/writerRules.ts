@@ -116,8 +116,9 @@ function codeDelimiter(node: PMNode, side: number): string {
   const text = node.isText ? node.text! : '';
   const len = longestBacktickRun(text);
   // A space pads the inside when the code holds backticks, or when it starts
-  // and ends with a space (which the reader would otherwise strip).
-  const pad = len > 0 || (text.length > 1 && text[0] === ' ' && text[text.length - 1] === ' ' && /[^ ]/.test(text));
+  // and ends with a space around at least one more character (the reader
+  // strips one space from each end then, also from spaces alone).
+  const pad = len > 0 || (text.length > 2 && text[0] === ' ' && text[text.length - 1] === ' ');
   let result = pad && side > 0 ? ' `' : '`';
   for (let i = 0; i < len; i++) result += '`';
   if (pad && side < 0) result += ' ';
