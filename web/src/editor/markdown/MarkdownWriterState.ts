@@ -1,7 +1,7 @@
 import { Mark, type Node as PMNode } from '@tiptap/pm/model';
 import { delimitersValid, fixDelimiters } from './delimiterRuns';
 import { escapeMarkdown } from './escapeMarkdown';
-import { interruptsParagraph } from './htmlBlockStart';
+import { endsAtItsLastLine, interruptsParagraph } from './htmlBlockStart';
 import { WriterOutput } from './writerOutput';
 
 /** Writes one node into the state. */
@@ -53,17 +53,27 @@ const CONTINUABLE_BLOCKS = new Set(['paragraph', 'blockquote', 'bulletList', 'or
 /**
  * Blocks that may start right after such a line and end it (an ordered list
  * only from 1; a list after a list of its kind starts anew because adjacent
- * lists alternate their markers).
+ * lists alternate their markers; a rule in a list item is written "___",
+ * which no text above turns into a heading).
  */
-const PARAGRAPH_INTERRUPTERS = new Set(['heading', 'codeBlock', 'blockquote', 'bulletList', 'taskList']);
+const PARAGRAPH_INTERRUPTERS = new Set(['heading', 'codeBlock', 'blockquote', 'bulletList', 'taskList', 'horizontalRule']);
 
 /** Whether `next` can follow `prev` inside a list item on the next line, with no blank line between. */
 function followsWithoutBlankLine(prev: PMNode, next: PMNode): boolean {
   if (SELF_CLOSING_BLOCKS.has(prev.type.name)) return true;
+  if (prev.type.name === 'rawHtmlBlock') return endsAtItsLastLine(prev.textContent);
   if (!CONTINUABLE_BLOCKS.has(prev.type.name)) return false;
-  if (next.type.name === 'orderedList') return (next.attrs.start ?? 1) === 1;
-  if (next.type.name === 'rawHtmlBlock') return interruptsParagraph(next.textContent);
-  return PARAGRAPH_INTERRUPTERS.has(next.type.name);
+  switch (next.type.name) {
+    case 'orderedList':
+      return (next.attrs.start ?? 1) === 1;
+    case 'rawHtmlBlock':
+      return interruptsParagraph(next.textContent);
+    case 'table':
+      // Its rows would be read as more text of the last line of a quotation or a list.
+      return prev.type.name === 'paragraph';
+    default:
+      return PARAGRAPH_INTERRUPTERS.has(next.type.name);
+  }
 }
 
 /**
@@ -91,6 +101,8 @@ export class MarkdownWriterState {
   private spans: DelimiterSpan[] = [];
   private openSpans: DelimiterSpan[] = [];
   private inlineDepth = 0;
+  /** The inline content last asked about and where its run of what shows nothing at its end begins. */
+  private blankTail: { parent: PMNode | null; from: number } = { parent: null, from: 0 };
 
   constructor(
     readonly nodes: Record<string, NodeWriter>,
@@ -149,7 +161,23 @@ export class MarkdownWriterState {
   write(content?: string): void {
     this.flushClose();
     if (this.delim && this.atBlank()) this.output.append(this.delim);
-    if (content) this.output.append(content);
+    if (content) {
+      this.escapeBangBefore(content);
+      this.output.append(content);
+    }
+  }
+
+  /**
+   * An exclamation mark of the text right before a bracket written as
+   * syntax (a link, a wikilink, a footnote reference) would make an image of
+   * it: it gets a backslash.
+   */
+  private escapeBangBefore(syntax: string): void {
+    if (syntax[0] !== '[' || this.output.lastChar !== '!') return;
+    const backslashes = /(\\*)!$/.exec(this.output.tail)?.[1].length ?? 0;
+    if (backslashes % 2) return;
+    this.output.dropLast();
+    this.output.append('\\!');
   }
 
   closeBlock(node: PMNode): void {
@@ -161,11 +189,7 @@ export class MarkdownWriterState {
     const lines = text.split('\n');
     for (let i = 0; i < lines.length; i++) {
       this.write();
-      // An exclamation mark right before a link's bracket would make it an image.
-      if (!escape && lines[i][0] === '[' && /(^|[^\\])!$/.test(this.output.lastTwo)) {
-        this.output.dropLast();
-        this.output.append('\\!');
-      }
+      if (!escape) this.escapeBangBefore(lines[i]);
       this.output.append(escape ? this.esc(lines[i], this.atBlockStart) : lines[i]);
       if (i !== lines.length - 1) this.output.append('\n');
     }
@@ -268,9 +292,30 @@ export class MarkdownWriterState {
     if (!node.isText) return node;
     let text = node.text!;
     if (index === 0) text = text.replace(/^[ \t]+/, '');
-    if (index === parent.childCount - 1) text = text.replace(/[ \t]+$/, '');
+    if (this.showsNothingAfter(parent, index)) text = text.replace(/[ \t]+$/, '');
     if (text === node.text) return node;
     return text ? node.type.schema.text(text, node.marks) : null;
+  }
+
+  /** Whether `node` shows nothing at the end of a block: a hard break, or spaces and tabs outside code. */
+  private blankAtBlockEnd(node: PMNode): boolean {
+    if (node.type.name === this.options.hardBreakNodeName) return true;
+    return node.isText && /^[ \t]*$/.test(node.text!) && !node.marks.some((m) => this.isCodeMark(m));
+  }
+
+  /**
+   * Whether nothing visible follows the child at `index` of `parent`'s
+   * inline content: only hard breaks and spaces, which a block does not show
+   * at its end (a hard break there is not written, or its backslash would
+   * be read as text before a blank line).
+   */
+  showsNothingAfter(parent: PMNode, index: number): boolean {
+    if (this.blankTail.parent !== parent) {
+      let from = parent.childCount;
+      while (from > 0 && this.blankAtBlockEnd(parent.child(from - 1))) from--;
+      this.blankTail = { parent, from };
+    }
+    return index + 1 >= this.blankTail.from;
   }
 
   /** The first `count` marks reordered so that mixable marks already open keep their places. */
@@ -416,8 +461,11 @@ export class MarkdownWriterState {
     if (changed) this.output.setTail(tail);
   }
 
-  /** Render a list: `delim` indents continuation lines, `firstDelim(i)` starts item i. */
-  renderList(node: PMNode, delim: string, firstDelim: (index: number) => string): void {
+  /**
+   * Render a list: `marker(i)` starts item i, and the item's further lines
+   * are indented by the marker's width, where its content begins.
+   */
+  renderList(node: PMNode, marker: (index: number) => string): void {
     if (this.closed && (this.closed.type === node.type || (BULLETS.has(this.closed.type.name) && BULLETS.has(node.type.name)))) this.flushClose(3);
     else if (this.inTightList) this.flushClose(1);
 
@@ -426,7 +474,8 @@ export class MarkdownWriterState {
     this.inTightList = isTight;
     node.forEach((child, _, i) => {
       if (i && isTight) this.flushClose(1);
-      this.wrapBlock(delim, firstDelim(i), node, () => this.render(child, node, i));
+      const first = marker(i);
+      this.wrapBlock(this.repeat(' ', first.length), first, node, () => this.render(child, node, i));
     });
     this.inTightList = prevTight;
   }

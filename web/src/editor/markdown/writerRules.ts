@@ -22,7 +22,8 @@ export function serializeCodeFence(state: MarkdownWriterState, node: PMNode): vo
   const fence = '`'.repeat(Math.max(3, longestBacktickRun(text) + 1));
   const language = typeof node.attrs.language === 'string' ? node.attrs.language : '';
   state.write(fence + language + '\n');
-  state.text(text, false);
+  // An empty block has no line of its own between the fences.
+  if (text) state.text(text, false);
   // The reader drops one final line break, so text that ends with one needs another.
   if (text.endsWith('\n') || !state.atBlank()) state.output.append('\n');
   state.write(fence);
@@ -82,14 +83,11 @@ export function serializeTable(state: MarkdownWriterState, node: PMNode): void {
   state.inTable = false;
 }
 
-function hardBreak(state: MarkdownWriterState, node: PMNode, parent: PMNode, index: number): void {
-  for (let i = index + 1; i < parent.childCount; i++) {
-    if (parent.child(i).type !== node.type) {
-      // A table row is one line: the break becomes an HTML line break there.
-      state.write(state.inTable ? '<br>' : '\\\n');
-      return;
-    }
-  }
+/** A hard break is written only when something visible follows it in its block. */
+function hardBreak(state: MarkdownWriterState, _node: PMNode, parent: PMNode, index: number): void {
+  if (state.showsNothingAfter(parent, index)) return;
+  // A table row is one line: the break becomes an HTML line break there.
+  state.write(state.inTable ? '<br>' : '\\\n');
 }
 
 /** Whether the link is written as an autolink: a scheme, no title, its text exactly the href. */
@@ -118,8 +116,9 @@ function codeDelimiter(node: PMNode, side: number): string {
   const text = node.isText ? node.text! : '';
   const len = longestBacktickRun(text);
   // A space pads the inside when the code holds backticks, or when it starts
-  // and ends with a space (which the reader would otherwise strip).
-  const pad = len > 0 || (text.length > 1 && text[0] === ' ' && text[text.length - 1] === ' ' && /[^ ]/.test(text));
+  // and ends with a space around at least one more character (the reader
+  // strips one space from each end then, also from spaces alone).
+  const pad = len > 0 || (text.length > 2 && text[0] === ' ' && text[text.length - 1] === ' ');
   let result = pad && side > 0 ? ' `' : '`';
   for (let i = 0; i < len; i++) result += '`';
   if (pad && side < 0) result += ' ';
@@ -137,7 +136,36 @@ function bulletListWriter(state: MarkdownWriterState, node: PMNode, parent: PMNo
   let adjacent = 0;
   while (index - adjacent > 0 && BULLET_LISTS.has(parent.child(index - adjacent - 1).type.name)) adjacent++;
   const bullet = adjacent % 2 ? '* ' : '- ';
-  state.renderList(node, '  ', () => bullet);
+  state.renderList(node, () => bullet);
+}
+
+/** The largest item number Markdown reads (nine digits). */
+const MAX_ITEM_NUMBER = 999_999_999;
+
+/**
+ * Items numbered from the list's start and right-aligned to the widest
+ * number, each item's further lines indented to where its own text begins.
+ * The padding stays below four spaces (code); the first item written on the
+ * line of the item holding the list gets none, which would move where that
+ * item's own text begins. Only the first number is read, so items past the
+ * largest readable number repeat it. A list directly after an odd number of
+ * ordered lists uses ")", or the reader would join them.
+ */
+function orderedListWriter(state: MarkdownWriterState, node: PMNode, parent: PMNode, index: number): void {
+  const start: number = typeof node.attrs.start === 'number' ? node.attrs.start : 1;
+  const numberAt = (i: number) => String(Math.min(start + i, MAX_ITEM_NUMBER));
+  const width = numberAt(node.childCount - 1).length;
+  const onMarkerLine = index === 0 && LIST_ITEMS.has(parent.type.name);
+  let adjacent = 0;
+  for (; index - adjacent > 0; adjacent++) {
+    if (parent.child(index - adjacent - 1).type.name !== node.type.name) break;
+  }
+  const separator = adjacent % 2 ? ') ' : '. ';
+  state.renderList(node, (i) => {
+    const number = numberAt(i);
+    const padding = i === 0 && onMarkerLine ? 0 : Math.min(width - number.length, 3);
+    return state.repeat(' ', padding) + number + separator;
+  });
 }
 
 /** Writers of the document's nodes. */
@@ -167,26 +195,14 @@ export const nodeWriters: Record<string, NodeWriter> = {
   horizontalRule(state, node, parent, index) {
     // At the top of the file "---" could open frontmatter; the whole-document writer
     // makes it "***" when a later "---" line would close it.
-    // Right after a list marker, a rule of hyphens or asterisks would make the whole line one rule.
-    state.write(index === 0 && LIST_ITEMS.has(parent.type.name) ? '___' : '---');
+    // Right after a list marker, a rule of hyphens or asterisks would make the whole line one rule;
+    // right under a line of text in a tight item, hyphens would make that text a heading.
+    state.write(LIST_ITEMS.has(parent.type.name) && (index === 0 || state.inTightList) ? '___' : '---');
     state.closeBlock(node);
   },
   bulletList: bulletListWriter,
   taskList: bulletListWriter,
-  orderedList(state, node, parent, index) {
-    const start: number = typeof node.attrs.start === 'number' ? node.attrs.start : 1;
-    const maxW = String(start + node.childCount - 1).length;
-    const space = state.repeat(' ', maxW + 2);
-    let adjacent = 0;
-    for (; index - adjacent > 0; adjacent++) {
-      if (parent.child(index - adjacent - 1).type.name !== node.type.name) break;
-    }
-    const separator = adjacent % 2 ? ') ' : '. ';
-    state.renderList(node, space, (i) => {
-      const nStr = String(start + i);
-      return state.repeat(' ', maxW - nStr.length) + nStr + separator;
-    });
-  },
+  orderedList: orderedListWriter,
   listItem(state, node) {
     state.renderItemContent(node);
   },
@@ -234,7 +250,8 @@ export const nodeWriters: Record<string, NodeWriter> = {
     state.closeBlock(node);
   },
   rawHtmlInline(state, node) {
-    state.write(node.attrs.html ?? '');
+    // A tag (or a kept link source) over several lines continues on the block's own line prefix.
+    state.text(node.attrs.html ?? '', false);
   },
 };
 
