@@ -165,10 +165,14 @@ function frame(cb: () => void): void {
   setTimeout(once, 100);
 }
 
-/** Bounds of a slice's size in characters while the page is idle. */
-const smallestSlice = 8 * 1024;
+/**
+ * Bounds of a slice's size in characters. Every transaction of a long document costs something
+ * whatever it holds (the view and the plugins walk parts of the whole document), so slices stay
+ * large enough for that cost to be shared by a good deal of text.
+ */
+const smallestSlice = 64 * 1024;
 const largestSlice = 1024 * 1024;
-/** The frame gap a slice with its layout should stay around: the page still answers keys at once. */
+/** The frame gap a slice with its layout should stay around: the page still answers keys soon. */
 const aimedGapMs = 70;
 
 /**
@@ -177,7 +181,7 @@ const aimedGapMs = 70;
  */
 export function feedSlices(load: SlicedLoad, onDone: () => void): () => void {
   let cancelled = false;
-  let chars = 32 * 1024;
+  let chars = smallestSlice;
   let last = -1;
   const stopWaiting = load.whenDone(() => {
     cancelled = true;
@@ -188,7 +192,7 @@ export function feedSlices(load: SlicedLoad, onDone: () => void): () => void {
     const now = performance.now();
     if (last >= 0) {
       const gap = now - last;
-      if (gap > aimedGapMs * 1.5) chars = Math.max(smallestSlice, Math.round(chars / 2));
+      if (gap > aimedGapMs * 2) chars = Math.max(smallestSlice, Math.round(chars / 2));
       else if (gap < aimedGapMs) chars = Math.min(largestSlice, Math.round(chars * 1.5));
     }
     last = now;
