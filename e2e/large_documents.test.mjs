@@ -5,7 +5,7 @@ import { readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { assert, test } from './lib/harness.mjs';
 import { callHost, focusMainWindow, withProgram, x11 } from './lib/program.mjs';
-import { chipTitles, openFile, placeCaret, tempDir, wait, waitFor } from './lib/steps.mjs';
+import { chipTitles, placeCaret, tempDir, wait, waitFor } from './lib/steps.mjs';
 
 /** About 10 MB of paragraphs already in the editor's normal form; answers the text and its paragraphs. */
 function tenMegabytes() {
@@ -13,6 +13,13 @@ function tenMegabytes() {
   const count = Math.ceil((10 * 1024 * 1024) / (sentence.length * 12 + 2));
   const paragraphs = Array.from({ length: count }, (_, i) => `Paragraph ${i}. ${sentence.repeat(12).trimEnd()}`);
   return { paragraphs, body: paragraphs.join('\n\n') };
+}
+
+/** Opens `path` as its Open Recent menu item does (the file dialog is tried elsewhere); waits for its tab. */
+async function openRecent(browser, path) {
+  await browser.execute((path) => window.__lq_deliver('menu', `file.open-recent::${path}`), path);
+  const name = path.split('/').pop();
+  await waitFor(`${name} in its tab`, async () => (await chipTitles(browser)).includes(name), 120000);
 }
 
 const statusText = (browser) => browser.execute(() => document.querySelector('.status-bar-save')?.textContent ?? null);
@@ -44,9 +51,9 @@ test('keys typed into the first screen of a 10 MB document while the rest is rea
     await withProgram(async ({ browser }) => {
       await browser.setTimeout({ script: 300000 });
       const started = Date.now();
-      await openFile(browser, file, 120000);
+      await openRecent(browser, file);
       await waitFor('the first screen, editable', () => firstScreenShows(browser, 'Paragraph 0.'), 120000);
-      console.log(`    first screen editable ${Date.now() - started} ms after Ctrl+O (the dialog's typing included)`);
+      console.log(`    first screen editable ${Date.now() - started} ms after the open`);
       const status = await statusText(browser);
       const lastShown = await browser.execute(
         (last) => document.querySelector('.document-tab:not(.document-tab--hidden) .ProseMirror')?.lastElementChild?.textContent?.startsWith(last) ?? false,
@@ -62,7 +69,7 @@ test('keys typed into the first screen of a 10 MB document while the rest is rea
       await waitFor('the save of the typed keys with the whole rest', () => readFileSync(file, 'utf8') === expected, 240000).catch((err) => {
         throw new Error(`${err.message}; on disk ${firstDifference(file, expected)}`);
       });
-      console.log(`    saved ${Date.now() - started} ms after Ctrl+O; status ${JSON.stringify(await statusText(browser))}`);
+      console.log(`    saved ${Date.now() - started} ms after the open; status ${JSON.stringify(await statusText(browser))}`);
       assert((await statusText(browser)) === 'Saved', 'the tab shows it is saved');
     });
   } finally {
@@ -78,7 +85,7 @@ test('closing the tab of a 10 MB document leaves a window that answers at once',
   try {
     await withProgram(async ({ browser }) => {
       await browser.setTimeout({ script: 300000 });
-      await openFile(browser, file, 120000);
+      await openRecent(browser, file);
       // All of it in and laid out: the heaviest tab there is to close.
       await waitFor('the whole text in', async () => (await statusText(browser)) === 'Saved', 300000);
       await waitFor(

@@ -156,6 +156,13 @@ export function MarkdownEditor(props: MarkdownEditorProps) {
           if (ed) centerCaretInView(ed);
           return true;
         },
+        handleKeyDown: (view, event) => {
+          // Select All takes the whole document, so the rest of one still coming in goes in first.
+          if ((event.ctrlKey || event.metaKey) && !event.altKey && event.code === 'KeyA') {
+            completeLoading((view.dom as HTMLElement & { editor?: Editor }).editor ?? null);
+          }
+          return false;
+        },
         handlePaste: (_view, event) => {
           const { onPasteImageFiles, imageFilesFromClipboard } = latest.current;
           if (!onPasteImageFiles || !imageFilesFromClipboard) return false;
