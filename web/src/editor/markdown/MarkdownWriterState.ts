@@ -463,10 +463,12 @@ export class MarkdownWriterState {
 
   /**
    * Render a list: `marker(i)` starts item i, and the item's further lines
-   * are indented by the marker's width, where its content begins.
+   * are indented by the marker's width, where its content begins. A list
+   * that continues the previous one follows it on the next line.
    */
-  renderList(node: PMNode, marker: (index: number) => string): void {
-    if (this.closed && (this.closed.type === node.type || (BULLETS.has(this.closed.type.name) && BULLETS.has(node.type.name)))) this.flushClose(3);
+  renderList(node: PMNode, marker: (index: number) => string, continuesPrevious = false): void {
+    if (continuesPrevious) this.flushClose(1);
+    else if (this.closed && (this.closed.type === node.type || (BULLETS.has(this.closed.type.name) && BULLETS.has(node.type.name)))) this.flushClose(3);
     else if (this.inTightList) this.flushClose(1);
 
     const isTight = typeof node.attrs.tight !== 'undefined' ? node.attrs.tight : this.options.tightLists;
