@@ -350,3 +350,11 @@ describe('lists mixing task items and other items', () => {
     ['a list after them stays apart', '- [ ] a\n- b\n\n\n* c', '- [ ] a\n- b\n\n\n* c'],
   ]);
 });
+
+describe('emphasis beside emphasis of the same character', () => {
+  const unwritable = 'italic right after bold before punctuation cannot be written with asterisks: it is dropped, its text kept';
+  savedTwice([
+    ['italic bracket after bold', '__o__*]*', '**o**\\]', unwritable],
+    ['bold inside italic after italic', '_h_***|m***', '*h|**m***', 'the bold cannot open after a letter before punctuation: it moves onto the word'],
+  ]);
+});

@@ -185,3 +185,18 @@ describe('task lists beside bullet lists', () => {
     expect(writeMarkdown(document)).toBe(expected);
   });
 });
+
+// A delimiter that cannot stand where its emphasis begins or ends moves over
+// an escaped character whole, backslash and all, and is judged with the
+// delimiters of its character right beside it (markdown-it reads them as one run).
+describe('delimiters moved over escaped characters', () => {
+  test.each([
+    ['bold text starting with a bracket', doc(p('a', strong('[x'), 'b')), 'a\\[**x**b'],
+    ['italic text starting with an underscore', doc(p('a', em('_x'), 'b')), 'a\\_*x*b'],
+    ['italic text ending with a bracket', doc(p('a', em('x]'), 'b')), 'a*x*\\]b'],
+    ['bold text ending with a backslash', doc(p('a', strong('x\\'), 'b')), 'a**x**\\\\b'],
+    ['italic bracket right after bold', doc(p(strong('o'), em(']'))), '**o**\\]'],
+  ] as [string, PMNode, string][])('%s', (_name, document, expected) => {
+    expect(writeMarkdown(document)).toBe(expected);
+  });
+});
