@@ -2,6 +2,7 @@ import { Mark, type Node as PMNode } from '@tiptap/pm/model';
 import { delimitersValid, fixDelimiters } from './delimiterRuns';
 import { escapeMarkdown } from './escapeMarkdown';
 import { interruptsParagraph } from './htmlBlockStart';
+import { listMarkerKind, listStart } from './listMarkers';
 import { WriterOutput } from './writerOutput';
 
 /** Writes one node into the state. */
@@ -31,9 +32,6 @@ export interface WriterOptions {
 /** Output is committed once the editable tail is at least this long and no inline delimiters are open. */
 const COMMIT_THRESHOLD = 4096;
 
-/** List types written with the same bullet. */
-const BULLETS = new Set(['bulletList', 'taskList']);
-
 /** The marks open in the inline content being written and the whitespace waiting to follow their closing. */
 interface InlineRun {
   active: Mark[];
@@ -55,13 +53,13 @@ const CONTINUABLE_BLOCKS = new Set(['paragraph', 'blockquote', 'bulletList', 'or
  * only from 1; a list after a list of its kind starts anew because adjacent
  * lists alternate their markers).
  */
-const PARAGRAPH_INTERRUPTERS = new Set(['heading', 'codeBlock', 'blockquote', 'bulletList', 'taskList']);
+const PARAGRAPH_INTERRUPTERS = new Set(['heading', 'codeBlock', 'blockquote', 'bulletList', 'orderedList', 'taskList']);
 
 /** Whether `next` can follow `prev` inside a list item on the next line, with no blank line between. */
 function followsWithoutBlankLine(prev: PMNode, next: PMNode): boolean {
   if (SELF_CLOSING_BLOCKS.has(prev.type.name)) return true;
   if (!CONTINUABLE_BLOCKS.has(prev.type.name)) return false;
-  if (next.type.name === 'orderedList') return (next.attrs.start ?? 1) === 1;
+  if (listMarkerKind(next) === 'ordered' && listStart(next) !== 1) return false;
   if (next.type.name === 'rawHtmlBlock') return interruptsParagraph(next.textContent);
   return PARAGRAPH_INTERRUPTERS.has(next.type.name);
 }
@@ -418,7 +416,7 @@ export class MarkdownWriterState {
 
   /** Render a list: `delim` indents continuation lines, `firstDelim(i)` starts item i. */
   renderList(node: PMNode, delim: string, firstDelim: (index: number) => string): void {
-    if (this.closed && (this.closed.type === node.type || (BULLETS.has(this.closed.type.name) && BULLETS.has(node.type.name)))) this.flushClose(3);
+    if (this.closed && listMarkerKind(this.closed) === listMarkerKind(node)) this.flushClose(3);
     else if (this.inTightList) this.flushClose(1);
 
     const isTight = typeof node.attrs.tight !== 'undefined' ? node.attrs.tight : this.options.tightLists;

@@ -1,4 +1,5 @@
 import { describe, expect, test } from 'vitest';
+import { shownMarkdown } from '../test/shownMarkdown';
 import { normalizeMarkdown } from './normalizeMarkdown';
 
 // Each case: Markdown read, then the Markdown written back. A case with one
@@ -8,6 +9,19 @@ type Case = [name: string, input: string, output?: string];
 function table(cases: Case[]) {
   test.each(cases)('%s', (_name, input, output) => {
     expect(normalizeMarkdown(input)).toBe(output ?? input);
+  });
+}
+
+// Each case: Markdown read, then the Markdown the first save writes. The
+// second save must write the same again, and stock markdown-it (with the
+// task-list and footnote plugins) must show the written text as it shows
+// the original.
+function savedTwice(cases: [name: string, input: string, firstSave: string][]) {
+  test.each(cases)('%s', (_name, input, firstSave) => {
+    const once = normalizeMarkdown(input);
+    expect(once).toBe(firstSave);
+    expect(normalizeMarkdown(once)).toBe(once);
+    expect(shownMarkdown(once)).toBe(shownMarkdown(input));
   });
 }
 
@@ -232,4 +246,18 @@ describe('raw HTML', () => {
     ['inline comment', 'a <!-- c --> b'],
     ['script is only text', '<script>alert(1)</script>'],
   ]);
+});
+
+describe('ordered task lists keep their numbers', () => {
+  savedTwice([
+    ['ordered task list', '1. [ ] Step one\n2. [x] Step two', '1. [ ] Step one\n2. [x] Step two'],
+    ['from another start, right-aligned', '9) [ ] a\n10) [X] b', ' 9. [ ] a\n10. [x] b'],
+    ['with a nested ordered task list', '1. [ ] a\n   1. [x] b', '1. [ ] a\n   1. [x] b'],
+    ['after an ordered list', '1. a\n\n\n1) [ ] b', '1. a\n\n\n1) [ ] b'],
+    ['after a bullet task list', '- [ ] a\n\n1. [ ] b', '- [ ] a\n\n1. [ ] b'],
+    ['in a paragraph item, not from 1', '- a\n\n  2. [ ] b', '- a\n\n  2. [ ] b'],
+    ['empty ordered task items', '1. [ ]\n2. [x] b', '1. [ ] \n2. [x] b'],
+  ]);
+  // Like bullet lists of both kinds, the items stay in lists of one kind each, with their numbers.
+  table([['task and plain items', '1. [ ] a\n2. b\n3. [x] c', '1. [ ] a\n\n\n2) b\n\n\n3. [x] c']]);
 });

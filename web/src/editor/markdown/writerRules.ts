@@ -1,5 +1,6 @@
 import type { Mark, Node as PMNode } from '@tiptap/pm/model';
 import { serializeImage } from '../image/imageMarkdown';
+import { listMarkerKind, listStart } from './listMarkers';
 import type { MarkWriter, MarkdownWriterState, NodeWriter } from './MarkdownWriterState';
 import { WriterOutput } from './writerOutput';
 
@@ -126,18 +127,39 @@ function codeDelimiter(node: PMNode, side: number): string {
   return result;
 }
 
-const BULLET_LISTS = new Set(['bulletList', 'taskList']);
 const LIST_ITEMS = new Set(['listItem', 'taskItem']);
+
+/** How many lists marked like `node` come right before it; an odd number means the other marker. */
+function adjacentListsOfKind(node: PMNode, parent: PMNode, index: number): number {
+  const kind = listMarkerKind(node);
+  let adjacent = 0;
+  while (index - adjacent > 0 && listMarkerKind(parent.child(index - adjacent - 1)) === kind) adjacent++;
+  return adjacent;
+}
 
 /**
  * Bullet items start with a hyphen; a bullet list that directly follows an
  * odd number of bullet lists uses an asterisk, or the reader would join them.
  */
 function bulletListWriter(state: MarkdownWriterState, node: PMNode, parent: PMNode, index: number): void {
-  let adjacent = 0;
-  while (index - adjacent > 0 && BULLET_LISTS.has(parent.child(index - adjacent - 1).type.name)) adjacent++;
-  const bullet = adjacent % 2 ? '* ' : '- ';
+  const bullet = adjacentListsOfKind(node, parent, index) % 2 ? '* ' : '- ';
   state.renderList(node, '  ', () => bullet);
+}
+
+/**
+ * Items numbered from the list's start, right-aligned to the last number,
+ * then ". "; ") " when the list directly follows an odd number of ordered
+ * lists, or the reader would join them.
+ */
+function orderedListWriter(state: MarkdownWriterState, node: PMNode, parent: PMNode, index: number): void {
+  const start = listStart(node);
+  const maxW = String(start + node.childCount - 1).length;
+  const space = state.repeat(' ', maxW + 2);
+  const separator = adjacentListsOfKind(node, parent, index) % 2 ? ') ' : '. ';
+  state.renderList(node, space, (i) => {
+    const nStr = String(start + i);
+    return state.repeat(' ', maxW - nStr.length) + nStr + separator;
+  });
 }
 
 /** Writers of the document's nodes. */
@@ -172,21 +194,11 @@ export const nodeWriters: Record<string, NodeWriter> = {
     state.closeBlock(node);
   },
   bulletList: bulletListWriter,
-  taskList: bulletListWriter,
-  orderedList(state, node, parent, index) {
-    const start: number = typeof node.attrs.start === 'number' ? node.attrs.start : 1;
-    const maxW = String(start + node.childCount - 1).length;
-    const space = state.repeat(' ', maxW + 2);
-    let adjacent = 0;
-    for (; index - adjacent > 0; adjacent++) {
-      if (parent.child(index - adjacent - 1).type.name !== node.type.name) break;
-    }
-    const separator = adjacent % 2 ? ') ' : '. ';
-    state.renderList(node, space, (i) => {
-      const nStr = String(start + i);
-      return state.repeat(' ', maxW - nStr.length) + nStr + separator;
-    });
+  taskList(state, node, parent, index) {
+    if (listMarkerKind(node) === 'ordered') orderedListWriter(state, node, parent, index);
+    else bulletListWriter(state, node, parent, index);
   },
+  orderedList: orderedListWriter,
   listItem(state, node) {
     state.renderItemContent(node);
   },
