@@ -78,11 +78,17 @@ export class MarkdownWriterState {
   closed: PMNode | null = null;
   /** True while the text of a plain URL link is written. */
   inAutolink: boolean | undefined = undefined;
-  /** True while the first text of a block is written (block-start escaping). */
+  /**
+   * True while the first text of a block, or of a line after a hard break,
+   * is written (block-start escaping: a line that starts like a heading, a
+   * list item or a quotation would end the paragraph there).
+   */
   atBlockStart = false;
   inTightList = false;
   /** True while a table is written. */
   inTable = false;
+  /** True while a block that must stay on one line is written (a table row, an ATX heading): hard breaks become HTML breaks. */
+  breaksAsHtml = false;
 
   output = new WriterOutput();
   /** Delimiter spans of the textblock being written, fixed when it ends. */
@@ -231,7 +237,7 @@ export class MarkdownWriterState {
     } else {
       this.render(node, parent, index);
     }
-    this.atBlockStart = false;
+    this.atBlockStart = node.type.name === this.options.hardBreakNodeName && !this.breaksAsHtml;
   }
 
   private isCodeMark(mark: Mark | undefined): boolean {

@@ -261,3 +261,27 @@ describe('ordered task lists keep their numbers', () => {
   // Like bullet lists of both kinds, the items stay in lists of one kind each, with their numbers.
   table([['task and plain items', '1. [ ] a\n2. b\n3. [x] c', '1. [ ] a\n\n\n2) b\n\n\n3. [x] c']]);
 });
+
+describe('a line after a hard break stays in its paragraph', () => {
+  savedTwice([
+    ['heading-like', 'Line one  \n\\# not a heading', 'Line one\\\n\\# not a heading'],
+    ['bullet-like', 'a  \n\\- b', 'a\\\n\\- b'],
+    ['plus-like', 'a  \n\\+ b', 'a\\\n\\+ b'],
+    ['quotation-like', 'a  \n\\> b', 'a\\\n\\> b'],
+    ['item-number-like', 'a  \n1\\. b', 'a\\\n1\\. b'],
+    ['setext-underline-like', 'a  \n\\===', 'a\\\n\\==='],
+    ['inside emphasis', '*a  \n\\# b*', '*a\\\n\\# b*'],
+    ['inside a quotation', '> a\\\n> \\- b', '> a\\\n> \\- b'],
+    ['in a list item', '- a\\\n  \\> b', '- a\\\n  \\> b'],
+  ]);
+});
+
+describe('a heading of several lines', () => {
+  savedTwice([
+    ['setext heading with a hard break', 'Title  \nsubtitle\n========', 'Title\\\nsubtitle\n==='],
+    ['second level', 'Title\\\nsubtitle\n---', 'Title\\\nsubtitle\n---'],
+    ['first line block-escaped', '\\- a  \nb\n===', '\\- a\\\nb\n==='],
+    ['line after the break block-escaped', 'a  \n\\# b\n===', 'a\\\n\\# b\n==='],
+    ['in a quotation', '> a\\\n> b\n> ===', '> a\\\n> b\n> ==='],
+  ]);
+});

@@ -64,6 +64,7 @@ function writeCell(state: MarkdownWriterState, cell: PMNode): void {
 /** Pipe table: every row on one line, the alignment row after the first. */
 export function serializeTable(state: MarkdownWriterState, node: PMNode): void {
   state.inTable = true;
+  state.breaksAsHtml = true;
   node.forEach((row, _, i) => {
     if (i) state.ensureNewLine();
     state.write('| ');
@@ -81,16 +82,52 @@ export function serializeTable(state: MarkdownWriterState, node: PMNode): void {
   });
   state.closeBlock(node);
   state.inTable = false;
+  state.breaksAsHtml = false;
+}
+
+/** Whether the hard break at `index` is written: something other than hard breaks follows it in its block. */
+function hardBreakWritten(parent: PMNode, index: number): boolean {
+  const type = parent.child(index).type;
+  for (let i = index + 1; i < parent.childCount; i++) if (parent.child(i).type !== type) return true;
+  return false;
 }
 
 function hardBreak(state: MarkdownWriterState, node: PMNode, parent: PMNode, index: number): void {
-  for (let i = index + 1; i < parent.childCount; i++) {
-    if (parent.child(i).type !== node.type) {
-      // A table row is one line: the break becomes an HTML line break there.
-      state.write(state.inTable ? '<br>' : '\\\n');
-      return;
-    }
+  // A table row or an ATX heading is one line: the break becomes an HTML line break there.
+  if (hardBreakWritten(parent, index)) state.write(state.breaksAsHtml ? '<br>' : '\\\n');
+}
+
+/** Whether the heading holds a hard break that is written (it cannot be written on one line). */
+function headingHasLineBreak(node: PMNode): boolean {
+  for (let i = 0; i < node.childCount; i++) if (node.child(i).type.name === 'hardBreak' && hardBreakWritten(node, i)) return true;
+  return false;
+}
+
+/**
+ * A heading is written "#" repeated level times, a space and its text. One of
+ * several lines (with a hard break) is written as a setext heading, its text
+ * underlined with "=" or "-", as an ATX heading ends at the line's end; levels
+ * three to six have no such form and get HTML line breaks instead.
+ */
+function headingWriter(state: MarkdownWriterState, node: PMNode): void {
+  const level: number = node.attrs.level;
+  if (level <= 2 && headingHasLineBreak(node)) {
+    state.renderInline(node);
+    state.ensureNewLine();
+    state.write(level === 1 ? '===' : '---');
+    state.closeBlock(node);
+    return;
   }
+  state.write(state.repeat('#', level) + ' ');
+  const outer = state.breaksAsHtml;
+  state.breaksAsHtml = true;
+  state.renderInline(node, false);
+  state.breaksAsHtml = outer;
+  // Hashes at the end of the text would be read as a closing sequence.
+  const tail = state.output.tail;
+  const closing = /(^|[ \t])(#+)$/.exec(tail);
+  if (closing) state.output.setTail(tail.slice(0, tail.length - closing[2].length) + '\\' + closing[2]);
+  state.closeBlock(node);
 }
 
 /** Whether the link is written as an autolink: a scheme, no title, its text exactly the href. */
@@ -174,15 +211,7 @@ export const nodeWriters: Record<string, NodeWriter> = {
   text(state, node) {
     state.text(node.text!, !state.inAutolink);
   },
-  heading(state, node) {
-    state.write(state.repeat('#', node.attrs.level) + ' ');
-    state.renderInline(node, false);
-    // Hashes at the end of the text would be read as a closing sequence.
-    const tail = state.output.tail;
-    const closing = /(^|[ \t])(#+)$/.exec(tail);
-    if (closing) state.output.setTail(tail.slice(0, tail.length - closing[2].length) + '\\' + closing[2]);
-    state.closeBlock(node);
-  },
+  heading: headingWriter,
   blockquote(state, node) {
     state.wrapBlock('> ', null, node, () => state.renderContent(node));
   },
