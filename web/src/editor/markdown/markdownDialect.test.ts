@@ -285,3 +285,16 @@ describe('a heading of several lines', () => {
     ['in a quotation', '> a\\\n> b\n> ===', '> a\\\n> b\n> ==='],
   ]);
 });
+
+describe('image and link text that looks like a number or a boolean stays text', () => {
+  savedTwice([
+    ['numeric alt', '![1](fig1.png)', '![1](fig1.png)'],
+    ['numeric title', '![chart](c.png "2024")', '![chart](c.png "2024")'],
+    ['numeric source', '![a](42)', '![a](42)'],
+    ['boolean-like alt, source and title', '![true](false "null")', '![true](false "null")'],
+    ['sized img tag with a numeric source', '<img src="7" width="20">', '<img src="7" width="20">'],
+    ['sized img tag with a numeric alt and title', '<img src="a.png" alt="0" title="1" width="2">', '<img src="a.png" alt="0" title="1" width="2">'],
+    ['link title of zero', '[a](http://e.com "0")', '[a](http://e.com "0")'],
+    ['link title of false', '[a](http://e.com "false")', '[a](http://e.com "false")'],
+  ]);
+});

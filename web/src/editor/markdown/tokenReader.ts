@@ -1,4 +1,3 @@
-import { fromString } from '@tiptap/core';
 import type { Attrs, Mark, Node as PMNode, Schema } from '@tiptap/pm/model';
 import { decodeHTMLAttribute } from 'entities';
 import { unescapeAll } from 'markdown-it/lib/common/utils.mjs';
@@ -11,11 +10,15 @@ import { linkEnd } from './writerRules';
 
 const TASK_BOX = /^<input class="task-list-item-checkbox"/;
 
-/** Attributes of an image node from its source, alternative text and title (null when absent). */
+/**
+ * Attributes of an image node from its source, alternative text and title
+ * (null when absent), kept as the text they are: an alt of "1" or a source
+ * of "42" is no number.
+ */
 function imageAttrs(src: string, alt: string | null, title: string | null, width?: string, height?: string): Attrs {
-  const attrs: Record<string, unknown> = { src: fromString(src) };
-  if (alt !== null) attrs.alt = fromString(alt);
-  if (title !== null) attrs.title = fromString(title);
+  const attrs: Record<string, unknown> = { src };
+  if (alt !== null) attrs.alt = alt;
+  if (title !== null) attrs.title = title;
   const w = parsePositiveInteger(width ?? '');
   const h = parsePositiveInteger(height ?? '');
   if (w !== null) attrs.width = w;
@@ -343,7 +346,7 @@ class InlineReader {
             break;
           }
           const attrs: Record<string, unknown> = { href };
-          if (title !== null) attrs.title = fromString(title);
+          if (title !== null) attrs.title = title;
           this.push(isSafeLinkTarget(href) ? marks.link.create(attrs) : null);
           break;
         }
