@@ -1,6 +1,7 @@
 import { createRequire } from 'node:module';
+import MarkdownIt from 'markdown-it';
 import { describe, expect, test } from 'vitest';
-import { commonMarkReader, shownMarkdown } from '../test/shownMarkdown';
+import { shownMarkdown } from '../test/shownMarkdown';
 import { normalizeMarkdown } from './normalizeMarkdown';
 
 const require = createRequire(import.meta.url);
@@ -25,7 +26,9 @@ describe('normalising is a fixed point over the CommonMark examples', () => {
 
 // A writer that loses the same content every time is still a fixed point:
 // what the written text shows must be what the original showed.
-const shown = (markdown: string) => shownMarkdown(markdown, commonMarkReader);
+const md = new MarkdownIt({ html: true });
+
+const shown = (markdown: string) => shownMarkdown(md, markdown);
 
 /** Examples whose written text shows differently, and why. */
 const differentlyShown: Record<number, string> = {

@@ -92,7 +92,7 @@ function hardBreakWritten(parent: PMNode, index: number): boolean {
   return false;
 }
 
-function hardBreak(state: MarkdownWriterState, node: PMNode, parent: PMNode, index: number): void {
+function hardBreak(state: MarkdownWriterState, _node: PMNode, parent: PMNode, index: number): void {
   // A table row or an ATX heading is one line: the break becomes an HTML line break there.
   if (hardBreakWritten(parent, index)) state.write(state.breaksAsHtml ? '<br>' : '\\\n');
 }
@@ -180,22 +180,31 @@ function adjacentListsOfKind(node: PMNode, parent: PMNode, index: number): numbe
  */
 function bulletListWriter(state: MarkdownWriterState, node: PMNode, parent: PMNode, index: number): void {
   const bullet = adjacentListsOfKind(node, parent, index) % 2 ? '* ' : '- ';
-  state.renderList(node, '  ', () => bullet);
+  state.renderList(node, () => bullet);
 }
 
+/** The largest item number Markdown reads (nine digits). */
+const MAX_ITEM_NUMBER = 999_999_999;
+
 /**
- * Items numbered from the list's start, right-aligned to the last number,
- * then ". "; ") " when the list directly follows an odd number of ordered
- * lists, or the reader would join them.
+ * Items numbered from the list's start and right-aligned to the widest
+ * number, each item's further lines indented to where its own text begins.
+ * The padding stays below four spaces (code); the first item written on the
+ * line of the item holding the list gets none, which would move where that
+ * item's own text begins. Only the first number is read, so items past the
+ * largest readable number repeat it. A list directly after an odd number of
+ * ordered lists uses ")", or the reader would join them.
  */
 function orderedListWriter(state: MarkdownWriterState, node: PMNode, parent: PMNode, index: number): void {
   const start = listStart(node);
-  const maxW = String(start + node.childCount - 1).length;
-  const space = state.repeat(' ', maxW + 2);
+  const numberAt = (i: number) => String(Math.min(start + i, MAX_ITEM_NUMBER));
+  const width = numberAt(node.childCount - 1).length;
+  const onMarkerLine = index === 0 && LIST_ITEMS.has(parent.type.name);
   const separator = adjacentListsOfKind(node, parent, index) % 2 ? ') ' : '. ';
-  state.renderList(node, space, (i) => {
-    const nStr = String(start + i);
-    return state.repeat(' ', maxW - nStr.length) + nStr + separator;
+  state.renderList(node, (i) => {
+    const number = numberAt(i);
+    const padding = i === 0 && onMarkerLine ? 0 : Math.min(width - number.length, 3);
+    return state.repeat(' ', padding) + number + separator;
   });
 }
 
@@ -218,8 +227,9 @@ export const nodeWriters: Record<string, NodeWriter> = {
   horizontalRule(state, node, parent, index) {
     // At the top of the file "---" could open frontmatter; the whole-document writer
     // makes it "***" when a later "---" line would close it.
-    // Right after a list marker, a rule of hyphens or asterisks would make the whole line one rule.
-    state.write(index === 0 && LIST_ITEMS.has(parent.type.name) ? '___' : '---');
+    // Right after a list marker, a rule of hyphens or asterisks would make the whole line one rule;
+    // right under a line of text in a tight item, hyphens would make that text a heading.
+    state.write(LIST_ITEMS.has(parent.type.name) && (index === 0 || state.inTightList) ? '___' : '---');
     state.closeBlock(node);
   },
   bulletList: bulletListWriter,
@@ -275,7 +285,8 @@ export const nodeWriters: Record<string, NodeWriter> = {
     state.closeBlock(node);
   },
   rawHtmlInline(state, node) {
-    state.write(node.attrs.html ?? '');
+    // A tag (or a kept link source) over several lines continues on the block's own line prefix.
+    state.text(node.attrs.html ?? '', false);
   },
 };
 

@@ -1,19 +1,12 @@
-import MarkdownIt from 'markdown-it';
-import footnotePlugin from 'markdown-it-footnote';
-import taskListPlugin from 'markdown-it-task-lists';
-
-/** Stock markdown-it, as CommonMark readers see a file. */
-export const commonMarkReader = new MarkdownIt({ html: true });
-/** Stock markdown-it with the plugins of the dialect's extensions (task lists, footnotes). */
-export const dialectReader = new MarkdownIt({ html: true }).use(footnotePlugin).use(taskListPlugin);
+import type MarkdownIt from 'markdown-it';
 
 /**
- * What `md` shows for `markdown`, with the differences the editor's
- * deliberate choices make folded away: white space (joined paragraph lines
- * look alike), emphasis inside or beside the same emphasis (it looks the
- * same) and the paragraphs of task items (task lists are written tight).
+ * What a reader sees of `markdown` rendered by `md`: white space folded
+ * (joined paragraph lines look alike), emphasis inside or beside the same
+ * emphasis joined (it looks the same) and the paragraphs of task items shown
+ * bare (task lists are written tight).
  */
-export function shownMarkdown(markdown: string, md: MarkdownIt = dialectReader): string {
+export function shownMarkdown(md: MarkdownIt, markdown: string): string {
   const body = new DOMParser().parseFromString(md.render(markdown), 'text/html').body;
   for (const tag of ['em', 'strong']) {
     for (const inner of [...body.querySelectorAll(`${tag} ${tag}`)]) inner.replaceWith(...inner.childNodes);
