@@ -56,13 +56,26 @@ const CONTINUABLE_BLOCKS = new Set(['paragraph', 'blockquote', 'bulletList', 'or
  */
 const PARAGRAPH_INTERRUPTERS = new Set(['heading', 'codeBlock', 'blockquote', 'bulletList', 'orderedList', 'taskList', 'horizontalRule']);
 
+/** Whether the list's first item writes nothing after its marker (its first block is an empty paragraph). */
+function startsWithEmptyItem(list: PMNode): boolean {
+  const item = list.firstChild;
+  if (!item || item.type.name === 'taskItem') return false;
+  const first = item.firstChild;
+  return !first || (first.type.name === 'paragraph' && first.content.size === 0);
+}
+
 /** Whether `next` can follow `prev` inside a list item on the next line, with no blank line between. */
 function followsWithoutBlankLine(prev: PMNode, next: PMNode): boolean {
   if (SELF_CLOSING_BLOCKS.has(prev.type.name)) return true;
   if (prev.type.name === 'rawHtmlBlock') return endsAtItsLastLine(prev.textContent);
   if (!CONTINUABLE_BLOCKS.has(prev.type.name)) return false;
   if (listMarkerKind(next) === 'ordered' && listStart(next) !== 1) return false;
+  // An empty first item cannot end a paragraph ("-" under text underlines it as a heading).
+  if (listMarkerKind(next) && startsWithEmptyItem(next)) return false;
   switch (next.type.name) {
+    case 'blockquote':
+      // A quotation right under another would continue it.
+      return prev.type.name !== 'blockquote';
     case 'rawHtmlBlock':
       return interruptsParagraph(next.textContent);
     case 'table':
@@ -434,8 +447,8 @@ export class MarkdownWriterState {
    * are indented by the marker's width, where its content begins.
    */
   renderList(node: PMNode, marker: (index: number) => string): void {
+    // Inside a list item, whether a blank line comes before is the item's choice (renderItemContent).
     if (this.closed && listMarkerKind(this.closed) === listMarkerKind(node)) this.flushClose(3);
-    else if (this.inTightList) this.flushClose(1);
 
     const isTight = typeof node.attrs.tight !== 'undefined' ? node.attrs.tight : this.options.tightLists;
     const prevTight = this.inTightList;

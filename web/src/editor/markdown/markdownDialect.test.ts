@@ -346,3 +346,14 @@ describe('image and link text that looks like a number or a boolean stays text',
     ['link title of false', '[a](http://e.com "false")', '[a](http://e.com "false")'],
   ]);
 });
+
+describe('blocks of a tight list item that would merge stay apart', () => {
+  savedTwice([
+    ['two quotations in a task item', '- [ ] Buy\n  > quote\n\n  > quote2', '- [ ] Buy\n  > quote\n\n  > quote2'],
+    ['a sub-list after an HTML block', '- <div>note</div>\n\n  - sub item', '- <div>note</div>\n\n  - sub item'],
+    ['a sub-list of an empty item after text', '- [ ] task\n\n  -', '- [ ] task\n\n  - '],
+    ['an empty ordered item after text', '- [ ] task\n\n  1.', '- [ ] task\n\n  1. '],
+    ['an ordered sub-list not from 1 after text', '- [x] Done\n\n  9. note', '- [x] Done\n\n  9. note'],
+    ['a quotation after a quotation in a bullet item', '- <!-- c -->\n  > a\n\n  > b', '- <!-- c -->\n  > a\n\n  > b'],
+  ]);
+});
