@@ -117,6 +117,8 @@ export class MarkdownWriterState {
   private spans: DelimiterSpan[] = [];
   private openSpans: DelimiterSpan[] = [];
   private inlineDepth = 0;
+  /** The inline content last asked about and where its run of what shows nothing at its end begins. */
+  private blankTail: { parent: PMNode | null; from: number } = { parent: null, from: 0 };
 
   constructor(
     readonly nodes: Record<string, NodeWriter>,
@@ -175,7 +177,23 @@ export class MarkdownWriterState {
   write(content?: string): void {
     this.flushClose();
     if (this.delim && this.atBlank()) this.output.append(this.delim);
-    if (content) this.output.append(content);
+    if (content) {
+      this.escapeBangBefore(content);
+      this.output.append(content);
+    }
+  }
+
+  /**
+   * An exclamation mark of the text right before a bracket written as
+   * syntax (a link, a wikilink, a footnote reference) would make an image of
+   * it: it gets a backslash.
+   */
+  private escapeBangBefore(syntax: string): void {
+    if (syntax[0] !== '[' || this.output.lastChar !== '!') return;
+    const backslashes = /(\\*)!$/.exec(this.output.tail)?.[1].length ?? 0;
+    if (backslashes % 2) return;
+    this.output.dropLast();
+    this.output.append('\\!');
   }
 
   closeBlock(node: PMNode): void {
@@ -187,11 +205,7 @@ export class MarkdownWriterState {
     const lines = text.split('\n');
     for (let i = 0; i < lines.length; i++) {
       this.write();
-      // An exclamation mark right before a link's bracket would make it an image.
-      if (!escape && lines[i][0] === '[' && /(^|[^\\])!$/.test(this.output.lastTwo)) {
-        this.output.dropLast();
-        this.output.append('\\!');
-      }
+      if (!escape) this.escapeBangBefore(lines[i]);
       this.output.append(escape ? this.esc(lines[i], this.atBlockStart) : lines[i]);
       if (i !== lines.length - 1) this.output.append('\n');
     }
@@ -294,9 +308,30 @@ export class MarkdownWriterState {
     if (!node.isText) return node;
     let text = node.text!;
     if (index === 0) text = text.replace(/^[ \t]+/, '');
-    if (index === parent.childCount - 1) text = text.replace(/[ \t]+$/, '');
+    if (this.showsNothingAfter(parent, index)) text = text.replace(/[ \t]+$/, '');
     if (text === node.text) return node;
     return text ? node.type.schema.text(text, node.marks) : null;
+  }
+
+  /** Whether `node` shows nothing at the end of a block: a hard break, or spaces and tabs outside code. */
+  private blankAtBlockEnd(node: PMNode): boolean {
+    if (node.type.name === this.options.hardBreakNodeName) return true;
+    return node.isText && /^[ \t]*$/.test(node.text!) && !node.marks.some((m) => this.isCodeMark(m));
+  }
+
+  /**
+   * Whether nothing visible follows the child at `index` of `parent`'s
+   * inline content: only hard breaks and spaces, which a block does not show
+   * at its end (a hard break there is not written, or its backslash would
+   * be read as text before a blank line).
+   */
+  showsNothingAfter(parent: PMNode, index: number): boolean {
+    if (this.blankTail.parent !== parent) {
+      let from = parent.childCount;
+      while (from > 0 && this.blankAtBlockEnd(parent.child(from - 1))) from--;
+      this.blankTail = { parent, from };
+    }
+    return index + 1 >= this.blankTail.from;
   }
 
   /** The first `count` marks reordered so that mixable marks already open keep their places. */

@@ -31,7 +31,7 @@ export function escapeMarkdown(str: string, startOfLine = false): string {
   if (str.indexOf('<') >= 0) str = str.replace(MARKUP_LIKE, '\\<');
   if (startOfLine) {
     str = str
-      .replace(/^(\+[ ]|[-*>])/, '\\$&')
+      .replace(/^(\+(?=[ \t]|$)|[-*>])/, '\\$&')
       .replace(/^(\s*)(#{1,6})(\s|$)/, '$1\\$2$3')
       .replace(/^(\s*\d{1,9})([.)])(\s|$)/, '$1\\$2$3')
       // A line of "=" after a hard break would underline the lines before as a heading.

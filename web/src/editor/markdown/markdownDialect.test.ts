@@ -240,16 +240,16 @@ describe('raw HTML', () => {
 
 // Each case: Markdown read, then its first save, whose own save must give the
 // same text again; markdown-it (with the task-list and footnote plugins) shows
-// the saved text as it shows the original.
-type SaveCase = [name: string, input: string, saved: string];
+// the saved text as it shows the original, unless the case says why not.
+type SaveCase = [name: string, input: string, saved: string, shownOtherwise?: string];
 
 const stock = new MarkdownIt({ html: true }).use(footnotePlugin).use(taskListPlugin);
 
 function savedTwice(cases: SaveCase[]) {
-  test.each(cases)('%s', (_name, input, saved) => {
+  test.each(cases)('%s', (_name, input, saved, shownOtherwise) => {
     expect(normalizeMarkdown(input)).toBe(saved);
     expect(normalizeMarkdown(saved)).toBe(saved);
-    expect(shownMarkdown(stock, saved)).toBe(shownMarkdown(stock, input));
+    if (!shownOtherwise) expect(shownMarkdown(stock, saved)).toBe(shownMarkdown(stock, input));
   });
 }
 
@@ -293,6 +293,53 @@ describe('tight items holding tables, rules and HTML blocks', () => {
     ['text under a comment of two lines', '1. a\n   <!-- x\n   y -->\n   z\n2. b', '1. a\n   <!-- x\n   y -->\n   z\n2. b'],
     ['text under a script block', '- <script>\n  x\n  </script>\n  y\n- b', '- <script>\n  x\n  </script>\n  y\n- b'],
     ['a rule under a processing instruction', '- <?x?>\n  ***\n- b', '- <?x?>\n  ___\n- b'],
+  ]);
+});
+
+describe('sized images on lines of their own', () => {
+  savedTwice([
+    ['two stay apart', '<img src="a.png" width="3">\n\n<img src="b.png" width="3">', '<img src="a.png" width="3">\n\n<img src="b.png" width="3">'],
+    ['indented, with spaces after', '<img src="a.png" width="3">\n\n  <img src="b.png" height=2>  \n\nx', '<img src="a.png" width="3">\n\n<img src="b.png" height="2">\n\nx'],
+    ['two in a quotation stay apart', '> <img src="a.png" width="3">\n>\n> <img src="b.png" width="3">', '> <img src="a.png" width="3">\n>\n> <img src="b.png" width="3">'],
+  ]);
+});
+
+describe('what ends a block', () => {
+  const trailingBreak = 'a hard break with nothing visible after it is not written';
+  savedTwice([
+    ['an empty code block in a quotation', '> ```\n> ```', '> ```\n> ```'],
+    ['an empty code block in a list item', '- ```\n  ```\n- b', '- ```\n  ```\n- b'],
+    ['a hard break before a space given as a reference', 'a\\\n&#32;', 'a', trailingBreak],
+    ['hard breaks between spaces given as references', '*a*\\\n&#32;\\\n&#32;', '*a*', trailingBreak],
+    ['a hard break before code of a space is kept', 'a\\\n` `', 'a\\\n` `'],
+  ]);
+});
+
+describe('an exclamation mark before brackets', () => {
+  savedTwice([
+    ['before a wikilink and parentheses', '\\![[y]](t)', '\\![[y]](t)'],
+    ['before a footnote reference and parentheses', '\\![^1](t)\n\n[^1]: n', '\\![^1](t)\n\n[^1]: n'],
+    ['after an escaped backslash', '\\\\\\![[y]](t)', '\\\\\\![[y]](t)'],
+    ['before a link after an escaped backslash', '\\\\\\![y](t)', '\\\\\\![y](t)'],
+    ['before a link of white space', '\\![ ](t)', '\\![ ](t)'],
+  ]);
+});
+
+describe('a plus sign at the start of a block', () => {
+  savedTwice([
+    ['alone', '\\+', '\\+'],
+    ['before a tab', '\\+\tx', '\\+\tx'],
+    ['alone in a list item', '- \\+', '- \\+'],
+    ['before a letter, as typed', '+x', '+x'],
+  ]);
+});
+
+describe('inline code of spaces', () => {
+  savedTwice([
+    ['one space', '` `', '` `'],
+    ['two spaces, not widened', '`  `', '`  `'],
+    ['three spaces, as the reader takes them: one', 'a `   ` b', 'a ` ` b'],
+    ['five spaces, as the reader takes them: three', '`     `', '`     `'],
   ]);
 });
 

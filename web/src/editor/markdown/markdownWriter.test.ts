@@ -161,3 +161,16 @@ describe('blocks of a tight list item', () => {
     expect(writeMarkdown(document)).toBe(expected);
   });
 });
+
+// Code of spaces alone reads back as written: markdown-it strips a space
+// from each end of code of three characters or more, spaces alone included.
+describe('inline code of spaces', () => {
+  test.each([
+    [' ', '` `'],
+    ['  ', '`  `'],
+    ['   ', '`     `'],
+    ['    ', '`      `'],
+  ])('%j', (text, expected) => {
+    expect(writeMarkdown(doc(p('a', code(text), 'b')))).toBe('a' + expected + 'b');
+  });
+});

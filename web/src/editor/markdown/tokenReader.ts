@@ -233,15 +233,17 @@ class TokenReader {
     this.builder.close(opened);
   }
 
-  /** A lone sized img tag standing as a block: an image in a paragraph of its own. */
+  /**
+   * A lone sized img tag standing as a block (the raw-HTML reader leaves
+   * only those as HTML blocks): an image in a paragraph of its own, so that
+   * images on lines of their own stay apart.
+   */
   private htmlBlock(html: string): void {
-    const start = html.indexOf('<');
-    const end = html.lastIndexOf('>') + 1;
-    const attrs = imageFromTag(html.slice(start, end));
-    if (start > 0) this.builder.text(html.slice(0, start), []);
-    if (attrs) this.builder.leaf(this.nodes.image.create(attrs), []);
-    const after = html.slice(end).replace(/^\n/, '');
-    if (after) this.builder.text(after, []);
+    const attrs = imageFromTag(html);
+    if (!attrs) return;
+    const opened = this.builder.open(this.nodes.paragraph, null, []);
+    this.builder.leaf(this.nodes.image.create(attrs), []);
+    this.builder.close(opened);
   }
 
   /** Whether a task item's box is ticked (the box is the first child of its first paragraph). */

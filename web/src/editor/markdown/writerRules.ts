@@ -23,7 +23,8 @@ export function serializeCodeFence(state: MarkdownWriterState, node: PMNode): vo
   const fence = '`'.repeat(Math.max(3, longestBacktickRun(text) + 1));
   const language = typeof node.attrs.language === 'string' ? node.attrs.language : '';
   state.write(fence + language + '\n');
-  state.text(text, false);
+  // An empty block has no line of its own between the fences.
+  if (text) state.text(text, false);
   // The reader drops one final line break, so text that ends with one needs another.
   if (text.endsWith('\n') || !state.atBlank()) state.output.append('\n');
   state.write(fence);
@@ -85,21 +86,18 @@ export function serializeTable(state: MarkdownWriterState, node: PMNode): void {
   state.breaksAsHtml = false;
 }
 
-/** Whether the hard break at `index` is written: something other than hard breaks follows it in its block. */
-function hardBreakWritten(parent: PMNode, index: number): boolean {
-  const type = parent.child(index).type;
-  for (let i = index + 1; i < parent.childCount; i++) if (parent.child(i).type !== type) return true;
-  return false;
-}
-
+/** A hard break is written only when something visible follows it in its block. */
 function hardBreak(state: MarkdownWriterState, _node: PMNode, parent: PMNode, index: number): void {
+  if (state.showsNothingAfter(parent, index)) return;
   // A table row or an ATX heading is one line: the break becomes an HTML line break there.
-  if (hardBreakWritten(parent, index)) state.write(state.breaksAsHtml ? '<br>' : '\\\n');
+  state.write(state.breaksAsHtml ? '<br>' : '\\\n');
 }
 
 /** Whether the heading holds a hard break that is written (it cannot be written on one line). */
-function headingHasLineBreak(node: PMNode): boolean {
-  for (let i = 0; i < node.childCount; i++) if (node.child(i).type.name === 'hardBreak' && hardBreakWritten(node, i)) return true;
+function headingHasLineBreak(state: MarkdownWriterState, node: PMNode): boolean {
+  for (let i = 0; i < node.childCount; i++) {
+    if (node.child(i).type.name === 'hardBreak' && !state.showsNothingAfter(node, i)) return true;
+  }
   return false;
 }
 
@@ -111,7 +109,7 @@ function headingHasLineBreak(node: PMNode): boolean {
  */
 function headingWriter(state: MarkdownWriterState, node: PMNode): void {
   const level: number = node.attrs.level;
-  if (level <= 2 && headingHasLineBreak(node)) {
+  if (level <= 2 && headingHasLineBreak(state, node)) {
     state.renderInline(node);
     state.ensureNewLine();
     state.write(level === 1 ? '===' : '---');
@@ -156,8 +154,9 @@ function codeDelimiter(node: PMNode, side: number): string {
   const text = node.isText ? node.text! : '';
   const len = longestBacktickRun(text);
   // A space pads the inside when the code holds backticks, or when it starts
-  // and ends with a space (which the reader would otherwise strip).
-  const pad = len > 0 || (text.length > 1 && text[0] === ' ' && text[text.length - 1] === ' ' && /[^ ]/.test(text));
+  // and ends with a space around at least one more character (the reader
+  // strips one space from each end then, also from spaces alone).
+  const pad = len > 0 || (text.length > 2 && text[0] === ' ' && text[text.length - 1] === ' ');
   let result = pad && side > 0 ? ' `' : '`';
   for (let i = 0; i < len; i++) result += '`';
   if (pad && side < 0) result += ' ';
