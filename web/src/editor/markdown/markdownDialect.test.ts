@@ -358,3 +358,65 @@ describe('emphasis beside emphasis of the same character', () => {
     ['bold inside italic after italic', '_h_***|m***', '*h|**m***', 'the bold cannot open after a letter before punctuation: it moves onto the word'],
   ]);
 });
+
+describe('ordered task lists keep their numbers', () => {
+  savedTwice([
+    ['ordered task list', '1. [ ] Step one\n2. [x] Step two', '1. [ ] Step one\n2. [x] Step two'],
+    ['from another start, right-aligned', '9) [ ] a\n10) [X] b', ' 9. [ ] a\n10. [x] b'],
+    ['with a nested ordered task list', '1. [ ] a\n   1. [x] b', '1. [ ] a\n   1. [x] b'],
+    ['after an ordered list', '1. a\n\n\n1) [ ] b', '1. a\n\n\n1) [ ] b'],
+    ['after a bullet task list', '- [ ] a\n\n1. [ ] b', '- [ ] a\n\n1. [ ] b'],
+    ['in a paragraph item, not from 1', '- a\n\n  2. [ ] b', '- a\n\n  2. [ ] b'],
+    ['empty ordered task items', '1. [ ]\n2. [x] b', '1. [ ] \n2. [x] b'],
+  ]);
+  // Like bullet lists of both kinds, the items stay in lists of one kind each, with their numbers.
+  table([['task and plain items', '1. [ ] a\n2. b\n3. [x] c', '1. [ ] a\n\n\n2) b\n\n\n3. [x] c']]);
+});
+
+describe('a line after a hard break stays in its paragraph', () => {
+  savedTwice([
+    ['heading-like', 'Line one  \n\\# not a heading', 'Line one\\\n\\# not a heading'],
+    ['bullet-like', 'a  \n\\- b', 'a\\\n\\- b'],
+    ['plus-like', 'a  \n\\+ b', 'a\\\n\\+ b'],
+    ['quotation-like', 'a  \n\\> b', 'a\\\n\\> b'],
+    ['item-number-like', 'a  \n1\\. b', 'a\\\n1\\. b'],
+    ['setext-underline-like', 'a  \n\\===', 'a\\\n\\==='],
+    ['inside emphasis', '*a  \n\\# b*', '*a\\\n\\# b*'],
+    ['inside a quotation', '> a\\\n> \\- b', '> a\\\n> \\- b'],
+    ['in a list item', '- a\\\n  \\> b', '- a\\\n  \\> b'],
+  ]);
+});
+
+describe('a heading of several lines', () => {
+  savedTwice([
+    ['setext heading with a hard break', 'Title  \nsubtitle\n========', 'Title\\\nsubtitle\n==='],
+    ['second level', 'Title\\\nsubtitle\n---', 'Title\\\nsubtitle\n---'],
+    ['first line block-escaped', '\\- a  \nb\n===', '\\- a\\\nb\n==='],
+    ['line after the break block-escaped', 'a  \n\\# b\n===', 'a\\\n\\# b\n==='],
+    ['in a quotation', '> a\\\n> b\n> ===', '> a\\\n> b\n> ==='],
+  ]);
+});
+
+describe('image and link text that looks like a number or a boolean stays text', () => {
+  savedTwice([
+    ['numeric alt', '![1](fig1.png)', '![1](fig1.png)'],
+    ['numeric title', '![chart](c.png "2024")', '![chart](c.png "2024")'],
+    ['numeric source', '![a](42)', '![a](42)'],
+    ['boolean-like alt, source and title', '![true](false "null")', '![true](false "null")'],
+    ['sized img tag with a numeric source', '<img src="7" width="20">', '<img src="7" width="20">'],
+    ['sized img tag with a numeric alt and title', '<img src="a.png" alt="0" title="1" width="2">', '<img src="a.png" alt="0" title="1" width="2">'],
+    ['link title of zero', '[a](http://e.com "0")', '[a](http://e.com "0")'],
+    ['link title of false', '[a](http://e.com "false")', '[a](http://e.com "false")'],
+  ]);
+});
+
+describe('blocks of a tight list item that would merge stay apart', () => {
+  savedTwice([
+    ['two quotations in a task item', '- [ ] Buy\n  > quote\n\n  > quote2', '- [ ] Buy\n  > quote\n\n  > quote2'],
+    ['a sub-list after an HTML block', '- <div>note</div>\n\n  - sub item', '- <div>note</div>\n\n  - sub item'],
+    ['a sub-list of an empty item after text', '- [ ] task\n\n  -', '- [ ] task\n\n  - '],
+    ['an empty ordered item after text', '- [ ] task\n\n  1.', '- [ ] task\n\n  1. '],
+    ['an ordered sub-list not from 1 after text', '- [x] Done\n\n  9. note', '- [x] Done\n\n  9. note'],
+    ['a quotation after a quotation in a bullet item', '- <!-- c -->\n  > a\n\n  > b', '- <!-- c -->\n  > a\n\n  > b'],
+  ]);
+});
