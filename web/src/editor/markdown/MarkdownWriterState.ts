@@ -1,7 +1,7 @@
 import { Mark, type Node as PMNode } from '@tiptap/pm/model';
 import { delimitersValid, fixDelimiters } from './delimiterRuns';
 import { escapeMarkdown } from './escapeMarkdown';
-import { interruptsParagraph } from './htmlBlockStart';
+import { endsAtItsMarker, interruptsParagraph } from './htmlBlockStart';
 import { WriterOutput } from './writerOutput';
 
 /** Writes one node into the state. */
@@ -31,6 +31,9 @@ export interface WriterOptions {
 /** Output is committed once the editable tail is at least this long and no inline delimiters are open. */
 const COMMIT_THRESHOLD = 4096;
 
+/** List item types. */
+const LIST_ITEMS = new Set(['listItem', 'taskItem']);
+
 /** List types written with the same bullet. */
 const BULLETS = new Set(['bulletList', 'taskList']);
 
@@ -57,10 +60,31 @@ const CONTINUABLE_BLOCKS = new Set(['paragraph', 'blockquote', 'bulletList', 'or
  */
 const PARAGRAPH_INTERRUPTERS = new Set(['heading', 'codeBlock', 'blockquote', 'bulletList', 'taskList']);
 
+/**
+ * Whether the last line written for a quotation or list may be continued by
+ * the next line: only a paragraph with text takes a lazy continuation line (an
+ * empty quotation or an empty last item ends at the next line that does not
+ * belong to it), or the line of a task item's box.
+ */
+function endsInOpenParagraph(container: PMNode): boolean {
+  let last: PMNode | null = container;
+  while (last && last.type.name !== 'paragraph' && CONTINUABLE_BLOCKS.has(last.type.name)) {
+    let child: PMNode | null = last.lastChild;
+    while (child && LIST_ITEMS.has(child.type.name)) {
+      if (child.type.name === 'taskItem' && child.childCount === 1) return true;
+      child = child.lastChild;
+    }
+    last = child;
+  }
+  return !!last && last.type.name === 'paragraph' && last.content.size > 0;
+}
+
 /** Whether `next` can follow `prev` inside a list item on the next line, with no blank line between. */
 function followsWithoutBlankLine(prev: PMNode, next: PMNode): boolean {
   if (SELF_CLOSING_BLOCKS.has(prev.type.name)) return true;
+  if (prev.type.name === 'rawHtmlBlock') return endsAtItsMarker(prev.textContent);
   if (!CONTINUABLE_BLOCKS.has(prev.type.name)) return false;
+  if (prev.type.name !== 'paragraph' && !endsInOpenParagraph(prev)) return true;
   if (next.type.name === 'orderedList') return (next.attrs.start ?? 1) === 1;
   if (next.type.name === 'rawHtmlBlock') return interruptsParagraph(next.textContent);
   return PARAGRAPH_INTERRUPTERS.has(next.type.name);

@@ -332,7 +332,8 @@ class InlineReader {
           const end = emptyLinkEnd(children, i);
           if (end !== null) {
             // A link without visible text has nothing to carry the link: it is kept as its source.
-            const text = children.slice(i + 1, end).map((t) => (t.type === 'softbreak' ? ' ' : t.content)).join('');
+            // Line breaks (soft ones, or given as character references) show as spaces and are kept as such.
+            const text = children.slice(i + 1, end).map((t) => (t.type === 'softbreak' ? ' ' : t.content.replace(/\n/g, ' '))).join('');
             this.leaf(nodes.rawHtmlInline.create({ html: `[${text}${linkEnd(href, title)}` }));
             i = end;
             break;

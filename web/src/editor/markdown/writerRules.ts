@@ -1,5 +1,6 @@
 import type { Mark, Node as PMNode } from '@tiptap/pm/model';
 import { serializeImage } from '../image/imageMarkdown';
+import { destinationBeforeTitle } from './inlineWriting';
 import type { MarkWriter, MarkdownWriterState, NodeWriter } from './MarkdownWriterState';
 import { WriterOutput } from './writerOutput';
 
@@ -111,7 +112,7 @@ export function linkDestination(href: string): string {
 
 /** What closes a link written inline: `](destination "title")`. */
 export function linkEnd(href: string, title: string | null): string {
-  return '](' + linkDestination(href) + (title ? ` "${title.replace(/"/g, '\\"')}"` : '') + ')';
+  return '](' + destinationBeforeTitle(linkDestination(href), title) + (title ? ` "${title.replace(/"/g, '\\"')}"` : '') + ')';
 }
 
 function codeDelimiter(node: PMNode, side: number): string {
