@@ -1,7 +1,7 @@
 import { Mark, type Node as PMNode } from '@tiptap/pm/model';
 import { delimitersValid, fixDelimiters } from './delimiterRuns';
 import { escapeMarkdown } from './escapeMarkdown';
-import { endsAtItsMarker, interruptsParagraph } from './htmlBlockStart';
+import { endsAtItsLastLine, interruptsParagraph } from './htmlBlockStart';
 import { WriterOutput } from './writerOutput';
 
 /** Writes one node into the state. */
@@ -56,9 +56,10 @@ const CONTINUABLE_BLOCKS = new Set(['paragraph', 'blockquote', 'bulletList', 'or
 /**
  * Blocks that may start right after such a line and end it (an ordered list
  * only from 1; a list after a list of its kind starts anew because adjacent
- * lists alternate their markers).
+ * lists alternate their markers; a rule in a list item is written "___",
+ * which no text above turns into a heading).
  */
-const PARAGRAPH_INTERRUPTERS = new Set(['heading', 'codeBlock', 'blockquote', 'bulletList', 'taskList']);
+const PARAGRAPH_INTERRUPTERS = new Set(['heading', 'codeBlock', 'blockquote', 'bulletList', 'taskList', 'horizontalRule']);
 
 /**
  * Whether the last line written for a quotation or list may be continued by
@@ -82,12 +83,21 @@ function endsInOpenParagraph(container: PMNode): boolean {
 /** Whether `next` can follow `prev` inside a list item on the next line, with no blank line between. */
 function followsWithoutBlankLine(prev: PMNode, next: PMNode): boolean {
   if (SELF_CLOSING_BLOCKS.has(prev.type.name)) return true;
-  if (prev.type.name === 'rawHtmlBlock') return endsAtItsMarker(prev.textContent);
+  if (prev.type.name === 'rawHtmlBlock') return endsAtItsLastLine(prev.textContent);
   if (!CONTINUABLE_BLOCKS.has(prev.type.name)) return false;
+  // After a quotation or list whose last line no text can continue, any block starts on the next line.
   if (prev.type.name !== 'paragraph' && !endsInOpenParagraph(prev)) return true;
-  if (next.type.name === 'orderedList') return (next.attrs.start ?? 1) === 1;
-  if (next.type.name === 'rawHtmlBlock') return interruptsParagraph(next.textContent);
-  return PARAGRAPH_INTERRUPTERS.has(next.type.name);
+  switch (next.type.name) {
+    case 'orderedList':
+      return (next.attrs.start ?? 1) === 1;
+    case 'rawHtmlBlock':
+      return interruptsParagraph(next.textContent);
+    case 'table':
+      // Its rows would be read as more text of the last line of a quotation or a list.
+      return prev.type.name === 'paragraph';
+    default:
+      return PARAGRAPH_INTERRUPTERS.has(next.type.name);
+  }
 }
 
 /**
@@ -440,8 +450,11 @@ export class MarkdownWriterState {
     if (changed) this.output.setTail(tail);
   }
 
-  /** Render a list: `delim` indents continuation lines, `firstDelim(i)` starts item i. */
-  renderList(node: PMNode, delim: string, firstDelim: (index: number) => string): void {
+  /**
+   * Render a list: `marker(i)` starts item i, and the item's further lines
+   * are indented by the marker's width, where its content begins.
+   */
+  renderList(node: PMNode, marker: (index: number) => string): void {
     if (this.closed && (this.closed.type === node.type || (BULLETS.has(this.closed.type.name) && BULLETS.has(node.type.name)))) this.flushClose(3);
     else if (this.inTightList) this.flushClose(1);
 
@@ -450,7 +463,8 @@ export class MarkdownWriterState {
     this.inTightList = isTight;
     node.forEach((child, _, i) => {
       if (i && isTight) this.flushClose(1);
-      this.wrapBlock(delim, firstDelim(i), node, () => this.render(child, node, i));
+      const first = marker(i);
+      this.wrapBlock(this.repeat(' ', first.length), first, node, () => this.render(child, node, i));
     });
     this.inTightList = prevTight;
   }

@@ -1,4 +1,8 @@
+import MarkdownIt from 'markdown-it';
+import footnotePlugin from 'markdown-it-footnote';
+import taskListPlugin from 'markdown-it-task-lists';
 import { describe, expect, test } from 'vitest';
+import { shownMarkdown } from '../test/shownMarkdown';
 import { normalizeMarkdown } from './normalizeMarkdown';
 
 // Each case: Markdown read, then the Markdown written back, which a second
@@ -245,5 +249,71 @@ describe('raw HTML', () => {
     ['inline tags around text', 'a <b>bold</b> c'],
     ['inline comment', 'a <!-- c --> b'],
     ['script is only text', '<script>alert(1)</script>'],
+  ]);
+});
+
+// Each case: Markdown read, then its first save, whose own save must give the
+// same text again; markdown-it (with the task-list and footnote plugins) shows
+// the saved text as it shows the original.
+type SaveCase = [name: string, input: string, saved: string];
+
+const stock = new MarkdownIt({ html: true }).use(footnotePlugin).use(taskListPlugin);
+
+function savedTwice(cases: SaveCase[]) {
+  test.each(cases)('%s', (_name, input, saved) => {
+    expect(normalizeMarkdown(input)).toBe(saved);
+    expect(normalizeMarkdown(saved)).toBe(saved);
+    expect(shownMarkdown(stock, saved)).toBe(shownMarkdown(stock, input));
+  });
+}
+
+describe('links and code of white space alone', () => {
+  savedTwice([
+    ['link whose text is a hard break keeps its address', '[  \n](http://x.com)', '[\\\n](http://x.com)'],
+    ['link of two hard breaks in a quoted item', '> - [\\\n  \\\n](http://x.com "t")', '> - [\\\n>   \\\n>   ](http://x.com "t")'],
+    ['link of a hard break after an exclamation mark', 'x! [\\\n](u)', 'x! [\\\n](u)'],
+    ['code of a space at the start of a tight item', '- ` ` any descendant', '- ` ` any descendant'],
+    ['code of two spaces at the start of a tight item', '- `  ` x\n- y', '- `  ` x\n- y'],
+    ['code of a space at the start of a table cell', '| ` ` x |\n|---|', '| ` ` x |\n| --- |'],
+  ]);
+});
+
+describe('ordered list numbers', () => {
+  savedTwice([
+    ['a sub-list first in a bullet item keeps item 10', '- 8. a\n  9. b\n  10. c', '- 8. a\n   9. b\n  10. c'],
+    ['a sub-list first in an ordered item keeps item 10', '1. 8. a\n   9. b\n   10. c', '1. 8. a\n    9. b\n   10. c'],
+    ['a sub-list after the item text is aligned', '- x\n\n  8. a\n  9. b\n  10. c', '- x\n\n   8. a\n   9. b\n  10. c'],
+    ['numbers past nine digits repeat the largest', '999999999. a\n1. b', '999999999. a\n999999999. b'],
+  ]);
+
+  test('ten thousand items: the first ones padded by three spaces at most, their sub-lists under their text', () => {
+    const numbers = Array.from({ length: 10_000 }, (_, i) => i + 1);
+    const marker = (n: number) => ' '.repeat(Math.min(5 - String(n).length, 3)) + n + '. ';
+    const input = numbers.map((n) => `${n}. x` + (n === 1 ? '\n   - y' : '')).join('\n');
+    const saved = numbers.map((n) => `${marker(n)}x` + (n === 1 ? '\n      - y' : '')).join('\n');
+    expect(normalizeMarkdown(input)).toBe(saved);
+    expect(normalizeMarkdown(saved)).toBe(saved);
+    expect(stock.render(saved)).toBe(stock.render(input));
+  });
+});
+
+describe('tight items holding tables, rules and HTML blocks', () => {
+  savedTwice([
+    ['a table under the item text', '- a\n  | x |\n  |---|\n  | y |\n- b', '- a\n  | x |\n  | --- |\n  | y |\n- b'],
+    ['a rule under the item text', '- a\n  ***\n- b', '- a\n  ___\n- b'],
+    ['a rule under a sub-list', '- a\n  - b\n  ***\n- c', '- a\n  - b\n  ___\n- c'],
+    ['text under a rule', '- a\n  ***\n  b\n- c', '- a\n  ___\n  b\n- c'],
+    ['text under an HTML comment', '- <!-- c -->\n  x\n- b', '- <!-- c -->\n  x\n- b'],
+    ['text under a comment of two lines', '1. a\n   <!-- x\n   y -->\n   z\n2. b', '1. a\n   <!-- x\n   y -->\n   z\n2. b'],
+    ['text under a script block', '- <script>\n  x\n  </script>\n  y\n- b', '- <script>\n  x\n  </script>\n  y\n- b'],
+    ['a rule under a processing instruction', '- <?x?>\n  ***\n- b', '- <?x?>\n  ___\n- b'],
+  ]);
+});
+
+describe('sized images on lines of their own', () => {
+  savedTwice([
+    ['two stay apart', '<img src="a.png" width="3">\n\n<img src="b.png" width="3">', '<img src="a.png" width="3">\n\n<img src="b.png" width="3">'],
+    ['indented, with spaces after', '<img src="a.png" width="3">\n\n  <img src="b.png" height=2>  \n\nx', '<img src="a.png" width="3">\n\n<img src="b.png" height="2">\n\nx'],
+    ['two in a quotation stay apart', '> <img src="a.png" width="3">\n>\n> <img src="b.png" width="3">', '> <img src="a.png" width="3">\n>\n> <img src="b.png" width="3">'],
   ]);
 });

@@ -225,15 +225,17 @@ class TokenReader {
     this.builder.close(opened);
   }
 
-  /** A lone sized img tag standing as a block: an image in a paragraph of its own. */
+  /**
+   * A lone sized img tag standing as a block (the raw-HTML reader leaves
+   * only those as HTML blocks): an image in a paragraph of its own, so that
+   * images on lines of their own stay apart.
+   */
   private htmlBlock(html: string): void {
-    const start = html.indexOf('<');
-    const end = html.lastIndexOf('>') + 1;
-    const attrs = imageFromTag(html.slice(start, end));
-    if (start > 0) this.builder.text(html.slice(0, start), []);
-    if (attrs) this.builder.leaf(this.nodes.image.create(attrs), []);
-    const after = html.slice(end).replace(/^\n/, '');
-    if (after) this.builder.text(after, []);
+    const attrs = imageFromTag(html);
+    if (!attrs) return;
+    const opened = this.builder.open(this.nodes.paragraph, null, []);
+    this.builder.leaf(this.nodes.image.create(attrs), []);
+    this.builder.close(opened);
   }
 
   /** Whether a task item's box is ticked (the box is the first child of its first paragraph). */
@@ -243,14 +245,20 @@ class TokenReader {
   }
 }
 
-/** The index of the end of the link opened at `open` when all it holds is white space, else null. */
+/** The index of the end of the link opened at `open` when all it holds is white space and line breaks, else null. */
 function emptyLinkEnd(children: Token[], open: number): number | null {
   for (let i = open + 1; i < children.length; i++) {
     const t = children[i];
     if (t.type === 'link_close') return i;
-    if (!((t.type === 'text' && !/\S/.test(t.content)) || t.type === 'softbreak')) return null;
+    if (!((t.type === 'text' && !/\S/.test(t.content)) || t.type === 'softbreak' || t.type === 'hardbreak')) return null;
   }
   return null;
+}
+
+/** The Markdown source of white space and line breaks in a link's text. */
+function blankLinkText(tokens: Token[]): string {
+  // A line break given as a character reference shows as a space, and is kept as one.
+  return tokens.map((t) => (t.type === 'softbreak' ? ' ' : t.type === 'hardbreak' ? '\\\n' : t.content.replace(/\n/g, ' '))).join('');
 }
 
 /** Reads the inline tokens of one block. */
@@ -317,7 +325,10 @@ class InlineReader {
           break;
         case 'code_inline':
           this.flush();
-          if (c.content) this.builder.text(c.content, [...this.marks, this.shared.code]);
+          if (!c.content) break;
+          // Code of spaces alone is content too: its block is opened for it (a tight item's text).
+          if (!/\S/.test(c.content)) this.builder.openInline();
+          this.builder.text(c.content, [...this.marks, this.shared.code]);
           break;
         case 'em_open':
         case 'strong_open':
@@ -332,8 +343,7 @@ class InlineReader {
           const end = emptyLinkEnd(children, i);
           if (end !== null) {
             // A link without visible text has nothing to carry the link: it is kept as its source.
-            // Line breaks (soft ones, or given as character references) show as spaces and are kept as such.
-            const text = children.slice(i + 1, end).map((t) => (t.type === 'softbreak' ? ' ' : t.content.replace(/\n/g, ' '))).join('');
+            const text = blankLinkText(children.slice(i + 1, end));
             this.leaf(nodes.rawHtmlInline.create({ html: `[${text}${linkEnd(href, title)}` }));
             i = end;
             break;

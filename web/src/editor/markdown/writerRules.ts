@@ -138,7 +138,36 @@ function bulletListWriter(state: MarkdownWriterState, node: PMNode, parent: PMNo
   let adjacent = 0;
   while (index - adjacent > 0 && BULLET_LISTS.has(parent.child(index - adjacent - 1).type.name)) adjacent++;
   const bullet = adjacent % 2 ? '* ' : '- ';
-  state.renderList(node, '  ', () => bullet);
+  state.renderList(node, () => bullet);
+}
+
+/** The largest item number Markdown reads (nine digits). */
+const MAX_ITEM_NUMBER = 999_999_999;
+
+/**
+ * Items numbered from the list's start and right-aligned to the widest
+ * number, each item's further lines indented to where its own text begins.
+ * The padding stays below four spaces (code); the first item written on the
+ * line of the item holding the list gets none, which would move where that
+ * item's own text begins. Only the first number is read, so items past the
+ * largest readable number repeat it. A list directly after an odd number of
+ * ordered lists uses ")", or the reader would join them.
+ */
+function orderedListWriter(state: MarkdownWriterState, node: PMNode, parent: PMNode, index: number): void {
+  const start: number = typeof node.attrs.start === 'number' ? node.attrs.start : 1;
+  const numberAt = (i: number) => String(Math.min(start + i, MAX_ITEM_NUMBER));
+  const width = numberAt(node.childCount - 1).length;
+  const onMarkerLine = index === 0 && LIST_ITEMS.has(parent.type.name);
+  let adjacent = 0;
+  for (; index - adjacent > 0; adjacent++) {
+    if (parent.child(index - adjacent - 1).type.name !== node.type.name) break;
+  }
+  const separator = adjacent % 2 ? ') ' : '. ';
+  state.renderList(node, (i) => {
+    const number = numberAt(i);
+    const padding = i === 0 && onMarkerLine ? 0 : Math.min(width - number.length, 3);
+    return state.repeat(' ', padding) + number + separator;
+  });
 }
 
 /** Writers of the document's nodes. */
@@ -168,26 +197,14 @@ export const nodeWriters: Record<string, NodeWriter> = {
   horizontalRule(state, node, parent, index) {
     // At the top of the file "---" could open frontmatter; the whole-document writer
     // makes it "***" when a later "---" line would close it.
-    // Right after a list marker, a rule of hyphens or asterisks would make the whole line one rule.
-    state.write(index === 0 && LIST_ITEMS.has(parent.type.name) ? '___' : '---');
+    // Right after a list marker, a rule of hyphens or asterisks would make the whole line one rule;
+    // right under a line of text in a tight item, hyphens would make that text a heading.
+    state.write(LIST_ITEMS.has(parent.type.name) && (index === 0 || state.inTightList) ? '___' : '---');
     state.closeBlock(node);
   },
   bulletList: bulletListWriter,
   taskList: bulletListWriter,
-  orderedList(state, node, parent, index) {
-    const start: number = typeof node.attrs.start === 'number' ? node.attrs.start : 1;
-    const maxW = String(start + node.childCount - 1).length;
-    const space = state.repeat(' ', maxW + 2);
-    let adjacent = 0;
-    for (; index - adjacent > 0; adjacent++) {
-      if (parent.child(index - adjacent - 1).type.name !== node.type.name) break;
-    }
-    const separator = adjacent % 2 ? ') ' : '. ';
-    state.renderList(node, space, (i) => {
-      const nStr = String(start + i);
-      return state.repeat(' ', maxW - nStr.length) + nStr + separator;
-    });
-  },
+  orderedList: orderedListWriter,
   listItem(state, node) {
     state.renderItemContent(node);
   },
@@ -235,7 +252,8 @@ export const nodeWriters: Record<string, NodeWriter> = {
     state.closeBlock(node);
   },
   rawHtmlInline(state, node) {
-    state.write(node.attrs.html ?? '');
+    // A tag (or a kept link source) over several lines continues on the block's own line prefix.
+    state.text(node.attrs.html ?? '', false);
   },
 };
 

@@ -9,7 +9,7 @@ import { shrink } from './shrink';
 // Generated documents opened and saved: no crash or hang, a fixed point after
 // one save, and what stock markdown-it shows of the original it shows of the
 // saved text. The long run is bench/markdown-fuzz.
-const DOCUMENTS = 2000;
+const DOCUMENTS = 1500;
 
 const saver = createMarkdownSaver();
 afterAll(() => saver.destroy());

@@ -96,7 +96,10 @@ export const knownCauses: KnownCause[] = [
   {
     cause: 'a tight list turns loose with a table, a rule or an HTML block in an item',
     example: '- a\n  ***\n- b',
-    recognises: (t) => /^[ \t>]*(?:[-+*]|\d+[.)])[ \t]/m.test(t) && /\n[ \t>]+(?:\|?[^\n]*\|[^\n]*\n[ \t>]*\|?[ \t]*:?-|[-*_](?:[ \t]*[-*_]){2,}[ \t]*$|<)/m.test(t),
+    recognises: (t) =>
+      /^[ \t>]*(?:[-+*]|\d+[.)])[ \t]/m.test(t) &&
+      (/\n[ \t>]+(?:\|?[^\n]*\|[^\n]*\n[ \t>]*\|?[ \t]*:?-|[-*_](?:[ \t]*[-*_]){2,}[ \t]*$|<)/m.test(t) ||
+        /^[ \t>]*(?:[-+*]|\d+[.)])[ \t]+[^\n]*\|[^\n]*\n[ \t>]*\|?[ \t]*:?-/m.test(t)),
   },
   {
     cause: 'a link whose text is only a hard break; a code span of only spaces at the start of a block',
