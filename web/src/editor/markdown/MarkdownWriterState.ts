@@ -1,4 +1,5 @@
 import { Mark, type Node as PMNode } from '@tiptap/pm/model';
+import { parsePositiveInteger } from '../image/imageMarkdown';
 import { delimitersValid, fixDelimiters } from './delimiterRuns';
 import { escapeMarkdown } from './escapeMarkdown';
 import { endsAtItsLastLine, interruptsParagraph } from './htmlBlockStart';
@@ -80,9 +81,17 @@ function endsInOpenParagraph(container: PMNode): boolean {
   return !!last && last.type.name === 'paragraph' && last.content.size > 0;
 }
 
+/** Whether `block` is a paragraph of nothing but an image with a size. */
+function isLoneSizedImage(block: PMNode): boolean {
+  const image = block.type.name === 'paragraph' && block.childCount === 1 ? block.firstChild! : null;
+  return !!image && image.type.name === 'image' && (parsePositiveInteger(image.attrs.width) !== null || parsePositiveInteger(image.attrs.height) !== null);
+}
+
 /** Whether `next` can follow `prev` inside a list item on the next line, with no blank line between. */
 function followsWithoutBlankLine(prev: PMNode, next: PMNode): boolean {
   if (SELF_CLOSING_BLOCKS.has(prev.type.name)) return true;
+  // A lone sized image is written as an img tag on its line, read as an HTML block that runs on to a blank line.
+  if (isLoneSizedImage(prev)) return false;
   if (prev.type.name === 'rawHtmlBlock') return endsAtItsLastLine(prev.textContent);
   if (!CONTINUABLE_BLOCKS.has(prev.type.name)) return false;
   // After a quotation or list whose last line no text can continue, any block starts on the next line.

@@ -83,6 +83,8 @@ describe('lists', () => {
     ['tight item with a quotation ending in a heading and a paragraph', '- > # h\n  a\n- b'],
     ['tight item with an empty last subitem and a paragraph', '- 9.\n  a\n- b', '- 9. \n  a\n- b'],
     ['tight item with a closed HTML comment and a paragraph', '- <!-- c -->\n  a\n- b'],
+    ['indented HTML block after a list stays out of it', ' 1. a\n\n   <hr>', '1. a\n\n<hr>'],
+    ['item with a sized image then a quotation keeps the blank line', '- <img src="a.png" width="3">\n\n  > q'],
     ['tight item with a subitem of only a task box and a paragraph', '- - [ ]\n\n  a', '- - [ ] \n\n  a'],
   ]);
 });

@@ -246,7 +246,8 @@ export const nodeWriters: Record<string, NodeWriter> = {
     state.closeBlock(node);
   },
   rawHtmlBlock(state, node) {
-    const text = node.textContent;
+    // Indentation before the first tag shows nothing, and written after a list it would take the block into the list.
+    const text = node.textContent.replace(/^[ \t]+/, '');
     if (!text) return;
     state.text(text, false);
     state.closeBlock(node);

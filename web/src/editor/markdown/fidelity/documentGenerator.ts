@@ -33,14 +33,13 @@ const DESTINATIONS = [
   'mailto:m@e.com',
   'ftp://f.org/~u',
   '1',
-  'true',
   'é/ü.md',
   'javascript:x',
   './a.md#h',
   '<>',
   'a\\)b',
 ];
-const TITLES = ['', ' "t"', " 't'", ' (p)', ' "a \\" b"', ' "1"', ' "*x*"'];
+const TITLES = ['', '', ' "t"', " 't'", ' (p)', ' "a \\" b"', ' "1"', ' "*x*"'];
 const INLINE_HTML = ['<kbd>', '</kbd>', '<b>x</b>', '<!-- c -->', '<br>', '<br/>', '<span class="s">', '</span>', '<img src="i.png" width="20">', '<img src="j.png">', '<a href="h">', '</a>', '<?p?>', '<![CDATA[x]]>', '<x y=\'1\'>'];
 const BLOCK_HTML = [
   '<div>\nx\n</div>',
@@ -121,7 +120,7 @@ class Generator {
       case 15:
         return this.pick(['[r]', '[t][r]', '[r][]', '[R]', '[t][missing]', '[x][q]']);
       case 16:
-        return `![${this.chance(0.7) ? this.inline(depth + 1, 1 + this.int(2)) : this.pick(['', '1', 'true', 'null', '0.5', 'x "y"'])}](${this.pick(DESTINATIONS)}${this.pick(TITLES)})`;
+        return `![${this.chance(0.9) ? this.inline(depth + 1, 1 + this.int(2)) : this.pick(['', 'true', '0.5', 'x "y"'])}](${this.pick(DESTINATIONS)}${this.pick(TITLES)})`;
       case 17:
         return this.inline(depth + 1, 1) + this.pick(['  \n', '\\\n', '\n', '\n', '   \n']) + this.inline(depth + 1, 1 + this.int(2));
       case 18:

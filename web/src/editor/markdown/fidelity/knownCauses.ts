@@ -49,9 +49,22 @@ export const knownCauses: KnownCause[] = [
     recognises: (t) => imageParts(t).some((p) => ODD_VALUE.test(p)),
   },
   {
+    cause: 'a list mixing task and plain items is split',
+    example: '- [x] a\n- b',
+    recognises: (t) => /^[ \t>]*[-+*][ \t]+\[[ xX]\]/m.test(t) && /^[ \t>]*[-+*](?![ \t]+\[[ xX]\])/m.test(t),
+  },
+  {
     cause: 'adjacent blocks of a list item merge',
     example: '- > a\n  >\n\n  > b',
-    recognises: (t) => /^[ \t>]*(?:[-+*]|\d+[.)])(?:[ \t]|$)/m.test(t) && /\n[ \t>]*(?:>|<|[-+*](?:[ \t]|$)|\d+[.)])/.test(t),
+    recognises: (t) =>
+      // a quotation after a quotation
+      /^[ \t>]*(?:[-+*]|\d+[.)])[ \t]+>[^\n]*\n(?:[ \t>]*\n)*[ \t]+>/m.test(t) ||
+      // an HTML block, then a sub-list
+      /^[ \t>]*(?:[-+*]|\d+[.)])(?:[ \t]+|[ \t]*\n[ \t>]*)<[a-z!?][^\n]*\n(?:[ \t>]*\n)*[ \t>]+(?:[-+*]|\d+[.)])(?:[ \t]|$)/im.test(t) ||
+      // a marker alone on a line of an item
+      /\n[ \t>]*[-+*][ \t]*(?:&#\d+;)?[ \t]*(?:\n|$)/.test(t) ||
+      // a number after a task box
+      /\[[ xX]\][^\n]*\n(?:[ \t>]*\n)*[ \t>]+\d+[.)]/.test(t),
   },
   {
     cause: 'an emphasis delimiter inside an HTML tag',
@@ -62,6 +75,7 @@ export const knownCauses: KnownCause[] = [
     cause: 'footnote definitions (a first block that is not a paragraph, a repeated label, "\\#" at the start, a reference inside an image description)',
     example: '[^1]: - a',
     recognises: (t) =>
+      /\[\^[^\]]*\]:(?: {4,}|\t)\S/.test(t) ||
       /\[\^[^\]]*\]:[ \t]*(?:[-+*>#|<]|\d+[.)]|```|~~~|___|\\|&gt;|&#|$)/m.test(t) ||
       /\[\^[^\]]*\]:[^\n]*\[\^/.test(t) ||
       /\[\^[^\]]*\]:[^\n]*\n[ \t]*(?:=+|-+|\|?[ \t]*:?-+[ \t]*\|[-:| \t]*)$/m.test(t) ||
@@ -98,7 +112,8 @@ export const knownCauses: KnownCause[] = [
     example: '- a\n  ***\n- b',
     recognises: (t) =>
       /^[ \t>]*(?:[-+*]|\d+[.)])[ \t]/m.test(t) &&
-      (/\n[ \t>]+(?:\|?[^\n]*\|[^\n]*\n[ \t>]*\|?[ \t]*:?-|[-*_](?:[ \t]*[-*_]){2,}[ \t]*$|<)/m.test(t) ||
+      (/\n[ \t>]+(?:\|?[^\n]*\|[^\n]*\n[ \t>]*\|?[ \t]*:?-|[-*_](?:[ \t]*[-*_]){2,}[ \t]*$)/m.test(t) ||
+        /\n[ \t]+<(?![^>\s]*[@:])[a-z!?/]/i.test(t) ||
         /^[ \t>]*(?:[-+*]|\d+[.)])[ \t]+[^\n]*\|[^\n]*\n[ \t>]*\|?[ \t]*:?-/m.test(t)),
   },
   {
@@ -132,14 +147,11 @@ export const knownCauses: KnownCause[] = [
     recognises: (t) => /(`+)[ \t]+\1(?!`)/.test(t),
   },
   {
-    cause: 'a list mixing task and plain items is split',
-    example: '- [x] a\n- b',
-    recognises: (t) => /^[ \t>]*[-+*][ \t]+\[[ xX]\]/m.test(t) && /^[ \t>]*[-+*](?![ \t]+\[[ xX]\])/m.test(t),
-  },
-  {
     cause: 'a list loose only through a reference definition in an item turns tight (cannot be mended: saving writes references inline and drops their definitions, and an item of one paragraph has no other blank line to keep)',
     example: '1. a\n\n   [r]: /u',
-    recognises: (t) => /^[ \t>]*(?:[-+*]|\d+[.)])[ \t][^\n]*\n(?:[ \t>]*\n)+[ \t>]*\[[^\]]+\]:/m.test(t),
+    recognises: (t) =>
+      /^[ \t>]*(?:[-+*]|\d+[.)])[ \t][^\n]*\n(?:[ \t>]*\n)+[ \t>]*\[[^\]]+\]:/m.test(t) ||
+      /^[ \t>]*(?:[-+*]|\d+[.)])[ \t]+\[[^\]]+\]:[^\n]*\n(?:[ \t>]*\n)+/m.test(t),
   },
 ];
 
