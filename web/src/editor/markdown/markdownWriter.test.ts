@@ -54,6 +54,9 @@ const cases: [string, PMNode, string][] = [
   ['code block fence outgrows inner runs', doc(pre('md')('a ````` b')), '``````md\na ````` b\n``````'],
   ['code block keeps its final line break', doc(pre()('x\n')), '```\nx\n\n```'],
   ['heading keeps leading hyphen', doc(h(2)('- a')), '## - a'],
+  ['heading with a line break is a setext heading', doc(h(1)('a', br(), '# b')), 'a\\\n\\# b\n==='],
+  ['third-level heading with a line break keeps one line', doc(h(3)('a', br(), 'b')), '### a<br>b'],
+  ['heading with only trailing line breaks stays ATX', doc(h(2)('a', br())), '## a'],
   ['blockquote with two paragraphs', doc(blockquote(p('a'), p('b'))), '> a\n>\n> b'],
   ['ordered list start', doc(ol({ start: 7 })(li(p('a')), li(p('b')))), '7. a\n8. b'],
   ['loose list', doc(block('bulletList', { tight: false })(li(p('a')), li(p('b')))), '- a\n\n- b'],
@@ -156,5 +159,18 @@ const itemBlocks: [string, PMNode, string][] = [
 describe('blocks of a tight list item', () => {
   test.each(itemBlocks)('%s', (_name, document, expected) => {
     expect(writeMarkdown(document)).toBe(expected);
+  });
+});
+
+// Code of spaces alone reads back as written: markdown-it strips a space
+// from each end of code of three characters or more, spaces alone included.
+describe('inline code of spaces', () => {
+  test.each([
+    [' ', '` `'],
+    ['  ', '`  `'],
+    ['   ', '`     `'],
+    ['    ', '`      `'],
+  ])('%j', (text, expected) => {
+    expect(writeMarkdown(doc(p('a', code(text), 'b')))).toBe('a' + expected + 'b');
   });
 });
