@@ -1,5 +1,6 @@
 import type { Mark, Node as PMNode } from '@tiptap/pm/model';
 import { serializeImage } from '../image/imageMarkdown';
+import { destinationBeforeTitle } from './inlineWriting';
 import { listMarkerKind, listStart } from './listMarkers';
 import type { MarkWriter, MarkdownWriterState, NodeWriter } from './MarkdownWriterState';
 import { WriterOutput } from './writerOutput';
@@ -147,7 +148,7 @@ export function linkDestination(href: string): string {
 
 /** What closes a link written inline: `](destination "title")`. */
 export function linkEnd(href: string, title: string | null): string {
-  return '](' + linkDestination(href) + (title ? ` "${title.replace(/"/g, '\\"')}"` : '') + ')';
+  return '](' + destinationBeforeTitle(linkDestination(href), title) + (title ? ` "${title.replace(/"/g, '\\"')}"` : '') + ')';
 }
 
 function codeDelimiter(node: PMNode, side: number): string {
@@ -298,7 +299,8 @@ export const nodeWriters: Record<string, NodeWriter> = {
     state.closeBlock(node);
   },
   rawHtmlBlock(state, node) {
-    const text = node.textContent;
+    // Indentation before the first tag shows nothing, and written after a list it would take the block into the list.
+    const text = node.textContent.replace(/^[ \t]+/, '');
     if (!text) return;
     state.text(text, false);
     state.closeBlock(node);
