@@ -5,8 +5,25 @@ import taskListPlugin from 'markdown-it-task-lists';
 import { onceFor } from '../markdown/markdownItOnce';
 import { nodeWriters } from '../markdown/writerRules';
 
-/** The task list; the markdown-it plugin is added to the reader once. */
+/**
+ * The task list; the markdown-it plugin is added to the reader once. A task
+ * list read from an ordered list keeps the number it starts from (`start`;
+ * null for a bullet list), so it is written numbered again.
+ */
 export const TaskListNode = TaskList.extend({
+  addAttributes() {
+    return {
+      ...this.parent?.(),
+      start: {
+        default: null,
+        parseHTML: (element: HTMLElement) => {
+          const start = element.getAttribute('data-start');
+          return start !== null && /^\d{1,9}$/.test(start) ? parseInt(start, 10) : null;
+        },
+        renderHTML: (attributes: { start?: unknown }) => (typeof attributes.start === 'number' ? { 'data-start': attributes.start } : {}),
+      },
+    };
+  },
   addStorage() {
     return {
       ...this.parent?.(),

@@ -54,6 +54,9 @@ const cases: [string, PMNode, string][] = [
   ['code block fence outgrows inner runs', doc(pre('md')('a ````` b')), '``````md\na ````` b\n``````'],
   ['code block keeps its final line break', doc(pre()('x\n')), '```\nx\n\n```'],
   ['heading keeps leading hyphen', doc(h(2)('- a')), '## - a'],
+  ['heading with a line break is a setext heading', doc(h(1)('a', br(), '# b')), 'a\\\n\\# b\n==='],
+  ['third-level heading with a line break keeps one line', doc(h(3)('a', br(), 'b')), '### a<br>b'],
+  ['heading with only trailing line breaks stays ATX', doc(h(2)('a', br())), '## a'],
   ['blockquote with two paragraphs', doc(blockquote(p('a'), p('b'))), '> a\n>\n> b'],
   ['ordered list start', doc(ol({ start: 7 })(li(p('a')), li(p('b')))), '7. a\n8. b'],
   ['loose list', doc(block('bulletList', { tight: false })(li(p('a')), li(p('b')))), '- a\n\n- b'],
@@ -169,5 +172,34 @@ describe('inline code of spaces', () => {
     ['    ', '`      `'],
   ])('%j', (text, expected) => {
     expect(writeMarkdown(doc(p('a', code(text), 'b')))).toBe('a' + expected + 'b');
+  });
+});
+
+// A tight list of task items and a tight list of other items next to each
+// other are one Markdown list (the reader parts them by their items); a
+// loose one stays apart, or its blank lines would loosen the other.
+describe('task lists beside bullet lists', () => {
+  const task = (text: string) => block('taskItem', { checked: false })(p(text));
+  test.each([
+    ['tight lists are written as one', doc(ul(li(p('a'))), block('taskList')(task('b')), ul(li(p('c')))), '- a\n- [ ] b\n- c'],
+    ['a loose list stays apart', doc(block('bulletList', { tight: false })(li(p('a')), li(p('b'))), block('taskList')(task('c'))), '- a\n\n- b\n\n\n* [ ] c'],
+    ['two bullet lists stay apart around a task list', doc(ul(li(p('a'))), ul(li(p('b'))), block('taskList')(task('c'))), '- a\n\n\n* b\n* [ ] c'],
+  ] as [string, PMNode, string][])('%s', (_name, document, expected) => {
+    expect(writeMarkdown(document)).toBe(expected);
+  });
+});
+
+// A delimiter that cannot stand where its emphasis begins or ends moves over
+// an escaped character whole, backslash and all, and is judged with the
+// delimiters of its character right beside it (markdown-it reads them as one run).
+describe('delimiters moved over escaped characters', () => {
+  test.each([
+    ['bold text starting with a bracket', doc(p('a', strong('[x'), 'b')), 'a\\[**x**b'],
+    ['italic text starting with an underscore', doc(p('a', em('_x'), 'b')), 'a\\_*x*b'],
+    ['italic text ending with a bracket', doc(p('a', em('x]'), 'b')), 'a*x*\\]b'],
+    ['bold text ending with a backslash', doc(p('a', strong('x\\'), 'b')), 'a**x**\\\\b'],
+    ['italic bracket right after bold', doc(p(strong('o'), em(']'))), '**o**\\]'],
+  ] as [string, PMNode, string][])('%s', (_name, document, expected) => {
+    expect(writeMarkdown(document)).toBe(expected);
   });
 });
