@@ -35,6 +35,23 @@ const text =
   '\n\n[^n0]: Note zero\n\n[^n1]: Note one\n\n[^n2]: Note two\n\n' +
   Array.from({ length: 7 }, (_, i) => `[r${i}]: https://example.org/${i}`).join('\n');
 
+test('a document ending in a paragraph ends there, as read whole, though its first slice did not', () => {
+  const tail = `${Array.from({ length: 200 }, (_, i) => `Paragraph ${i}\n\n| a |\n|---|\n| ${i} |`).join('\n\n')}\n\nThe last paragraph.`;
+  const whole = open(tail);
+  const sliced = open(new SlicedMarkdown(tail, 1500));
+  // The first slice ends with a table: the editor keeps an empty paragraph after it.
+  sliced.commands.setTextSelection(1);
+  completeLoading(sliced);
+  expect(sliced.state.doc.lastChild?.textContent).toBe('The last paragraph.');
+  expect(json(nodesOf(markerFreeDocument(sliced.state.doc)))).toEqual(json(nodesOf(whole.state.doc)));
+});
+
+function nodesOf(doc: PMNode): PMNode[] {
+  const nodes: PMNode[] = [];
+  doc.forEach((n) => nodes.push(n));
+  return nodes;
+}
+
 /** The editor's document without the paragraph the editor keeps at its end. */
 function withoutTrailing(doc: PMNode): PMNode[] {
   const nodes: PMNode[] = [];

@@ -121,11 +121,26 @@ export class SlicedLoad {
     const end = this.reading.end();
     if (end.tail.length) this.insert(end.tail);
     if (!end.exact) this.mend(end.reread());
+    this.dropTrailingParagraph();
     this.finished = true;
     this.editor.off('transaction', this.follow);
     const waiting = [...this.waiting];
     this.waiting.clear();
     for (const fn of waiting) fn();
+  }
+
+  /**
+   * The empty paragraph the editor keeps at the end of a document that ends otherwise, added
+   * after the first slice, goes when the text read ends with a paragraph, as the whole text read
+   * at once has none.
+   */
+  private dropTrailingParagraph(): void {
+    const { doc } = this.editor.state;
+    const last = doc.lastChild;
+    const before = doc.childCount > 1 ? doc.child(doc.childCount - 2) : null;
+    const at = doc.content.size - (last?.nodeSize ?? 0);
+    if (!last || last.type.name !== 'paragraph' || last.content.size > 0 || at < this.end || before?.type.name !== 'paragraph') return;
+    this.editor.view.dispatch(this.editor.state.tr.delete(at, doc.content.size).setMeta('addToHistory', false).setMeta(SLICED_LOAD_META, true));
   }
 
   /**
