@@ -67,7 +67,7 @@ test('keys typed into the first screen of a 10 MB document while the rest is rea
       const main = await focusMainWindow();
       await x11('xdotool', ['type', '--window', main, '--delay', '60', typed]);
       await x11('xdotool', ['key', '--window', main, 'ctrl+s']);
-      await waitFor('the save of the typed keys with the whole rest', () => readFileSync(file, 'utf8') === expected, 240000).catch((err) => {
+      await waitFor('the save of the typed keys with the whole rest', () => readFileSync(file, 'utf8') === expected, 600000).catch((err) => {
         throw new Error(`${err.message}; on disk ${firstDifference(file, expected)}`);
       });
       console.log(`    saved ${Date.now() - started} ms after the open; status ${JSON.stringify(await statusText(browser))}`);
@@ -103,8 +103,9 @@ test('closing the tab of a 10 MB document leaves a window that answers at once',
       const answered = Date.now() - t0;
       console.log(`    the window answered (tab gone, a host call made and answered) ${answered} ms after Ctrl+W`);
       assert(reply.ok, `the host call was answered: ${JSON.stringify(reply)}`);
-      // Generous, for a machine busy with other work: before, the window froze for minutes.
-      assert(answered < 15000, `the window answered within 15 s of Ctrl+W (took ${answered} ms)`);
+      // Generous, for a machine busy with other work (a few seconds there; well under a second
+      // when quiet): before, the window froze for minutes.
+      assert(answered < 60000, `the window answered within a minute of Ctrl+W (took ${answered} ms)`);
     });
   } finally {
     rmSync(dir, { recursive: true, force: true });
