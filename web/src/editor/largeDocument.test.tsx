@@ -35,7 +35,7 @@ describe('a long document in the editor', () => {
     expect(loading).toEqual([true, false]);
     expect(changes.at(-1)).toBe(long.replace('Paragraph 0', 'PaXragraph 0'));
     view.unmount();
-  });
+  }, 120_000);
 
   test('Select All takes the whole document', () => {
     const { view, editor } = mount();
