@@ -404,3 +404,26 @@ describe('blocks of a tight list item that would merge stay apart', () => {
     ['a quotation after a quotation in a bullet item', '- <!-- c -->\n  > a\n\n  > b', '- <!-- c -->\n  > a\n\n  > b'],
   ]);
 });
+
+describe('a fence whose info string holds a backtick', () => {
+  savedTwice([
+    ['tilde fence keeps its tildes', '~~~ `js`\ncode\n~~~', '~~~`js`\ncode\n~~~'],
+    ['a longer tilde fence around tildes', '~~~~ a`b\n~~~\n~~~~', '~~~~a`b\n~~~\n~~~~'],
+  ]);
+});
+
+describe('white space the reader trims at the edges of a block', () => {
+  savedTwice([
+    ['non-breaking spaces starting a paragraph', '&nbsp;&nbsp;Or on Windows:', '&nbsp;&nbsp;Or on Windows:'],
+    ['a non-breaking space starting a heading', '# &nbsp;x', '# &nbsp;x'],
+    ['a non-breaking space starting a table cell', '| &nbsp;a |\n|---|', '| &nbsp;a |\n| --- |'],
+    ['an em space starting a quoted paragraph', '> &#x2003;a', '> &#x2003;a'],
+    ['a non-breaking space ending a paragraph', 'a&nbsp;', 'a&nbsp;'],
+    ['a non-breaking space alone after a hard break', 'a\\\n&nbsp;', 'a\\\n&nbsp;'],
+  ]);
+  // White space at the edges of marked text goes outside its delimiters, as all white space does.
+  table([
+    ['a non-breaking space before strong text', '**&nbsp;a**', '&nbsp;**a**'],
+    ['a non-breaking space ending strong text', '**a&nbsp;**', '**a**&nbsp;'],
+  ]);
+});
