@@ -296,11 +296,12 @@ export class MarkdownWriterState {
       node = expelled.node;
       leading += expelled.leading;
     }
+    // Marks this child does not carry end before anything of it is written, even when all it writes is white space.
+    this.closeMarks(run, keep, parent, index);
     if (!node) {
       if (leading) this.text(leading);
       return;
     }
-    this.closeMarks(run, keep, parent, index);
     if (leading) this.text(leading);
     this.openMarks(run, marks, delimited, parent, index);
     if (code && node.isText) {

@@ -427,3 +427,12 @@ describe('white space the reader trims at the edges of a block', () => {
     ['a non-breaking space ending strong text', '**a&nbsp;**', '**a**&nbsp;'],
   ]);
 });
+
+// White space at the edges of marked text goes outside its delimiters (a deliberate choice), so the
+// rendering differs by where that space stands; what matters is that the link keeps its form.
+describe('white space moved out of a mark lands outside the mark before it', () => {
+  table([
+    ['after an autolink', '<https://e.com>**&#32;*x***', '<https://e.com> ***x***'],
+    ['after a link', '[a](http://e.com)**&#32;*x***', '[a](http://e.com) ***x***'],
+  ]);
+});
