@@ -436,3 +436,13 @@ describe('white space moved out of a mark lands outside the mark before it', () 
     ['after a link', '[a](http://e.com)**&#32;*x***', '[a](http://e.com) ***x***'],
   ]);
 });
+
+describe('footnote definitions keep what they hold', () => {
+  savedTwice([
+    ['a definition opening with a quotation', 'x[^1]\n\n[^1]: > quoted', 'x[^1]\n\n[^1]: > quoted'],
+    ['a definition opening with a list, then text', 'x[^1]\n\n[^1]: - a\n\n    b', 'x[^1]\n\n[^1]: - a\n\n    b'],
+    ['a label defined twice keeps both texts', 'x[^1]\n\n[^1]: a\n\n[^1]: b', 'x[^1]\n\n[^1]: a\n\n[^1]: b'],
+    ['heading-like text stays text', 'x[^1]\n\n[^1]: \\# one', 'x[^1]\n\n[^1]: \\# one'],
+    ['list-like text stays text', 'x[^1]\n\n[^1]: \\- one', 'x[^1]\n\n[^1]: \\- one'],
+  ]);
+});

@@ -259,15 +259,9 @@ export const nodeWriters: Record<string, NodeWriter> = {
     state.write('[^' + (node.attrs.label ?? '') + ']');
   },
   footnoteDefinition(state, node) {
-    // Blocks after the first paragraph continue the definition, indented four spaces.
-    state.wrapBlock('    ', '[^' + (node.attrs.label ?? '') + ']: ', node, () => {
-      node.forEach((child, _, i) => {
-        if (i === 0 && child.type.name === 'paragraph') {
-          state.renderInline(child, false);
-          state.closeBlock(child);
-        } else state.render(child, node, i);
-      });
-    });
+    // The first block starts on the label's line, as at the start of any block (a leading "#" or "-"
+    // is escaped, or it would start a heading or a list there); further blocks are indented four spaces.
+    state.wrapBlock('    ', '[^' + (node.attrs.label ?? '') + ']: ', node, () => state.renderContent(node));
   },
   wikilink(state, node) {
     const target = node.attrs.target ?? '';
