@@ -477,4 +477,8 @@ describe('footnote definitions keep what they hold', () => {
     ['heading-like text stays text', 'x[^1]\n\n[^1]: \\# one', 'x[^1]\n\n[^1]: \\# one'],
     ['list-like text stays text', 'x[^1]\n\n[^1]: \\- one', 'x[^1]\n\n[^1]: \\- one'],
   ]);
+  // A definition opening another one (renderers show only the inner one's text) is read without failing.
+  table([
+    ['a definition opening with another definition', 'x[^1] z[^2]\n\n[^1]: [^2]: y', 'x[^1] z[^2]\n\n[^1]: \n\n[^2]: y'],
+  ]);
 });

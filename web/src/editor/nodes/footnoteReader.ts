@@ -19,19 +19,18 @@ function footnoteTail(state: StateCore): void {
   if (!env.footnotes) return;
   const refTokens = new Map<string, Token[][]>();
   const body: Token[] = [];
-  let current: Token[] | null = null;
-  let currentLabel = '';
+  // The definitions being read, innermost last (a definition may open inside another one).
+  const open: { label: string; tokens: Token[] }[] = [];
   for (const tok of state.tokens) {
     if (tok.type === 'footnote_reference_open') {
-      current = [];
-      currentLabel = tok.meta.label;
+      open.push({ label: tok.meta.label, tokens: [] });
     } else if (tok.type === 'footnote_reference_close') {
+      const { label, tokens } = open.pop()!;
       // A label defined twice keeps both definitions, in source order (renderers show the last).
-      const definitions = refTokens.get(currentLabel);
-      if (definitions) definitions.push(current!);
-      else refTokens.set(currentLabel, [current!]);
-      current = null;
-    } else if (current) current.push(tok);
+      const definitions = refTokens.get(label);
+      if (definitions) definitions.push(tokens);
+      else refTokens.set(label, [tokens]);
+    } else if (open.length) open[open.length - 1].tokens.push(tok);
     else body.push(tok);
   }
   const labels: string[] = [];
