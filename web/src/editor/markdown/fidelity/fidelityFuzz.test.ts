@@ -2,7 +2,7 @@ import { afterAll, describe, expect, test } from 'vitest';
 import { normalizeMarkdown } from '../normalizeMarkdown';
 import { generateDocument } from './documentGenerator';
 import { checkFidelity, type FindingKind } from './fidelityCheck';
-import { knownCause } from './knownCauses';
+import { knownCause, knownCauses } from './knownCauses';
 import { createMarkdownSaver } from './markdownSaver';
 import { shrink } from './shrink';
 
@@ -54,6 +54,12 @@ describe('generated documents', () => {
       if (!knownCause(minimal, finding.kind)) unknown.push(text);
     }
     expect(unknown).toEqual([]);
+  });
+});
+
+describe('the known causes', () => {
+  test('each recognise their own example as first of the table', () => {
+    for (const { cause, example } of knownCauses) expect(knownCause(example, 'changed')?.cause, cause).toBe(cause);
   });
 });
 
