@@ -51,7 +51,8 @@ describe('generated documents', () => {
       const finding = checkFidelity(markdown, saver.save);
       if (!finding) continue;
       const { minimal, text } = report(seed, markdown, finding.kind);
-      if (!knownCause(minimal, finding.kind)) unknown.push(text);
+      // A crash or a hang is never excused.
+      if (finding.kind === 'crash' || finding.kind === 'slow' || !knownCause(minimal, finding.kind)) unknown.push(text);
     }
     expect(unknown).toEqual([]);
   });
