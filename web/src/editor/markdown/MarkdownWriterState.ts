@@ -512,11 +512,13 @@ export class MarkdownWriterState {
 
   /**
    * Render a list: `marker(i)` starts item i, and the item's further lines
-   * are indented by the marker's width, where its content begins.
+   * are indented by the marker's width, where its content begins. A list
+   * that continues the previous one follows it on the next line.
    */
-  renderList(node: PMNode, marker: (index: number) => string): void {
+  renderList(node: PMNode, marker: (index: number) => string, continuesPrevious = false): void {
     // Inside a list item, whether a blank line comes before is the item's choice (renderItemContent).
-    if (this.closed && listMarkerKind(this.closed) === listMarkerKind(node)) this.flushClose(3);
+    if (continuesPrevious) this.flushClose(1);
+    else if (this.closed && listMarkerKind(this.closed) === listMarkerKind(node)) this.flushClose(3);
 
     const isTight = typeof node.attrs.tight !== 'undefined' ? node.attrs.tight : this.options.tightLists;
     const prevTight = this.inTightList;

@@ -76,7 +76,7 @@ describe('lists', () => {
     ['item paragraph before an ordered list not from 1', '- a\n\n  2. b', '- a\n\n  2. b'],
     ['empty task item', '- [ ] \n- [x] a'],
     ['empty task items alone', '- [ ]\n  - [X]', '- [ ] \n  - [x] '],
-    ['bullet item before task items', '- b\n- [x] a', '- b\n\n\n* [x] a'],
+    ['bullet item before task items', '- b\n- [x] a'],
     ['tight item with a paragraph and an HTML comment', '* a\n* b\n  <!-- c -->\n* d', '- a\n- b\n  <!-- c -->\n- d'],
     ['tight item with a paragraph and an HTML block', '- a\n  <div>\n  x\n- b'],
     ['tight item with an empty quotation and a paragraph', '- >\n  a\n- b', '- > \n  a\n- b'],
@@ -357,6 +357,22 @@ describe('inline code of spaces', () => {
     ['two spaces, not widened', '`  `', '`  `'],
     ['three spaces, as the reader takes them: one', 'a `   ` b', 'a ` ` b'],
     ['five spaces, as the reader takes them: three', '`     `', '`     `'],
+  ]);
+});
+
+describe('lists mixing task items and other items', () => {
+  savedTwice([
+    ['stay one list', '- [ ] a\n- b\n- [x] c', '- [ ] a\n- b\n- [x] c'],
+    ['nested, stay one list', '- x\n  - [ ] a\n  - b\n- y', '- x\n  - [ ] a\n  - b\n- y'],
+    ['a list after them stays apart', '- [ ] a\n- b\n\n\n* c', '- [ ] a\n- b\n\n\n* c'],
+  ]);
+});
+
+describe('emphasis beside emphasis of the same character', () => {
+  const unwritable = 'italic right after bold before punctuation cannot be written with asterisks: it is dropped, its text kept';
+  savedTwice([
+    ['italic bracket after bold', '__o__*]*', '**o**\\]', unwritable],
+    ['bold inside italic after italic', '_h_***|m***', '*h|**m***', 'the bold cannot open after a letter before punctuation: it moves onto the word'],
   ]);
 });
 

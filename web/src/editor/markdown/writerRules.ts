@@ -175,12 +175,32 @@ function adjacentListsOfKind(node: PMNode, parent: PMNode, index: number): numbe
 }
 
 /**
- * Bullet items start with a hyphen; a bullet list that directly follows an
- * odd number of bullet lists uses an asterisk, or the reader would join them.
+ * Whether `next` is written on as one Markdown list with the list `prev`
+ * before it: tight lists, one of task items and one of other items, which
+ * the reader parts again by their items, as the document holds them.
+ */
+function continuesList(prev: PMNode, next: PMNode): boolean {
+  return (
+    listMarkerKind(prev) === 'bullet' &&
+    listMarkerKind(next) === 'bullet' &&
+    prev.type !== next.type &&
+    prev.attrs.tight !== false &&
+    next.attrs.tight !== false
+  );
+}
+
+/**
+ * Bullet items start with a hyphen. A bullet list directly after another
+ * that it does not continue changes to the other marker (asterisk or
+ * hyphen), or the reader would join them.
  */
 function bulletListWriter(state: MarkdownWriterState, node: PMNode, parent: PMNode, index: number): void {
-  const bullet = adjacentListsOfKind(node, parent, index) % 2 ? '* ' : '- ';
-  state.renderList(node, () => bullet);
+  let first = index;
+  while (first > 0 && listMarkerKind(parent.child(first - 1)) === 'bullet') first--;
+  let asterisk = false;
+  for (let i = first + 1; i <= index; i++) if (!continuesList(parent.child(i - 1), parent.child(i))) asterisk = !asterisk;
+  const bullet = asterisk ? '* ' : '- ';
+  state.renderList(node, () => bullet, index > first && continuesList(parent.child(index - 1), node));
 }
 
 /** The largest item number Markdown reads (nine digits). */

@@ -60,7 +60,7 @@ export const knownCauses: KnownCause[] = [
     cause: 'footnote definitions (a first block that is not a paragraph, a repeated label, "\\#" at the start, a reference inside an image description)',
     example: '[^1]: - a',
     recognises: (t) =>
-      /\[\^[^\]]*\]:(?: {4,}|\t)\S/.test(t) ||
+      /\[\^[^\]]*\]:(?: {4,}| {0,3}\t)\S/.test(t) ||
       /\[\^[^\]]*\]:[ \t]*(?:[-+*>#|<]|\d+[.)]|```|~~~|___|\\|&gt;|&#|$)/m.test(t) ||
       /\[\^[^\]]*\]:[^\n]*\[\^/.test(t) ||
       /\[\^[^\]]*\]:[^\n]*\n[ \t]*(?:=+|-+|\|?[ \t]*:?-+[ \t]*\|[-:| \t]*)$/m.test(t) ||
