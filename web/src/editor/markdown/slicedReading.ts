@@ -61,7 +61,7 @@ export class SlicedReading {
   private readonly scanned: MarkdownDefinitions;
   private readonly met: MarkdownDefinitions = { references: {}, footnotes: [] };
   private readonly env: Record<string, unknown>;
-  private readonly footnotes = new Map<string, Token[]>();
+  private readonly footnotes = new Map<string, Token[][]>();
   private readonly rules: CoreRule[];
 
   constructor(
@@ -207,7 +207,7 @@ export class SlicedReading {
   /** Every top-level node, each slice read again with the definitions really met. */
   private reread(): PMNode[] {
     const env = inlineEnv(this.met);
-    const footnotes = new Map<string, Token[]>();
+    const footnotes = new Map<string, Token[][]>();
     const nodes: PMNode[] = [];
     for (const [from, to] of this.cuts) {
       for (const node of this.readInline(this.readBlocks(this.text.slice(from, to)).state, env, footnotes)) nodes.push(node);

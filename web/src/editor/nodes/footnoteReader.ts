@@ -11,21 +11,24 @@ interface FootnoteEnv {
 type TokenClass = StateCore['Token'];
 
 /**
- * Takes the footnote definitions out of `tokens` into `into` (by label; the first definition of
- * a label stays); answers the tokens left.
+ * Takes the footnote definitions out of `tokens` into `into`, by label (a label defined more
+ * than once keeps each definition, in source order; a definition may open inside another one);
+ * answers the tokens left.
  */
-export function takeFootnoteDefinitions(tokens: Token[], into: Map<string, Token[]>): Token[] {
+export function takeFootnoteDefinitions(tokens: Token[], into: Map<string, Token[][]>): Token[] {
   const body: Token[] = [];
-  let current: Token[] | null = null;
-  let currentLabel = '';
+  // The definitions being read, innermost last.
+  const open: { label: string; tokens: Token[] }[] = [];
   for (const tok of tokens) {
     if (tok.type === 'footnote_reference_open') {
-      current = [];
-      currentLabel = tok.meta.label;
+      open.push({ label: tok.meta.label, tokens: [] });
     } else if (tok.type === 'footnote_reference_close') {
-      if (!into.has(currentLabel)) into.set(currentLabel, current!);
-      current = null;
-    } else if (current) current.push(tok);
+      const { label, tokens: definition } = open.pop()!;
+      // A label defined twice keeps both definitions, in source order (renderers show the last).
+      const definitions = into.get(label);
+      if (definitions) definitions.push(definition);
+      else into.set(label, [definition]);
+    } else if (open.length) open[open.length - 1].tokens.push(tok);
     else body.push(tok);
   }
   return body;
@@ -36,7 +39,7 @@ export function takeFootnoteDefinitions(tokens: Token[], into: Map<string, Token
  * first reference, then those nothing references, in source order (kept rather than dropped).
  * Empty when the document defines no footnote.
  */
-export function footnoteBlockTokens(env: FootnoteEnv | Record<string, unknown>, definitions: Map<string, Token[]>, Token: TokenClass): Token[] {
+export function footnoteBlockTokens(env: FootnoteEnv | Record<string, unknown>, definitions: Map<string, Token[][]>, Token: TokenClass): Token[] {
   const { footnotes } = env as FootnoteEnv;
   if (!footnotes) return [];
   const labels: string[] = [];
@@ -46,11 +49,13 @@ export function footnoteBlockTokens(env: FootnoteEnv | Record<string, unknown>, 
   if (!labels.length) return [];
   const out: Token[] = [new Token('footnote_block_open', '', 1)];
   for (const label of labels) {
-    const open = new Token('footnote_open', '', 1);
-    open.meta = { label };
-    out.push(open);
-    for (const t of definitions.get(label) ?? []) out.push(t);
-    out.push(new Token('footnote_close', '', -1));
+    for (const definition of definitions.get(label) ?? [[]]) {
+      const open = new Token('footnote_open', '', 1);
+      open.meta = { label };
+      out.push(open);
+      for (const t of definition) out.push(t);
+      out.push(new Token('footnote_close', '', -1));
+    }
   }
   out.push(new Token('footnote_block_close', '', -1));
   return out;
@@ -60,7 +65,7 @@ export function footnoteBlockTokens(env: FootnoteEnv | Record<string, unknown>, 
 function footnoteTail(state: StateCore): void {
   const env = state.env as FootnoteEnv;
   if (!env.footnotes) return;
-  const definitions = new Map<string, Token[]>();
+  const definitions = new Map<string, Token[][]>();
   const body = takeFootnoteDefinitions(state.tokens, definitions);
   state.tokens = [...body, ...footnoteBlockTokens(env, definitions, state.Token)];
 }
