@@ -3,6 +3,7 @@ import { Markdown } from 'tiptap-markdown';
 import { markerFreeDocument } from '../syntaxMarkers/stripSyntaxMarkers';
 import { MarkdownReader } from './markdownReader';
 import { writeMarkdown } from './markdownWriter';
+import { writeMarkdownByBlocks } from './blockMarkdown';
 
 /** The settings of the Markdown reader and writer. */
 export const markdownSettings = {
@@ -65,7 +66,7 @@ export const MarkdownExtension = Markdown.extend({
       options: markdownSettings,
       parser: new MarkdownReader(editor, markdownSettings),
       serializer: { serialize: (content) => writeMarkdown(content as never) },
-      getMarkdown: () => writeMarkdown(markerFreeDocument(editor.state.doc)),
+      getMarkdown: () => writeMarkdownByBlocks(markerFreeDocument(editor.state.doc)),
     };
     (editor.storage as unknown as Record<string, MarkdownStorage>).markdown = storage;
     // The document to open is read here; the extension's onCreate puts the text back in the options.

@@ -129,14 +129,32 @@ function codeDelimiter(node: PMNode, side: number): string {
 const BULLET_LISTS = new Set(['bulletList', 'taskList']);
 const LIST_ITEMS = new Set(['listItem', 'taskItem']);
 
+/** The kind of list a node is for adjacency: bullet and task lists are one kind; other nodes their own. */
+const listKind = (name: string): string => (BULLET_LISTS.has(name) ? 'bulletList' : name);
+
+/** How many lists of `node`'s kind come directly before it in `parent`. */
+function adjacentListsBefore(node: PMNode, parent: PMNode, index: number): number {
+  const kind = listKind(node.type.name);
+  let adjacent = 0;
+  while (index - adjacent > 0 && listKind(parent.child(index - adjacent - 1).type.name) === kind) adjacent++;
+  return adjacent;
+}
+
+/**
+ * What a block's Markdown depends on besides the block itself, where it sits in `parent`: a list
+ * written after an odd number of lists of its kind takes the other marker (1), else 0.
+ */
+export function writtenContext(node: PMNode, parent: PMNode, index: number): number {
+  const name = node.type.name;
+  return BULLET_LISTS.has(name) || name === 'orderedList' ? adjacentListsBefore(node, parent, index) % 2 : 0;
+}
+
 /**
  * Bullet items start with a hyphen; a bullet list that directly follows an
  * odd number of bullet lists uses an asterisk, or the reader would join them.
  */
 function bulletListWriter(state: MarkdownWriterState, node: PMNode, parent: PMNode, index: number): void {
-  let adjacent = 0;
-  while (index - adjacent > 0 && BULLET_LISTS.has(parent.child(index - adjacent - 1).type.name)) adjacent++;
-  const bullet = adjacent % 2 ? '* ' : '- ';
+  const bullet = adjacentListsBefore(node, parent, index) % 2 ? '* ' : '- ';
   state.renderList(node, '  ', () => bullet);
 }
 
@@ -177,11 +195,7 @@ export const nodeWriters: Record<string, NodeWriter> = {
     const start: number = typeof node.attrs.start === 'number' ? node.attrs.start : 1;
     const maxW = String(start + node.childCount - 1).length;
     const space = state.repeat(' ', maxW + 2);
-    let adjacent = 0;
-    for (; index - adjacent > 0; adjacent++) {
-      if (parent.child(index - adjacent - 1).type.name !== node.type.name) break;
-    }
-    const separator = adjacent % 2 ? ') ' : '. ';
+    const separator = adjacentListsBefore(node, parent, index) % 2 ? ') ' : '. ';
     state.renderList(node, space, (i) => {
       const nStr = String(start + i);
       return state.repeat(' ', maxW - nStr.length) + nStr + separator;

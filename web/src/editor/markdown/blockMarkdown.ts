@@ -1,0 +1,96 @@
+import type { Node as PMNode } from '@tiptap/pm/model';
+import { MarkdownWriterState } from './MarkdownWriterState';
+import { ruleAtTop, writerOptions } from './markdownWriter';
+import { markWriters, nodeWriters, writtenContext } from './writerRules';
+
+/**
+ * What one top-level block adds to the document's Markdown, apart from the blank lines before it:
+ * its text, whether it closes the block before it (it writes, so that block's separator comes
+ * first) and which block is left waiting for its separator after it (`keep`: the one before).
+ */
+interface BlockText {
+  context: number;
+  text: string;
+  leads: boolean;
+  closed: string | null | 'keep';
+}
+
+/**
+ * The written form of each top-level block, by node. Nodes never change, so an edit leaves the
+ * entries of the blocks it did not touch valid; a block's entry goes with its node.
+ */
+const written = new WeakMap<PMNode, BlockText>();
+
+/** A writer that notes whether the block it writes closes the block before it. */
+class BlockWriterState extends MarkdownWriterState {
+  leads = false;
+
+  constructor(readonly before: PMNode) {
+    super(nodeWriters, markWriters, writerOptions);
+    // Stands for the block before: not a list, so a list written now takes the usual blank line
+    // (the assembly below puts the wider one between lists of a kind).
+    this.closed = before;
+  }
+
+  override flushClose(size = 2): void {
+    if (this.closed === this.before) this.leads = true;
+    super.flushClose(size);
+  }
+}
+
+function writeBlock(node: PMNode, parent: PMNode, index: number, context: number): BlockText {
+  const state = new BlockWriterState(parent);
+  state.render(node, parent, index);
+  const closed = state.closed === parent ? 'keep' : state.closed === null ? null : state.closed.type.name;
+  return { context, text: state.out, leads: state.leads, closed };
+}
+
+function blockText(node: PMNode, parent: PMNode, index: number): BlockText {
+  const context = writtenContext(node, parent, index);
+  const known = written.get(node);
+  if (known && known.context === context) return known;
+  const block = writeBlock(node, parent, index, context);
+  written.set(node, block);
+  return block;
+}
+
+const BULLET_LISTS = new Set(['bulletList', 'taskList']);
+
+/** Whether a list `name` following block `closed` is one of its kind, which takes two blank lines. */
+function listOfKind(closed: string, name: string): boolean {
+  return closed === name ? name === 'orderedList' || BULLET_LISTS.has(name) : BULLET_LISTS.has(closed) && BULLET_LISTS.has(name);
+}
+
+/**
+ * The document's Markdown, exactly as `writeMarkdown` writes it, built from the written form of
+ * each top-level block: blocks unchanged since an earlier write are not written again, so the
+ * cost of writing after an edit follows what the edit touched (plus one pass over the blocks).
+ */
+export function writeMarkdownByBlocks(doc: PMNode): string {
+  const parts: string[] = [];
+  let length = 0;
+  let lastChar = '';
+  let closed: string | null = null;
+  for (let i = 0; i < doc.childCount; i++) {
+    const node = doc.child(i);
+    const block = blockText(node, doc, i);
+    if (block.leads && closed !== null) {
+      if (length > 0) {
+        const blankLines = listOfKind(closed, node.type.name) ? 2 : 1;
+        const separator = (lastChar === '\n' ? '' : '\n') + '\n'.repeat(blankLines);
+        parts.push(separator);
+        length += separator.length;
+        lastChar = '\n';
+      }
+      closed = null;
+    }
+    if (block.text) {
+      parts.push(block.text);
+      length += block.text.length;
+      lastChar = block.text[block.text.length - 1];
+    }
+    if (block.closed !== 'keep') closed = block.closed;
+  }
+  const out = parts.join('');
+  return doc.firstChild?.type.name === 'horizontalRule' ? ruleAtTop(out) : out;
+}
