@@ -7,7 +7,8 @@ import { afterPaintWhenIdle } from './afterPaintWhenIdle';
 import { editorToMarkdown } from './conversions';
 import { createEditorExtensions } from './createEditorExtensions';
 import { centerCaretInView as centerCaret } from './modes/centerCaretInView';
-import { writeMarkdown } from './markdown/markdownWriter';
+import { writeMarkdownByBlocks } from './markdown/blockMarkdown';
+import { PauseReport } from './pauseReport';
 import { PreservedWhitespace } from './preservedWhitespace';
 import { markerFreeDocument, markerFreePosition } from './syntaxMarkers/stripSyntaxMarkers';
 import { SYNTAX_REVEAL_SYNC_META } from './syntaxReveal/syncSyntaxMarkers';
@@ -16,20 +17,8 @@ import { defaultPreferences } from '../foundation/defaultPreferences';
 /** Quiet time after the last selection change or scroll before the view state is reported. */
 export const viewStateReportDelayMs = 500;
 
-/**
- * The pause after the last change before the document's Markdown is written. Writing out a
- * document is work over all of it, which no keystroke should pay for; typing on without a pause
- * writes nothing (autosave waits for a longer pause anyway), and whatever needs the text sooner
- * (save, save as, moving the tab, source mode) asks for it through the flush.
- */
-export const deferredReportDelayMs = 300;
-
-/**
- * A pause timer that fires this many ms late found the page busy when the pause should have
- * ended: a key into a very long document takes longer than the pause itself. It then waits once
- * more, so that a write of the whole document does not follow every key typed into it.
- */
-const busyLateMs = 50;
+/** The pause after the last change before the document's Markdown is written. */
+export { deferredReportDelayMs } from './pauseReport';
 
 
 export interface ViewState {
@@ -48,6 +37,8 @@ export interface MarkdownEditorProps {
   onChangeMarkdown?: (markdown: string) => void;
   /** A change whose Markdown comes later, through `onChangeMarkdown`. */
   onChangePending?: () => void;
+  /** Every change the user made, whether its Markdown was handed over yet or not. */
+  onEdit?: () => void;
   /**
    * The Markdown of the document as first shown, written out when the page is idle after the
    * first paint, or at once through the flush.
@@ -87,33 +78,17 @@ export function MarkdownEditor(props: MarkdownEditorProps) {
   const latest = useRef(props);
   latest.current = props;
   const scrollRef = useRef<HTMLDivElement>(null);
-  const pending = useRef<{ editor: Editor; timer: ReturnType<typeof setTimeout> } | null>(null);
+  const [pause] = useState(() => new PauseReport());
   /** The document as first shown, until its Markdown has been written out. */
   const firstDocument = useRef<ProseMirrorNode | null>(null);
   const [writeFirstDocument] = useState(() => () => {
     const doc = firstDocument.current;
     firstDocument.current = null;
-    if (doc) latest.current.onNormalized?.(writeMarkdown(markerFreeDocument(doc)));
+    if (doc) latest.current.onNormalized?.(writeMarkdownByBlocks(markerFreeDocument(doc)));
   });
   const [flushPending] = useState(() => () => {
     writeFirstDocument();
-    const p = pending.current;
-    if (!p) return;
-    clearTimeout(p.timer);
-    pending.current = null;
-    if (!p.editor.isDestroyed) latest.current.onChangeMarkdown?.(editorToMarkdown(p.editor));
-  });
-
-  const [writeAfterPause] = useState(() => {
-    const arm = (waitedOnce: boolean): ReturnType<typeof setTimeout> => {
-      const due = Date.now() + deferredReportDelayMs;
-      return setTimeout(() => {
-        const p = pending.current;
-        if (p && !waitedOnce && Date.now() - due > busyLateMs) p.timer = arm(true);
-        else flushPending();
-      }, deferredReportDelayMs);
-    };
-    return () => arm(false);
+    pause.flush();
   });
 
   const editor = useEditor(
@@ -155,11 +130,12 @@ export function MarkdownEditor(props: MarkdownEditorProps) {
           transaction.docChanged &&
           [transaction, ...appendedTransactions].some((tr) => tr.docChanged && !tr.getMeta(SYNTAX_REVEAL_SYNC_META));
         if (!changedByUser) return;
-        const wasPending = pending.current !== null;
-        if (wasPending) clearTimeout(pending.current!.timer);
-        pending.current = null;
-        if (!wasPending) latest.current.onChangePending?.();
-        pending.current = { editor: ed, timer: writeAfterPause() };
+        if (!pause.pending) latest.current.onChangePending?.();
+        latest.current.onEdit?.();
+        pause.changed(() => {
+          writeFirstDocument();
+          if (!ed.isDestroyed) latest.current.onChangeMarkdown?.(editorToMarkdown(ed));
+        });
       },
     },
     [],
