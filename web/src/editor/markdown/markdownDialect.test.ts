@@ -1,4 +1,8 @@
+import MarkdownIt from 'markdown-it';
+import footnotePlugin from 'markdown-it-footnote';
+import taskListPlugin from 'markdown-it-task-lists';
 import { describe, expect, test } from 'vitest';
+import { shownMarkdown } from '../test/shownMarkdown';
 import { normalizeMarkdown } from './normalizeMarkdown';
 
 // Each case: Markdown read, then the Markdown written back. A case with one
@@ -231,5 +235,31 @@ describe('raw HTML', () => {
     ['inline tags around text', 'a <b>bold</b> c'],
     ['inline comment', 'a <!-- c --> b'],
     ['script is only text', '<script>alert(1)</script>'],
+  ]);
+});
+
+// Each case: Markdown read, then its first save, whose own save must give the
+// same text again; markdown-it (with the task-list and footnote plugins) shows
+// the saved text as it shows the original.
+type SaveCase = [name: string, input: string, saved: string];
+
+const stock = new MarkdownIt({ html: true }).use(footnotePlugin).use(taskListPlugin);
+
+function savedTwice(cases: SaveCase[]) {
+  test.each(cases)('%s', (_name, input, saved) => {
+    expect(normalizeMarkdown(input)).toBe(saved);
+    expect(normalizeMarkdown(saved)).toBe(saved);
+    expect(shownMarkdown(stock, saved)).toBe(shownMarkdown(stock, input));
+  });
+}
+
+describe('links and code of white space alone', () => {
+  savedTwice([
+    ['link whose text is a hard break keeps its address', '[  \n](http://x.com)', '[\\\n](http://x.com)'],
+    ['link of two hard breaks in a quoted item', '> - [\\\n  \\\n](http://x.com "t")', '> - [\\\n>   \\\n>   ](http://x.com "t")'],
+    ['link of a hard break after an exclamation mark', 'x! [\\\n](u)', 'x! [\\\n](u)'],
+    ['code of a space at the start of a tight item', '- ` ` any descendant', '- ` ` any descendant'],
+    ['code of two spaces at the start of a tight item', '- `  ` x\n- y', '- `  ` x\n- y'],
+    ['code of a space at the start of a table cell', '| ` ` x |\n|---|', '| ` ` x |\n| --- |'],
   ]);
 });

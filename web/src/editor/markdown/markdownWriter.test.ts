@@ -24,6 +24,8 @@ import {
   ul,
 } from '../test/builder';
 import { markerFreeDocument } from '../syntaxMarkers/stripSyntaxMarkers';
+import { editorsForTests, press, select } from '../test/keys';
+import { editorToMarkdown } from '../conversions';
 import { writeMarkdown } from './markdownWriter';
 
 // Documents that reading never produces but editing can: the writer must
@@ -101,5 +103,39 @@ describe('writeMarkdown', () => {
     const whole = writeMarkdown(doc(...blocks));
     const parts = blocks.map((b) => writeMarkdown(doc(b)));
     expect(whole).toBe(parts.join('\n\n'));
+  });
+});
+
+// Emphasis whose delimiters cannot stand where it begins and ends (a letter
+// on one side, punctuation on the other) is written without it, its text intact.
+const unwritableEmphasis: [string, PMNode, string][] = [
+  ['bold hyphen between letters', doc(p('foo', strong('-'), 'bar')), 'foo-bar'],
+  ['bold full stop between letters', doc(p('x', strong('.'), 'y')), 'x.y'],
+  ['italic comma between letters', doc(p('a', em(','), 'b')), 'a,b'],
+  ['bold hyphen at the end of a block', doc(p('a', strong('-'))), 'a-'],
+  ['bold punctuation after a word, in italic', doc(p(em('a', strong('-'), 'b'))), '*a-b*'],
+  ['bold punctuation then a word', doc(p('foo', strong('-bar'), 'baz')), 'foo-**bar**baz'],
+];
+
+describe('emphasis that cannot be written', () => {
+  test.each(unwritableEmphasis)('%s', (_name, document, expected) => {
+    expect(writeMarkdown(document)).toBe(expected);
+  });
+
+  const open = editorsForTests();
+  test.each([
+    ['Mod-b', 'foo-bar', 4, 5, 'foo-bar'],
+    ['Mod-i', 'a,b', 2, 3, 'a,b'],
+    ['Mod-b', 'x.y z', 2, 3, 'x.y z'],
+  ])('%s on the punctuation of "%s" saves the text unchanged', (key, text, from, to, saved) => {
+    const editor = open(doc(p(text)));
+    select(editor, from, to);
+    press(editor, key);
+    const marked: string[] = [];
+    markerFreeDocument(editor.state.doc).descendants((node) => {
+      if (node.marks.some((m) => m.type.name === (key === 'Mod-b' ? 'bold' : 'italic'))) marked.push(node.text ?? '');
+    });
+    expect(marked).toEqual([text.slice(from - 1, to - 1)]);
+    expect(editorToMarkdown(editor)).toBe(saved);
   });
 });

@@ -243,14 +243,19 @@ class TokenReader {
   }
 }
 
-/** The index of the end of the link opened at `open` when all it holds is white space, else null. */
+/** The index of the end of the link opened at `open` when all it holds is white space and line breaks, else null. */
 function emptyLinkEnd(children: Token[], open: number): number | null {
   for (let i = open + 1; i < children.length; i++) {
     const t = children[i];
     if (t.type === 'link_close') return i;
-    if (!((t.type === 'text' && !/\S/.test(t.content)) || t.type === 'softbreak')) return null;
+    if (!((t.type === 'text' && !/\S/.test(t.content)) || t.type === 'softbreak' || t.type === 'hardbreak')) return null;
   }
   return null;
+}
+
+/** The Markdown source of white space and line breaks in a link's text. */
+function blankLinkText(tokens: Token[]): string {
+  return tokens.map((t) => (t.type === 'softbreak' ? ' ' : t.type === 'hardbreak' ? '\\\n' : t.content)).join('');
 }
 
 /** Reads the inline tokens of one block. */
@@ -317,7 +322,10 @@ class InlineReader {
           break;
         case 'code_inline':
           this.flush();
-          if (c.content) this.builder.text(c.content, [...this.marks, this.shared.code]);
+          if (!c.content) break;
+          // Code of spaces alone is content too: its block is opened for it (a tight item's text).
+          if (!/\S/.test(c.content)) this.builder.openInline();
+          this.builder.text(c.content, [...this.marks, this.shared.code]);
           break;
         case 'em_open':
         case 'strong_open':
@@ -332,7 +340,7 @@ class InlineReader {
           const end = emptyLinkEnd(children, i);
           if (end !== null) {
             // A link without visible text has nothing to carry the link: it is kept as its source.
-            const text = children.slice(i + 1, end).map((t) => (t.type === 'softbreak' ? ' ' : t.content)).join('');
+            const text = blankLinkText(children.slice(i + 1, end));
             this.leaf(nodes.rawHtmlInline.create({ html: `[${text}${linkEnd(href, title)}` }));
             i = end;
             break;

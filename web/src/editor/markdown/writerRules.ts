@@ -248,7 +248,8 @@ export const nodeWriters: Record<string, NodeWriter> = {
     state.closeBlock(node);
   },
   rawHtmlInline(state, node) {
-    state.write(node.attrs.html ?? '');
+    // A tag (or a kept link source) over several lines continues on the block's own line prefix.
+    state.text(node.attrs.html ?? '', false);
   },
 };
 
