@@ -101,7 +101,7 @@ async function run() {
     else {
       const real = Number(params.get('realKeys') ?? 0);
       if (real > 0) {
-        await realKeyPlaces(real, (which) => {
+        await realKeyPlaces((which) => {
           const pos = typingPosition(view.state.doc, which);
           view.dispatch(view.state.tr.setSelection(TextSelection.create(view.state.doc, pos)).scrollIntoView());
           view.focus();

@@ -37,7 +37,7 @@ async function run() {
     post({ open: { read: t1 - t0, painted: performance.now() - t0 } });
     const real = Number(params.get('realKeys') ?? 0);
     if (real > 0) {
-      await realKeyPlaces(real, (which) => {
+      await realKeyPlaces((which) => {
         view.dispatch({ selection: { anchor: sourceTypingPosition(view.state.doc, which) }, scrollIntoView: true });
         view.focus();
       });

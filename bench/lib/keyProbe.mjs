@@ -10,7 +10,9 @@ export function installKeyProbe(onStamp) {
   const stamps = [];
   window.__lqKeyStamps = stamps;
   if (window.__lqKeyProbe) window.removeEventListener('keydown', window.__lqKeyProbe, true);
-  window.__lqKeyProbe = () => {
+  window.__lqKeyProbe = (event) => {
+    // F9 steers the benchmark (see baseline/realKeyPlaces.mjs); it is not a typed key.
+    if (event.key === 'F9') return;
     // The frame's callbacks run before its style, layout and paint; a task queued from them runs after.
     requestAnimationFrame(() =>
       setTimeout(() => {

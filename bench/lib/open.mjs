@@ -13,7 +13,7 @@ import { callHost, focusMainWindow, startProgram } from '../../e2e/lib/program.m
 import { placeCaret, wait } from '../../e2e/lib/steps.mjs';
 import { prepareBaseline, runBareWindow, startBareWindow } from './bare.mjs';
 import { installKeyProbe, sourceTypingPosition, typingPosition } from './keyProbe.mjs';
-import { focusWindow, load1, startCpuLoad, summarize, typeRealKeys, windowOfPid } from './realKeys.mjs';
+import { focusWindow, load1, pressKey, startCpuLoad, summarize, typeRealKeys, windowOfPid } from './realKeys.mjs';
 import { readDocumentTimes } from './bigReply.mjs';
 import { measureKeyCost, measureSourceKeyCost } from './keyCost.mjs';
 import { msUntilHostLogs } from './programClock.mjs';
@@ -381,6 +381,10 @@ async function bareRun(baseline, file, keys, real = realKeysPerPlace) {
       }
       await wait(100);
       typed.push(...(await typeRealKeys({ count: real, gapMs: realKeyGapMs, stampCount, readStamps })));
+      // On to the next place; pressed again should the key be lost.
+      const moved = Promise.race([run.next((m) => m.placed === which + 1), run.result]).then(() => true, () => true);
+      do await pressKey('F9');
+      while (which < 2 && !(await Promise.race([moved, wait(30000).then(() => false)])));
     }
   }
   const result = await run.result;

@@ -14,6 +14,15 @@ function sendKey(key) {
   return t;
 }
 
+/** Presses `key` in the focused window; resolves once it was sent. */
+export function pressKey(key) {
+  return new Promise((ok) => {
+    const p = spawn('xdotool', ['key', key], { stdio: 'ignore' });
+    p.on('close', () => ok());
+    p.on('error', () => ok());
+  });
+}
+
 /** Gives the X focus to window `id` (an X window id). */
 export function focusWindow(id) {
   return new Promise((ok) => {
