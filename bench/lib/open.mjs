@@ -54,7 +54,7 @@ export function sampleMarkdown(bytes, marker) {
 }
 
 /** In the page: opens `path` through the menu event and answers the ms until it is editable and painted. */
-async function timeOpen(browser, path, marker) {
+export async function timeOpen(browser, path, marker) {
   return browser.executeAsync(
     (path, marker, done) => {
       const t0 = performance.now();
@@ -77,7 +77,7 @@ async function timeOpen(browser, path, marker) {
 }
 
 /** Closes every tab but a fresh one, so each open starts alike. */
-async function resetTabs(browser) {
+export async function resetTabs(browser) {
   await browser.execute(() => window.__lq_deliver('menu', 'file.new'));
   await wait(200);
   for (let i = 0; i < 10; i++) {
@@ -222,7 +222,7 @@ async function measureCaretRuns(files) {
   });
 }
 
-async function withProgram(fn) {
+export async function withProgram(fn) {
   const p = await startProgram({ remoteOptions: { connectionRetryTimeout: 900000 } });
   try {
     const { browser } = p;
@@ -459,16 +459,18 @@ async function main() {
     }
     const bareLoads = [];
     const ourLoads = [];
-    for (let i = 0; i < 3; i++) {
+    // --no-startup: leave out start-up and the 25 MiB reply, measure only the documents.
+    const startup = !process.argv.includes('--no-startup');
+    for (let i = 0; startup && i < 3; i++) {
       bareLoads.push((await runBareWindow(baseline.program, baseline.page)).loadMs);
       ourLoads.push(await msUntilHostLogs('page load finished'));
     }
-    row('start → page loaded (bare: empty page)', median(bareLoads), median(ourLoads), 's');
+    if (startup) row('start → page loaded (bare: empty page)', median(bareLoads), median(ourLoads), 's');
     const results = [];
     for (const file of files) {
       const bare = await bareRun(baseline, file, keys);
       const bareSource = sourceBaseline ? await bareRun(sourceBaseline, file, keys) : null;
-      const ours = await programFigures(file, keys, file === files[0] ? async (browser, out) => {
+      const ours = await programFigures(file, keys, startup && file === files[0] ? async (browser, out) => {
         out.bigRead = median(await readDocumentTimes(browser, big));
       } : null);
       results.push({ file, bare, ours });
@@ -510,7 +512,7 @@ async function main() {
         }
       }
     }
-    row('25 MiB text → page (bare: XHR of the file)', median(await bareBigRead(baseline, big)), results[0].ours.bigRead);
+    if (startup) row('25 MiB text → page (bare: XHR of the file)', median(await bareBigRead(baseline, big)), results[0].ours.bigRead);
     printTable();
     if (!process.argv.includes('--no-typing')) {
       const one = files[1];
