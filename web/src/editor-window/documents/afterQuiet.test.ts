@@ -22,6 +22,19 @@ describe('afterQuiet', () => {
     expect(fired).toEqual([expected]);
   });
 
+  test('a check that runs late found the page busy: it waits once more', () => {
+    const fired: number[] = [];
+    const start = Date.now();
+    afterQuiet(1200, () => start - 5000, () => fired.push(Date.now() - start));
+    // The page is held for 2 s by one long task: the timer runs 800 ms late.
+    vi.setSystemTime(start + 2000);
+    vi.advanceTimersByTime(1200);
+    expect(fired).toEqual([]);
+    vi.advanceTimersByTime(1200);
+    // It ran at 3.2 s instead of 1.2 s, then waited a full quiet time again.
+    expect(fired).toEqual([2000 + 1200 + 1200]);
+  });
+
   test('a cancel stops it', () => {
     const fn = vi.fn();
     const cancel = afterQuiet(100, () => 0, fn);
