@@ -46,6 +46,11 @@ function profileKeys(editor, count, gapMs) {
   };
   wrap(view, 'dispatch', (args) => purpose(args[0]));
   wrap(view, 'updateState', '(all) view update');
+  // Parts of the view update: the document's DOM, the plugin views, scrolling to the selection.
+  wrap(view, 'updatePluginViews', '(part) view update: plugin views');
+  wrap(view, 'scrollToSelection', '(part) view update: scroll to selection');
+  wrap(view.docView, 'update', '(part) view update: document DOM');
+  wrap(view.domObserver, 'flush', 'DOM observer: read typed text');
   wrap(editor, 'emit', (args) => `editor event: ${args[0]}`);
 
   const doc0 = view.state.doc;

@@ -376,15 +376,19 @@ async function bareRun(baseline, file, keys, real = realKeysPerPlace) {
       await Promise.race([run.next((m) => m.placed === which), run.result]);
       if (which === 0) {
         pssOpened = treePssMb(run.pid);
-        const id = await windowOfPid(run.pid);
-        if (id) await focusWindow(id);
+        const id = await windowOfPid(run.pid, 120000);
+        if (!id) throw new Error('the bare window never showed, so no key can reach it');
+        await focusWindow(id);
       }
       await wait(100);
       typed.push(...(await typeRealKeys({ count: real, gapMs: realKeyGapMs, stampCount, readStamps })));
       // On to the next place; pressed again should the key be lost.
       const moved = Promise.race([run.next((m) => m.placed === which + 1), run.result]).then(() => true, () => true);
-      do await pressKey('F9');
-      while (which < 2 && !(await Promise.race([moved, wait(30000).then(() => false)])));
+      let tries = 0;
+      do {
+        if (++tries > 10) throw new Error(`the bare page did not move on from typing place ${which}`);
+        await pressKey('F9');
+      } while (which < 2 && !(await Promise.race([moved, wait(30000).then(() => false)])));
     }
   }
   const result = await run.result;
@@ -467,9 +471,13 @@ async function main() {
     }
     if (startup) row('start → page loaded (bare: empty page)', median(bareLoads), median(ourLoads), 's');
     const results = [];
+    const progress = (what) => console.log(`… ${what} (load ${load1().toFixed(1)})`);
     for (const file of files) {
+      progress(`bare page, ${file.name}`);
       const bare = await bareRun(baseline, file, keys);
+      if (sourceBaseline) progress(`bare CodeMirror page, ${file.name}`);
       const bareSource = sourceBaseline ? await bareRun(sourceBaseline, file, keys) : null;
+      progress(`LumenQuill, ${file.name}`);
       const ours = await programFigures(file, keys, startup && file === files[0] ? async (browser, out) => {
         out.bigRead = median(await readDocumentTimes(browser, big));
       } : null);
