@@ -43,6 +43,10 @@ const documents: [string, PMNode][] = [
   ['a rule at the top', doc(block('horizontalRule')(), p('a'), p('---'), block('horizontalRule')())],
   ['only empty blocks', doc(p(), rawBlock(), p())],
   ['an empty block first', doc(rawBlock(), ul(li(p('a'))), ul(li(p('b'))))],
+  [
+    'numbered task lists beside ordered and bullet lists',
+    doc(ol()(li(p('a'))), block('taskList', { start: 3 })(taskItem(true)(p('b'))), taskList(taskItem(false)(p('c'))), ul(li(p('d')))),
+  ],
   ...spec.tests.map((t): [string, PMNode] => [`CommonMark example ${t.number}`, reader.read(t.markdown)]),
 ];
 
@@ -95,6 +99,7 @@ describe('after an edit, writing by blocks gives exactly the whole-document writ
       () => p(),
       () => ul(li(p('item'))),
       () => taskList(taskItem(random(2) === 1)(p('task'))),
+      () => block('taskList', { start: random(3) })(taskItem(false)(p('numbered task'))),
       () => ol({ start: random(3) })(li(p('one'))),
       () => rawBlock(),
       () => schema.nodes.horizontalRule.create(),

@@ -1,18 +1,22 @@
 import type { Node as PMNode } from '@tiptap/pm/model';
+import { listMarkerKind } from './listMarkers';
 import { MarkdownWriterState } from './MarkdownWriterState';
 import { ruleAtTop, writerOptions } from './markdownWriter';
 import { markWriters, nodeWriters, writtenContext } from './writerRules';
 
+/** How a block left waiting for its separator is marked: as a list of a kind, or not a list. */
+type Waiting = 'bullet' | 'ordered' | 'block';
+
 /**
  * What one top-level block adds to the document's Markdown, apart from the blank lines before it:
  * its text, whether it closes the block before it (it writes, so that block's separator comes
- * first) and which block is left waiting for its separator after it (`keep`: the one before).
+ * first) and the kind of block left waiting for its separator after it (`keep`: the one before).
  */
 interface BlockText {
   context: number;
   text: string;
   leads: boolean;
-  closed: string | null | 'keep';
+  closed: Waiting | null | 'keep';
 }
 
 /**
@@ -41,7 +45,7 @@ class BlockWriterState extends MarkdownWriterState {
 function writeBlock(node: PMNode, parent: PMNode, index: number, context: number): BlockText {
   const state = new BlockWriterState(parent);
   state.render(node, parent, index);
-  const closed = state.closed === parent ? 'keep' : state.closed === null ? null : state.closed.type.name;
+  const closed = state.closed === parent ? 'keep' : state.closed === null ? null : (listMarkerKind(state.closed) ?? 'block');
   return { context, text: state.out, leads: state.leads, closed };
 }
 
@@ -54,13 +58,6 @@ function blockText(node: PMNode, parent: PMNode, index: number): BlockText {
   return block;
 }
 
-const BULLET_LISTS = new Set(['bulletList', 'taskList']);
-
-/** Whether a list `name` following block `closed` is one of its kind, which takes two blank lines. */
-function listOfKind(closed: string, name: string): boolean {
-  return closed === name ? name === 'orderedList' || BULLET_LISTS.has(name) : BULLET_LISTS.has(closed) && BULLET_LISTS.has(name);
-}
-
 /**
  * The document's Markdown, exactly as `writeMarkdown` writes it, built from the written form of
  * each top-level block: blocks unchanged since an earlier write are not written again, so the
@@ -70,13 +67,14 @@ export function writeMarkdownByBlocks(doc: PMNode): string {
   const parts: string[] = [];
   let length = 0;
   let lastChar = '';
-  let closed: string | null = null;
+  let closed: Waiting | null = null;
   for (let i = 0; i < doc.childCount; i++) {
     const node = doc.child(i);
     const block = blockText(node, doc, i);
     if (block.leads && closed !== null) {
       if (length > 0) {
-        const blankLines = listOfKind(closed, node.type.name) ? 2 : 1;
+        // A list right after a list marked like it takes two blank lines, or it would join it.
+        const blankLines = closed === listMarkerKind(node) ? 2 : 1;
         const separator = (lastChar === '\n' ? '' : '\n') + '\n'.repeat(blankLines);
         parts.push(separator);
         length += separator.length;
