@@ -1,4 +1,5 @@
 import { Mark, type Node as PMNode } from '@tiptap/pm/model';
+import { parsePositiveInteger } from '../image/imageMarkdown';
 import { delimitersValid, fixDelimiters } from './delimiterRuns';
 import { escapeMarkdown } from './escapeMarkdown';
 import { endsAtItsLastLine, interruptsParagraph } from './htmlBlockStart';
@@ -32,6 +33,9 @@ export interface WriterOptions {
 /** Output is committed once the editable tail is at least this long and no inline delimiters are open. */
 const COMMIT_THRESHOLD = 4096;
 
+/** List item types. */
+const LIST_ITEMS = new Set(['listItem', 'taskItem']);
+
 /** The marks open in the inline content being written and the whitespace waiting to follow their closing. */
 interface InlineRun {
   active: Mark[];
@@ -64,14 +68,43 @@ function startsWithEmptyItem(list: PMNode): boolean {
   return !first || (first.type.name === 'paragraph' && first.content.size === 0);
 }
 
+/**
+ * Whether the last line written for a quotation or list may be continued by
+ * the next line: only a paragraph with text takes a lazy continuation line (an
+ * empty quotation or an empty last item ends at the next line that does not
+ * belong to it), or the line of a task item's box.
+ */
+function endsInOpenParagraph(container: PMNode): boolean {
+  let last: PMNode | null = container;
+  while (last && last.type.name !== 'paragraph' && CONTINUABLE_BLOCKS.has(last.type.name)) {
+    let child: PMNode | null = last.lastChild;
+    while (child && LIST_ITEMS.has(child.type.name)) {
+      if (child.type.name === 'taskItem' && child.childCount === 1) return true;
+      child = child.lastChild;
+    }
+    last = child;
+  }
+  return !!last && last.type.name === 'paragraph' && last.content.size > 0;
+}
+
+/** Whether `block` is a paragraph of nothing but an image with a size. */
+function isLoneSizedImage(block: PMNode): boolean {
+  const image = block.type.name === 'paragraph' && block.childCount === 1 ? block.firstChild! : null;
+  return !!image && image.type.name === 'image' && (parsePositiveInteger(image.attrs.width) !== null || parsePositiveInteger(image.attrs.height) !== null);
+}
+
 /** Whether `next` can follow `prev` inside a list item on the next line, with no blank line between. */
 function followsWithoutBlankLine(prev: PMNode, next: PMNode): boolean {
   if (SELF_CLOSING_BLOCKS.has(prev.type.name)) return true;
+  // A lone sized image is written as an img tag on its line, read as an HTML block that runs on to a blank line.
+  if (isLoneSizedImage(prev)) return false;
   if (prev.type.name === 'rawHtmlBlock') return endsAtItsLastLine(prev.textContent);
   if (!CONTINUABLE_BLOCKS.has(prev.type.name)) return false;
   if (listMarkerKind(next) === 'ordered' && listStart(next) !== 1) return false;
   // An empty first item cannot end a paragraph ("-" under text underlines it as a heading).
   if (listMarkerKind(next) && startsWithEmptyItem(next)) return false;
+  // After a quotation or list whose last line no text can continue, a block other than a quotation starts on the next line.
+  if (prev.type.name !== 'paragraph' && next.type.name !== 'blockquote' && !endsInOpenParagraph(prev)) return true;
   switch (next.type.name) {
     case 'blockquote':
       // A quotation right under another would continue it.
@@ -479,11 +512,13 @@ export class MarkdownWriterState {
 
   /**
    * Render a list: `marker(i)` starts item i, and the item's further lines
-   * are indented by the marker's width, where its content begins.
+   * are indented by the marker's width, where its content begins. A list
+   * that continues the previous one follows it on the next line.
    */
-  renderList(node: PMNode, marker: (index: number) => string): void {
+  renderList(node: PMNode, marker: (index: number) => string, continuesPrevious = false): void {
     // Inside a list item, whether a blank line comes before is the item's choice (renderItemContent).
-    if (this.closed && listMarkerKind(this.closed) === listMarkerKind(node)) this.flushClose(3);
+    if (continuesPrevious) this.flushClose(1);
+    else if (this.closed && listMarkerKind(this.closed) === listMarkerKind(node)) this.flushClose(3);
 
     const isTight = typeof node.attrs.tight !== 'undefined' ? node.attrs.tight : this.options.tightLists;
     const prevTight = this.inTightList;

@@ -44,6 +44,10 @@ const documents: [string, PMNode][] = [
   ['only empty blocks', doc(p(), rawBlock(), p())],
   ['an empty block first', doc(rawBlock(), ul(li(p('a'))), ul(li(p('b'))))],
   [
+    'task and bullet lists written on as one list, and a loose one that is not',
+    doc(taskList(taskItem(false)(p('a'))), ul(li(p('b'))), taskList(taskItem(true)(p('c'))), block('bulletList', { tight: false })(li(p('d'))), ul(li(p('e')))),
+  ],
+  [
     'numbered task lists beside ordered and bullet lists',
     doc(ol()(li(p('a'))), block('taskList', { start: 3 })(taskItem(true)(p('b'))), taskList(taskItem(false)(p('c'))), ul(li(p('d')))),
   ],

@@ -15,7 +15,8 @@ type Waiting = 'bullet' | 'ordered' | 'block';
 interface BlockText {
   context: number;
   text: string;
-  leads: boolean;
+  /** 0: it does not close the block before it; else the size of the separator it asks for (1: a line break, 2: a blank line). */
+  leads: number;
   closed: Waiting | null | 'keep';
 }
 
@@ -25,9 +26,9 @@ interface BlockText {
  */
 const written = new WeakMap<PMNode, BlockText>();
 
-/** A writer that notes whether the block it writes closes the block before it. */
+/** A writer that notes whether (and how) the block it writes closes the block before it. */
 class BlockWriterState extends MarkdownWriterState {
-  leads = false;
+  leads = 0;
 
   constructor(readonly before: PMNode) {
     super(nodeWriters, markWriters, writerOptions);
@@ -37,7 +38,7 @@ class BlockWriterState extends MarkdownWriterState {
   }
 
   override flushClose(size = 2): void {
-    if (this.closed === this.before) this.leads = true;
+    if (this.closed === this.before && !this.leads) this.leads = size;
     super.flushClose(size);
   }
 }
@@ -73,9 +74,10 @@ export function writeMarkdownByBlocks(doc: PMNode): string {
     const block = blockText(node, doc, i);
     if (block.leads && closed !== null) {
       if (length > 0) {
-        // A list right after a list marked like it takes two blank lines, or it would join it.
-        const blankLines = closed === listMarkerKind(node) ? 2 : 1;
-        const separator = (lastChar === '\n' ? '' : '\n') + '\n'.repeat(blankLines);
+        // A list right after a list marked like it (that it does not continue) takes two blank
+        // lines, or it would join it.
+        const size = block.leads === 2 && closed === listMarkerKind(node) ? 3 : block.leads;
+        const separator = (lastChar === '\n' ? '' : '\n') + '\n'.repeat(size - 1);
         parts.push(separator);
         length += separator.length;
         lastChar = '\n';

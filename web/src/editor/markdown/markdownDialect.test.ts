@@ -5,13 +5,15 @@ import { describe, expect, test } from 'vitest';
 import { shownMarkdown } from '../test/shownMarkdown';
 import { normalizeMarkdown } from './normalizeMarkdown';
 
-// Each case: Markdown read, then the Markdown written back. A case with one
-// text must come back unchanged.
+// Each case: Markdown read, then the Markdown written back, which a second
+// save writes unchanged. A case with one text must come back unchanged.
 type Case = [name: string, input: string, output?: string];
 
 function table(cases: Case[]) {
   test.each(cases)('%s', (_name, input, output) => {
-    expect(normalizeMarkdown(input)).toBe(output ?? input);
+    const once = normalizeMarkdown(input);
+    expect(once).toBe(output ?? input);
+    expect(normalizeMarkdown(once)).toBe(once);
   });
 }
 
@@ -74,9 +76,16 @@ describe('lists', () => {
     ['item paragraph before an ordered list not from 1', '- a\n\n  2. b', '- a\n\n  2. b'],
     ['empty task item', '- [ ] \n- [x] a'],
     ['empty task items alone', '- [ ]\n  - [X]', '- [ ] \n  - [x] '],
-    ['bullet item before task items', '- b\n- [x] a', '- b\n\n\n* [x] a'],
+    ['bullet item before task items', '- b\n- [x] a'],
     ['tight item with a paragraph and an HTML comment', '* a\n* b\n  <!-- c -->\n* d', '- a\n- b\n  <!-- c -->\n- d'],
     ['tight item with a paragraph and an HTML block', '- a\n  <div>\n  x\n- b'],
+    ['tight item with an empty quotation and a paragraph', '- >\n  a\n- b', '- > \n  a\n- b'],
+    ['tight item with a quotation ending in a heading and a paragraph', '- > # h\n  a\n- b'],
+    ['tight item with an empty last subitem and a paragraph', '- 9.\n  a\n- b', '- 9. \n  a\n- b'],
+    ['tight item with a closed HTML comment and a paragraph', '- <!-- c -->\n  a\n- b'],
+    ['indented HTML block after a list stays out of it', ' 1. a\n\n   <hr>', '1. a\n\n<hr>'],
+    ['item with a sized image then a quotation keeps the blank line', '- <img src="a.png" width="3">\n\n  > q'],
+    ['tight item with a subitem of only a task box and a paragraph', '- - [ ]\n\n  a', '- - [ ] \n\n  a'],
   ]);
 });
 
@@ -122,6 +131,8 @@ describe('inline', () => {
     ['closing run longer than the opening one', '***NOTE****: a', '***NOTE***\\*: a'],
     ['empty link kept', 'x [](http://e.com) y'],
     ['link of white space kept', '[ ](http://e.com "t")'],
+    ['link of line-break references kept as spaces', '[&#10;&#10;](u)\n=', '# [  ](u)'],
+    ['empty destination before a title', '[a](<> "t") [b](<> (u))', '[a](<> "t") [b](<> "u")'],
     ['nested image in a linked image: its description as shown', '[![a ![b](c)](d)](e)', '[![a b](d)](e)'],
   ]);
 });
@@ -187,6 +198,11 @@ describe('images', () => {
     ['img tag with width 0 stays inline HTML', '<img src="a.png" width="0">'],
     ['img tag with another attribute stays inline HTML', '<img src="a.png" width="3" onerror="x">'],
     ['data image kept', '![a](data:image/png;base64,iVBORw0KGgo=)'],
+    ['alt of two lines written on one', '![a\nb](i.png)\n=', '# ![a b](i.png)'],
+    ['alt holding HTML keeps it as text', '![a <b>c</b> <!-- d -->](i.png)', '![a \\<b>c\\</b> \\<!-- d -->](i.png)'],
+    ['alt holding double brackets keeps them', '![[[p]] [[q|r]]](i.png)', '![\\[\\[p\\]\\] \\[\\[q|r\\]\\]](i.png)'],
+    ['empty source before a title', '![a](<> "t")'],
+    ['sized img tag with an empty source keeps it', '<img src="" width="3">'],
   ]);
 });
 
@@ -340,6 +356,22 @@ describe('inline code of spaces', () => {
     ['two spaces, not widened', '`  `', '`  `'],
     ['three spaces, as the reader takes them: one', 'a `   ` b', 'a ` ` b'],
     ['five spaces, as the reader takes them: three', '`     `', '`     `'],
+  ]);
+});
+
+describe('lists mixing task items and other items', () => {
+  savedTwice([
+    ['stay one list', '- [ ] a\n- b\n- [x] c', '- [ ] a\n- b\n- [x] c'],
+    ['nested, stay one list', '- x\n  - [ ] a\n  - b\n- y', '- x\n  - [ ] a\n  - b\n- y'],
+    ['a list after them stays apart', '- [ ] a\n- b\n\n\n* c', '- [ ] a\n- b\n\n\n* c'],
+  ]);
+});
+
+describe('emphasis beside emphasis of the same character', () => {
+  const unwritable = 'italic right after bold before punctuation cannot be written with asterisks: it is dropped, its text kept';
+  savedTwice([
+    ['italic bracket after bold', '__o__*]*', '**o**\\]', unwritable],
+    ['bold inside italic after italic', '_h_***|m***', '*h|**m***', 'the bold cannot open after a letter before punctuation: it moves onto the word'],
   ]);
 });
 

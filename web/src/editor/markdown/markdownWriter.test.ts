@@ -174,3 +174,32 @@ describe('inline code of spaces', () => {
     expect(writeMarkdown(doc(p('a', code(text), 'b')))).toBe('a' + expected + 'b');
   });
 });
+
+// A tight list of task items and a tight list of other items next to each
+// other are one Markdown list (the reader parts them by their items); a
+// loose one stays apart, or its blank lines would loosen the other.
+describe('task lists beside bullet lists', () => {
+  const task = (text: string) => block('taskItem', { checked: false })(p(text));
+  test.each([
+    ['tight lists are written as one', doc(ul(li(p('a'))), block('taskList')(task('b')), ul(li(p('c')))), '- a\n- [ ] b\n- c'],
+    ['a loose list stays apart', doc(block('bulletList', { tight: false })(li(p('a')), li(p('b'))), block('taskList')(task('c'))), '- a\n\n- b\n\n\n* [ ] c'],
+    ['two bullet lists stay apart around a task list', doc(ul(li(p('a'))), ul(li(p('b'))), block('taskList')(task('c'))), '- a\n\n\n* b\n* [ ] c'],
+  ] as [string, PMNode, string][])('%s', (_name, document, expected) => {
+    expect(writeMarkdown(document)).toBe(expected);
+  });
+});
+
+// A delimiter that cannot stand where its emphasis begins or ends moves over
+// an escaped character whole, backslash and all, and is judged with the
+// delimiters of its character right beside it (markdown-it reads them as one run).
+describe('delimiters moved over escaped characters', () => {
+  test.each([
+    ['bold text starting with a bracket', doc(p('a', strong('[x'), 'b')), 'a\\[**x**b'],
+    ['italic text starting with an underscore', doc(p('a', em('_x'), 'b')), 'a\\_*x*b'],
+    ['italic text ending with a bracket', doc(p('a', em('x]'), 'b')), 'a*x*\\]b'],
+    ['bold text ending with a backslash', doc(p('a', strong('x\\'), 'b')), 'a**x**\\\\b'],
+    ['italic bracket right after bold', doc(p(strong('o'), em(']'))), '**o**\\]'],
+  ] as [string, PMNode, string][])('%s', (_name, document, expected) => {
+    expect(writeMarkdown(document)).toBe(expected);
+  });
+});

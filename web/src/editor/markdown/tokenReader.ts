@@ -265,7 +265,8 @@ function emptyLinkEnd(children: Token[], open: number): number | null {
 
 /** The Markdown source of white space and line breaks in a link's text. */
 function blankLinkText(tokens: Token[]): string {
-  return tokens.map((t) => (t.type === 'softbreak' ? ' ' : t.type === 'hardbreak' ? '\\\n' : t.content)).join('');
+  // A line break given as a character reference shows as a space, and is kept as one.
+  return tokens.map((t) => (t.type === 'softbreak' ? ' ' : t.type === 'hardbreak' ? '\\\n' : t.content.replace(/\n/g, ' '))).join('');
 }
 
 /** Reads the inline tokens of one block. */

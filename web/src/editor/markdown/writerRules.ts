@@ -1,5 +1,6 @@
 import type { Mark, Node as PMNode } from '@tiptap/pm/model';
 import { serializeImage } from '../image/imageMarkdown';
+import { destinationBeforeTitle } from './inlineWriting';
 import { listMarkerKind, listStart } from './listMarkers';
 import type { MarkWriter, MarkdownWriterState, NodeWriter } from './MarkdownWriterState';
 import { WriterOutput } from './writerOutput';
@@ -147,7 +148,7 @@ export function linkDestination(href: string): string {
 
 /** What closes a link written inline: `](destination "title")`. */
 export function linkEnd(href: string, title: string | null): string {
-  return '](' + linkDestination(href) + (title ? ` "${title.replace(/"/g, '\\"')}"` : '') + ')';
+  return '](' + destinationBeforeTitle(linkDestination(href), title) + (title ? ` "${title.replace(/"/g, '\\"')}"` : '') + ')';
 }
 
 function codeDelimiter(node: PMNode, side: number): string {
@@ -174,20 +175,51 @@ function adjacentListsOfKind(node: PMNode, parent: PMNode, index: number): numbe
 }
 
 /**
- * What a block's Markdown depends on besides the block itself, where it sits in `parent`: a list
- * written after an odd number of lists marked like it takes the other marker (1), else 0.
+ * Whether `next` is written on as one Markdown list with the list `prev`
+ * before it: tight lists, one of task items and one of other items, which
+ * the reader parts again by their items, as the document holds them.
  */
-export function writtenContext(node: PMNode, parent: PMNode, index: number): number {
-  return listMarkerKind(node) ? adjacentListsOfKind(node, parent, index) % 2 : 0;
+function continuesList(prev: PMNode, next: PMNode): boolean {
+  return (
+    listMarkerKind(prev) === 'bullet' &&
+    listMarkerKind(next) === 'bullet' &&
+    prev.type !== next.type &&
+    prev.attrs.tight !== false &&
+    next.attrs.tight !== false
+  );
 }
 
 /**
- * Bullet items start with a hyphen; a bullet list that directly follows an
- * odd number of bullet lists uses an asterisk, or the reader would join them.
+ * Bullet items start with a hyphen. A bullet list directly after another
+ * that it does not continue changes to the other marker (asterisk or
+ * hyphen), or the reader would join them.
  */
 function bulletListWriter(state: MarkdownWriterState, node: PMNode, parent: PMNode, index: number): void {
-  const bullet = adjacentListsOfKind(node, parent, index) % 2 ? '* ' : '- ';
-  state.renderList(node, () => bullet);
+  const { asterisk, continues } = bulletMarking(parent, index);
+  state.renderList(node, () => (asterisk ? '* ' : '- '), continues);
+}
+
+/** How the bullet list at `index` of `parent` is marked, and whether it continues the list before it. */
+function bulletMarking(parent: PMNode, index: number): { asterisk: boolean; continues: boolean } {
+  let first = index;
+  while (first > 0 && listMarkerKind(parent.child(first - 1)) === 'bullet') first--;
+  let asterisk = false;
+  for (let i = first + 1; i <= index; i++) if (!continuesList(parent.child(i - 1), parent.child(i))) asterisk = !asterisk;
+  return { asterisk, continues: index > first && continuesList(parent.child(index - 1), parent.child(index)) };
+}
+
+/**
+ * What a block's Markdown depends on besides the block itself, where it sits in `parent`, as a
+ * number: for a bullet list its marker and whether it continues the list before it, for an ordered
+ * one its separator; 0 for any other block.
+ */
+export function writtenContext(node: PMNode, parent: PMNode, index: number): number {
+  const kind = listMarkerKind(node);
+  if (kind === 'bullet') {
+    const { asterisk, continues } = bulletMarking(parent, index);
+    return (asterisk ? 1 : 0) + (continues ? 2 : 0);
+  }
+  return kind === 'ordered' ? adjacentListsOfKind(node, parent, index) % 2 : 0;
 }
 
 /** The largest item number Markdown reads (nine digits). */
@@ -286,7 +318,8 @@ export const nodeWriters: Record<string, NodeWriter> = {
     state.closeBlock(node);
   },
   rawHtmlBlock(state, node) {
-    const text = node.textContent;
+    // Indentation before the first tag shows nothing, and written after a list it would take the block into the list.
+    const text = node.textContent.replace(/^[ \t]+/, '');
     if (!text) return;
     state.text(text, false);
     state.closeBlock(node);
