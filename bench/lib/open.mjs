@@ -227,7 +227,7 @@ export async function withProgram(fn) {
   try {
     const { browser } = p;
     await browser.setTimeout({ script: 900000 });
-    await browser.waitUntil(() => browser.execute(() => !!document.querySelector('.ProseMirror')), { timeout: 20000 });
+    await browser.waitUntil(() => browser.execute(() => !!document.querySelector('.ProseMirror')), { timeout: 300000 });
     await fn(browser);
   } finally {
     await p.close();
