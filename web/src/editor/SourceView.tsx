@@ -1,7 +1,8 @@
 import { defaultKeymap, history, historyKeymap, insertNewline } from '@codemirror/commands';
-import { EditorState } from '@codemirror/state';
+import { Compartment, EditorState } from '@codemirror/state';
 import { EditorView, keymap } from '@codemirror/view';
 import { useEffect, useRef, useState } from 'react';
+import { focusShownSurface } from './keyboardFocus';
 import { PauseReport } from './pauseReport';
 
 export interface SourceViewProps {
@@ -14,6 +15,11 @@ export interface SourceViewProps {
   onEdit?: () => void;
   /** Receives the function that hands a pending change over at once (null on unmount). */
   onFlushReady?: (flush: (() => void) | null) => void;
+  /**
+   * Whether the view's document is the one on screen and ready for the user (default true): only
+   * then does the view take input, and it takes the keyboard focus each time it comes on screen.
+   */
+  active?: boolean;
 }
 
 /**
@@ -24,7 +30,7 @@ export interface SourceViewProps {
  * when something needs it at once (through the flush).
  */
 export function SourceView(props: SourceViewProps) {
-  const { value } = props;
+  const { value, active = true } = props;
   const box = useRef<HTMLDivElement>(null);
   const view = useRef<EditorView | null>(null);
   const latest = useRef(props);
@@ -33,6 +39,9 @@ export function SourceView(props: SourceViewProps) {
   /** The text the view holds, as last given or reported (compared by identity first). */
   const held = useRef(value);
   const applying = useRef(false);
+  const [editable] = useState(() => new Compartment());
+  const shown = useRef(active);
+  shown.current = active;
 
   useEffect(() => {
     const v = new EditorView({
@@ -44,6 +53,7 @@ export function SourceView(props: SourceViewProps) {
           // Enter breaks the line as a text area does, without indenting the new one.
           keymap.of([{ key: 'Enter', run: insertNewline }, ...historyKeymap, ...defaultKeymap]),
           EditorView.lineWrapping,
+          editable.of(EditorView.editable.of(shown.current)),
           EditorView.contentAttributes.of({ spellcheck: 'false', autocorrect: 'off', autocapitalize: 'off', 'aria-label': 'Markdown source' }),
           EditorView.updateListener.of((update) => {
             if (!update.docChanged || applying.current) return;
@@ -72,6 +82,16 @@ export function SourceView(props: SourceViewProps) {
     };
   }, [pause]);
 
+  // A view off screen (another tab's) takes no input whatever the page's selection says; coming on
+  // screen it takes input and the keyboard.
+  useEffect(() => {
+    const v = view.current;
+    if (!v) return;
+    v.dispatch({ effects: editable.reconfigure(EditorView.editable.of(active)) });
+    if (active) focusShownSurface(() => v.focus());
+    else if (v.hasFocus) v.contentDOM.blur();
+  }, [active, editable]);
+
   // A text from outside (not the one just reported) replaces the view's text.
   useEffect(() => {
     const v = view.current;
@@ -87,5 +107,5 @@ export function SourceView(props: SourceViewProps) {
     }
   }, [value, pause]);
 
-  return <div ref={box} className="source-view" />;
+  return <div ref={box} className="source-view" inert={!active} />;
 }

@@ -208,6 +208,7 @@ describe('images', () => {
 
 describe('footnotes', () => {
   table([
+    ['task item in a definition nested in another does not stop reading', '[^1]:>+ [^1]:\n    >+ [ ] _', '- [ ] \\_\n\n[^1]: '],
     ['reference and definition', 'See[^1].\n\n[^1]: The note.'],
     ['definition moves to the end', '[^a]: first\n\nText[^a].', 'Text[^a].\n\n[^a]: first'],
     ['definitions in order of first reference', 'x[^b] y[^a]\n\n[^a]: A\n\n[^b]: B', 'x[^b] y[^a]\n\n[^b]: B\n\n[^a]: A'],
@@ -434,5 +435,51 @@ describe('blocks of a tight list item that would merge stay apart', () => {
     ['an empty ordered item after text', '- [ ] task\n\n  1.', '- [ ] task\n\n  1. '],
     ['an ordered sub-list not from 1 after text', '- [x] Done\n\n  9. note', '- [x] Done\n\n  9. note'],
     ['a quotation after a quotation in a bullet item', '- <!-- c -->\n  > a\n\n  > b', '- <!-- c -->\n  > a\n\n  > b'],
+  ]);
+});
+
+describe('a fence whose info string holds a backtick', () => {
+  savedTwice([
+    ['tilde fence keeps its tildes', '~~~ `js`\ncode\n~~~', '~~~`js`\ncode\n~~~'],
+    ['a longer tilde fence around tildes', '~~~~ a`b\n~~~\n~~~~', '~~~~a`b\n~~~\n~~~~'],
+  ]);
+});
+
+describe('white space the reader trims at the edges of a block', () => {
+  savedTwice([
+    ['non-breaking spaces starting a paragraph', '&nbsp;&nbsp;Or on Windows:', '&nbsp;&nbsp;Or on Windows:'],
+    ['a non-breaking space starting a heading', '# &nbsp;x', '# &nbsp;x'],
+    ['a non-breaking space starting a table cell', '| &nbsp;a |\n|---|', '| &nbsp;a |\n| --- |'],
+    ['an em space starting a quoted paragraph', '> &#x2003;a', '> &#x2003;a'],
+    ['a non-breaking space ending a paragraph', 'a&nbsp;', 'a&nbsp;'],
+    ['a non-breaking space alone after a hard break', 'a\\\n&nbsp;', 'a\\\n&nbsp;'],
+  ]);
+  // White space at the edges of marked text goes outside its delimiters, as all white space does.
+  table([
+    ['a non-breaking space before strong text', '**&nbsp;a**', '&nbsp;**a**'],
+    ['a non-breaking space ending strong text', '**a&nbsp;**', '**a**&nbsp;'],
+  ]);
+});
+
+// White space at the edges of marked text goes outside its delimiters (a deliberate choice), so the
+// rendering differs by where that space stands; what matters is that the link keeps its form.
+describe('white space moved out of a mark lands outside the mark before it', () => {
+  table([
+    ['after an autolink', '<https://e.com>**&#32;*x***', '<https://e.com> ***x***'],
+    ['after a link', '[a](http://e.com)**&#32;*x***', '[a](http://e.com) ***x***'],
+  ]);
+});
+
+describe('footnote definitions keep what they hold', () => {
+  savedTwice([
+    ['a definition opening with a quotation', 'x[^1]\n\n[^1]: > quoted', 'x[^1]\n\n[^1]: > quoted'],
+    ['a definition opening with a list, then text', 'x[^1]\n\n[^1]: - a\n\n    b', 'x[^1]\n\n[^1]: - a\n\n    b'],
+    ['a label defined twice keeps both texts', 'x[^1]\n\n[^1]: a\n\n[^1]: b', 'x[^1]\n\n[^1]: a\n\n[^1]: b'],
+    ['heading-like text stays text', 'x[^1]\n\n[^1]: \\# one', 'x[^1]\n\n[^1]: \\# one'],
+    ['list-like text stays text', 'x[^1]\n\n[^1]: \\- one', 'x[^1]\n\n[^1]: \\- one'],
+  ]);
+  // A definition opening another one (renderers show only the inner one's text) is read without failing.
+  table([
+    ['a definition opening with another definition', 'x[^1] z[^2]\n\n[^1]: [^2]: y', 'x[^1] z[^2]\n\n[^1]: \n\n[^2]: y'],
   ]);
 });

@@ -84,7 +84,7 @@ const cases: [string, PMNode, string][] = [
   ['empty raw HTML block disappears', doc(p('a'), leaf('rawHtmlBlock'), p('b')), 'a\n\nb'],
   ['wikilink with empty alias', doc(p(leaf('wikilink', { target: 'a', alias: '' }))), '[[a|]]'],
   ['inline raw HTML written as is', doc(p(leaf('rawHtmlInline', { html: '<kbd>' }), 'x')), '<kbd>x'],
-  ['footnote definition is not block-escaped', doc(p('a', leaf('footnoteReference', { label: '1' })), schema.nodes.footnoteDefinition.create({ label: '1' }, p('- b'))), 'a[^1]\n\n[^1]: - b'],
+  ['footnote definition text is escaped as at a block start', doc(p('a', leaf('footnoteReference', { label: '1' })), schema.nodes.footnoteDefinition.create({ label: '1' }, p('- b'))), 'a[^1]\n\n[^1]: \\- b'],
   ['tag-like text is escaped so it stays text', doc(p('a <b x> </i> <!-- c -->')), 'a \\<b x> \\</i> \\<!-- c -->'],
   ['entity-like text keeps its ampersand', doc(p('&amp; &#1; & a')), '\\&amp; \\&#1; & a'],
 ];

@@ -5,24 +5,31 @@ import { listMarkerKind, listStart } from './listMarkers';
 import type { MarkWriter, MarkdownWriterState, NodeWriter } from './MarkdownWriterState';
 import { WriterOutput } from './writerOutput';
 
-/** The longest run of backticks in `text`. */
-function longestBacktickRun(text: string): number {
+/** The longest run of `char` in `text`. */
+function longestRun(text: string, char: '`' | '~'): number {
   let longest = 0;
-  const ticks = /`+/g;
-  let m: RegExpExecArray | null;
-  while ((m = ticks.exec(text))) longest = Math.max(longest, m[0].length);
+  let run = 0;
+  for (const c of text) {
+    run = c === char ? run + 1 : 0;
+    if (run > longest) longest = run;
+  }
   return longest;
 }
+
+const longestBacktickRun = (text: string) => longestRun(text, '`');
 
 /**
  * Fenced code block: a backtick fence longer than any backtick run inside
  * (at least three), the language, the text unescaped, the closing fence on
- * a line of its own (a final line break of the text is kept).
+ * a line of its own (a final line break of the text is kept). A language
+ * holding a backtick, which a backtick fence cannot carry, gets a tilde fence.
  */
 export function serializeCodeFence(state: MarkdownWriterState, node: PMNode): void {
   const text = node.textContent;
-  const fence = '`'.repeat(Math.max(3, longestBacktickRun(text) + 1));
   const language = typeof node.attrs.language === 'string' ? node.attrs.language : '';
+  const fence = language.includes('`')
+    ? '~'.repeat(Math.max(3, longestRun(text, '~') + 1))
+    : '`'.repeat(Math.max(3, longestBacktickRun(text) + 1));
   state.write(fence + language + '\n');
   // An empty block has no line of its own between the fences.
   if (text) state.text(text, false);
@@ -292,15 +299,9 @@ export const nodeWriters: Record<string, NodeWriter> = {
     state.write('[^' + (node.attrs.label ?? '') + ']');
   },
   footnoteDefinition(state, node) {
-    // Blocks after the first paragraph continue the definition, indented four spaces.
-    state.wrapBlock('    ', '[^' + (node.attrs.label ?? '') + ']: ', node, () => {
-      node.forEach((child, _, i) => {
-        if (i === 0 && child.type.name === 'paragraph') {
-          state.renderInline(child, false);
-          state.closeBlock(child);
-        } else state.render(child, node, i);
-      });
-    });
+    // The first block starts on the label's line, as at the start of any block (a leading "#" or "-"
+    // is escaped, or it would start a heading or a list there); further blocks are indented four spaces.
+    state.wrapBlock('    ', '[^' + (node.attrs.label ?? '') + ']: ', node, () => state.renderContent(node));
   },
   wikilink(state, node) {
     const target = node.attrs.target ?? '';
