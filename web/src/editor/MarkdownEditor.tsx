@@ -7,9 +7,10 @@ import { afterPaint, afterPaintWhenIdle } from './afterPaintWhenIdle';
 import { editorToMarkdown } from './conversions';
 import { createEditorExtensions } from './createEditorExtensions';
 import { centerCaretInView as centerCaret } from './modes/centerCaretInView';
+import { writeMarkdownByBlocks } from './markdown/blockMarkdown';
 import { completeLoading, markdownStorage } from './markdown/markdownExtension';
-import { writeMarkdown } from './markdown/markdownWriter';
 import { feedSlices, SLICED_LOAD_META, slicedReadingLength, SlicedMarkdown } from './markdown/slicedLoad';
+import { PauseReport } from './pauseReport';
 import { PreservedWhitespace } from './preservedWhitespace';
 import { markerFreeDocument, markerFreePosition } from './syntaxMarkers/stripSyntaxMarkers';
 import { SYNTAX_REVEAL_SYNC_META } from './syntaxReveal/syncSyntaxMarkers';
@@ -19,20 +20,8 @@ import { focusShownSurface } from './keyboardFocus';
 /** Quiet time after the last selection change or scroll before the view state is reported. */
 export const viewStateReportDelayMs = 500;
 
-/**
- * The pause after the last change before the document's Markdown is written. Writing out a
- * document is work over all of it, which no keystroke should pay for; typing on without a pause
- * writes nothing (autosave waits for a longer pause anyway), and whatever needs the text sooner
- * (save, save as, moving the tab, source mode) asks for it through the flush.
- */
-export const deferredReportDelayMs = 300;
-
-/**
- * A pause timer that fires this many ms late found the page busy when the pause should have
- * ended: a key into a very long document takes longer than the pause itself. It then waits once
- * more, so that a write of the whole document does not follow every key typed into it.
- */
-const busyLateMs = 50;
+/** The pause after the last change before the document's Markdown is written. */
+export { deferredReportDelayMs } from './pauseReport';
 
 
 export interface ViewState {
@@ -51,6 +40,8 @@ export interface MarkdownEditorProps {
   onChangeMarkdown?: (markdown: string) => void;
   /** A change whose Markdown comes later, through `onChangeMarkdown`. */
   onChangePending?: () => void;
+  /** Every change the user made, whether its Markdown was handed over yet or not. */
+  onEdit?: () => void;
   /**
    * The Markdown of the document as first shown, written out when the page is idle after the
    * first paint, or at once through the flush.
@@ -109,37 +100,22 @@ export function MarkdownEditor(props: MarkdownEditorProps) {
   const latest = useRef(props);
   latest.current = props;
   const scrollRef = useRef<HTMLDivElement>(null);
-  const pending = useRef<{ editor: Editor; timer: ReturnType<typeof setTimeout> } | null>(null);
+  /** The editor, for the flush (made before it). */
+  const editorRef = useRef<Editor | null>(null);
+  // A document still coming in is written out once it is all in.
+  const [pause] = useState(() => new PauseReport(() => !!editorRef.current && loadingOf(editorRef.current)));
   /** The document as first shown, until its Markdown has been written out. */
   const firstDocument = useRef<ProseMirrorNode | null>(null);
   const [writeFirstDocument] = useState(() => () => {
     const doc = firstDocument.current;
     firstDocument.current = null;
-    if (doc) latest.current.onNormalized?.(writeMarkdown(markerFreeDocument(doc)));
+    if (doc) latest.current.onNormalized?.(writeMarkdownByBlocks(markerFreeDocument(doc)));
   });
   const [flushPending] = useState(() => () => {
-    const p = pending.current;
     // Asked for the text now: whatever of it is still to come is read in first.
-    if (p) completeLoading(p.editor);
+    if (pause.pending) completeLoading(editorRef.current);
     writeFirstDocument();
-    if (!p) return;
-    clearTimeout(p.timer);
-    pending.current = null;
-    if (!p.editor.isDestroyed) latest.current.onChangeMarkdown?.(editorToMarkdown(p.editor));
-  });
-
-  const [writeAfterPause] = useState(() => {
-    const arm = (waitedOnce: boolean): ReturnType<typeof setTimeout> => {
-      const due = Date.now() + deferredReportDelayMs;
-      return setTimeout(() => {
-        const p = pending.current;
-        // A document still coming in is written out once it is all in.
-        if (p && loadingOf(p.editor)) return;
-        if (p && !waitedOnce && Date.now() - due > busyLateMs) p.timer = arm(true);
-        else flushPending();
-      }, deferredReportDelayMs);
-    };
-    return () => arm(false);
+    pause.flush();
   });
 
   // An editor off screen (another tab's, or behind the source view) takes no input whatever
@@ -194,11 +170,12 @@ export function MarkdownEditor(props: MarkdownEditorProps) {
           !transaction.getMeta(SLICED_LOAD_META) &&
           [transaction, ...appendedTransactions].some((tr) => tr.docChanged && !tr.getMeta(SYNTAX_REVEAL_SYNC_META));
         if (!changedByUser) return;
-        const wasPending = pending.current !== null;
-        if (wasPending) clearTimeout(pending.current!.timer);
-        pending.current = null;
-        if (!wasPending) latest.current.onChangePending?.();
-        pending.current = { editor: ed, timer: writeAfterPause() };
+        if (!pause.pending) latest.current.onChangePending?.();
+        latest.current.onEdit?.();
+        pause.changed(() => {
+          writeFirstDocument();
+          if (!ed.isDestroyed) latest.current.onChangeMarkdown?.(editorToMarkdown(ed));
+        });
       },
     },
     [],
@@ -208,6 +185,7 @@ export function MarkdownEditor(props: MarkdownEditorProps) {
   // once it moves the view into the page, and new node views make the view draw and lay out the
   // whole document once more: seconds for a large one. None of ours render through React.
   if (editor && !editor.isDestroyed) editor.createNodeViews = keepNodeViews;
+  editorRef.current = editor;
 
   // Coming on screen the editor takes input and the keyboard; going off screen it lets go of both.
   useLayoutEffect(() => {
@@ -219,8 +197,8 @@ export function MarkdownEditor(props: MarkdownEditorProps) {
   }, [editor, canEdit, onScreen]);
 
   // The Markdown of the document as first shown is written once the page is idle after the
-  // first paint, so opening a document draws it before anything else.
-  // A long document's is written once it is all in; a change made meanwhile is written after it.
+  // first paint, so opening a document draws it before anything else. A long document's is
+  // written once it is all in; a change made meanwhile is written after it.
   useEffect(() => {
     if (!editor) return;
     const load = markdownStorage(editor).load;
@@ -245,11 +223,7 @@ export function MarkdownEditor(props: MarkdownEditorProps) {
     const stopWaiting = load.whenDone(() => {
       whenShown(load.documentAsRead()!);
       latest.current.onLoadingChange?.(false);
-      const p = pending.current;
-      if (p) {
-        clearTimeout(p.timer);
-        p.timer = writeAfterPause();
-      }
+      pause.resume();
     });
     return () => {
       cancelPaint();
@@ -261,7 +235,7 @@ export function MarkdownEditor(props: MarkdownEditorProps) {
       else writeFirstDocument();
       load.dispose();
     };
-  }, [editor, writeFirstDocument, writeAfterPause]);
+  }, [editor, writeFirstDocument, pause]);
 
   // Once the editor exists: hand it out, restore caret and scroll once.
   useEffect(() => {
@@ -297,17 +271,12 @@ export function MarkdownEditor(props: MarkdownEditorProps) {
     latest.current.onFlushReady?.(flushPending);
     return () => {
       latest.current.onFlushReady?.(null);
-      const p = pending.current;
       // An editor going before its document was all in hands out nothing: reading the rest
       // just to write it would hold up the close, and no one is left to take it.
-      if (p && loadingOf(p.editor)) {
-        clearTimeout(p.timer);
-        pending.current = null;
-        return;
-      }
-      flushPending();
+      if (editorRef.current && loadingOf(editorRef.current)) pause.cancel();
+      else flushPending();
     };
-  }, [flushPending]);
+  }, [flushPending, pause]);
 
   // The editor goes before anything else of the component: the content component would otherwise
   // take its plugin out and reset its node views first, and each of those draws the whole
@@ -322,9 +291,7 @@ export function MarkdownEditor(props: MarkdownEditorProps) {
         return;
       }
       if (latest.current.isOrphaned?.()) {
-        const p = pending.current;
-        if (p) clearTimeout(p.timer);
-        pending.current = null;
+        pause.cancel();
         firstDocument.current = null;
       } else if (!loadingOf(editor)) {
         flushPending();
@@ -334,7 +301,7 @@ export function MarkdownEditor(props: MarkdownEditorProps) {
       editor.view.dom.remove();
       editor.destroy();
     };
-  }, [editor, flushPending]);
+  }, [editor, flushPending, pause]);
 
   // The debounced view-state report.
   const onViewStateChange = props.onViewStateChange;

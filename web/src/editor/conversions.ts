@@ -1,7 +1,7 @@
 import { getHTMLFromFragment, getTextBetween, getTextSerializersFromSchema, type Editor } from '@tiptap/core';
 import type { Node as PMNode } from '@tiptap/pm/model';
+import { writeMarkdownByBlocks } from './markdown/blockMarkdown';
 import { completeLoading } from './markdown/markdownExtension';
-import { writeMarkdown } from './markdown/markdownWriter';
 import { markerFreeDocument } from './syntaxMarkers/stripSyntaxMarkers';
 
 /** Plain text of `doc` between two positions: blocks separated by a blank line, atoms by their text forms. */
@@ -15,7 +15,7 @@ export function plainTextBetween(doc: PMNode, from: number, to: number): string 
 /** The Markdown of the whole document, without syntax markers and without a final line break. */
 export function editorToMarkdown(editor: Editor): string {
   completeLoading(editor);
-  return writeMarkdown(markerFreeDocument(editor.state.doc));
+  return writeMarkdownByBlocks(markerFreeDocument(editor.state.doc));
 }
 
 /** The HTML of the whole marker-free document, in the schema's own HTML forms. */

@@ -137,6 +137,8 @@ export class DocumentModel {
   private readText: string | null = null;
   /** Saves waiting for the editor to hold the whole document. */
   private readonly loadWaiters: (() => void)[] = [];
+  /** When the user last edited the text (`Date.now()` ms), handed over or not. */
+  private lastEdit = 0;
 
   constructor(
     initialMarkdown: string,
@@ -155,6 +157,9 @@ export class DocumentModel {
   }
 
   getState = (): DocumentState => this.state;
+
+  /** When the user last edited the text (`Date.now()` ms; 0 before any edit). */
+  lastEditAt = (): number => this.lastEdit;
 
   subscribe = (listener: () => void): (() => void) => {
     this.listeners.add(listener);
@@ -183,6 +188,7 @@ export class DocumentModel {
 
   /** The user's edit: the new text, and any "Saving…" or "Save failed" display cleared. */
   setContent = (content: string): void => {
+    this.lastEdit = Date.now();
     const { life } = this.state;
     const shownSave = (life.kind === 'saving' && life.shown) || life.kind === 'failed';
     if (content === this.state.doc.content && !shownSave && !this.state.editPending) return;
@@ -203,7 +209,14 @@ export class DocumentModel {
    * counts as changed, and whatever reads the text first makes the editor hand it over.
    */
   markEditPending = (instanceId: number): void => {
-    if (instanceId === this.state.instanceId && !this.state.editPending) this.update({ editPending: true });
+    if (instanceId !== this.state.instanceId) return;
+    this.noteEdit(instanceId);
+    if (!this.state.editPending) this.update({ editPending: true });
+  };
+
+  /** The editor of load `instanceId` was edited (nothing else changes: this runs at every key). */
+  noteEdit = (instanceId: number): void => {
+    if (instanceId === this.state.instanceId) this.lastEdit = Date.now();
   };
 
   /** The editor of load `instanceId` is reading the rest of its document in, or has it all. */

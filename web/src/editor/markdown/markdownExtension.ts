@@ -4,6 +4,7 @@ import { markerFreeDocument } from '../syntaxMarkers/stripSyntaxMarkers';
 import { Fragment } from '@tiptap/pm/model';
 import { MarkdownReader } from './markdownReader';
 import { writeMarkdown } from './markdownWriter';
+import { writeMarkdownByBlocks } from './blockMarkdown';
 import { SlicedLoad, SlicedMarkdown } from './slicedLoad';
 
 /** The settings of the Markdown reader and writer. */
@@ -86,7 +87,7 @@ export const MarkdownExtension = Markdown.extend({
       serializer: { serialize: (content) => writeMarkdown(content as never) },
       getMarkdown: () => {
         completeLoading(editor);
-        return writeMarkdown(markerFreeDocument(editor.state.doc));
+        return writeMarkdownByBlocks(markerFreeDocument(editor.state.doc));
       },
       load: null,
     };
