@@ -5,7 +5,7 @@ import './editorSurface.css';
 import { useEffect, useRef, useState } from 'react';
 import { afterPaintWhenIdle } from './afterPaintWhenIdle';
 import { editorToMarkdown } from './conversions';
-import { createEditorExtensions } from './createEditorExtensions';
+import { createEditorExtensions, pasteRuleExtensions } from './createEditorExtensions';
 import { centerCaretInView as centerCaret } from './modes/centerCaretInView';
 import { writeMarkdown } from './markdown/markdownWriter';
 import { PreservedWhitespace } from './preservedWhitespace';
@@ -124,6 +124,7 @@ export function MarkdownEditor(props: MarkdownEditorProps) {
       ],
       content: props.initialMarkdown,
       editable: props.editable ?? true,
+      enablePasteRules: pasteRuleExtensions,
       immediatelyRender: true,
       shouldRerenderOnTransaction: false,
       editorProps: {

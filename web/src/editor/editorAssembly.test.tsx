@@ -133,6 +133,24 @@ describe('MarkdownEditor', () => {
     expect(from).toBe(where === 'end' ? 4 : 1);
   });
 
+  test.each([
+    ['Markdown look stays text', ' a **real** paste', 'x a \\*\\*real\\*\\* paste', []],
+    ['underscores and backticks too', ' _b_ `c` ~~d~~', 'x \\_b\\_ \\`c\\` \\~\\~d\\~\\~', []],
+    ['an address becomes a link', ' see https://example.com', 'x see <https://example.com>', ['link']],
+  ])('pasted plain text: %s', (_what, pasted, markdown, marks) => {
+    let editor: Editor | null = null;
+    render(<MarkdownEditor initialMarkdown="x" onReady={(e) => (editor = e)} />);
+    act(() => {
+      editor!.commands.setTextSelection(editor!.state.doc.content.size - 1);
+      // What the webview hands over for plain text on the clipboard.
+      editor!.view.pasteText(pasted, new Event('paste') as ClipboardEvent);
+    });
+    expect(editorToMarkdown(editor!)).toBe(markdown);
+    const found = new Set<string>();
+    editor!.state.doc.descendants((node) => node.marks.forEach((m) => found.add(m.type.name)));
+    expect([...found]).toEqual(marks);
+  });
+
   test('reports Markdown after a change, and only then', () => {
     vi.useFakeTimers();
     try {
