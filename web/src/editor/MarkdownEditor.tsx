@@ -1,5 +1,5 @@
 import type { Editor } from '@tiptap/core';
-import type { Node as ProseMirrorNode } from '@tiptap/pm/model';
+import type { Node as ProseMirrorNode, Slice } from '@tiptap/pm/model';
 import { EditorContent, useEditor } from '@tiptap/react';
 import './editorSurface.css';
 import { useEffect, useRef, useState } from 'react';
@@ -68,6 +68,8 @@ export interface MarkdownEditorProps {
   onPasteImageFiles?: (files: { file: File; extension: string }[]) => void;
   /** Finds pasted image files (the image module supplies it). */
   imageFilesFromClipboard?: (data: DataTransfer | null) => { file: File; extension: string }[];
+  /** Reads back the pictures the webview pasted itself, null when there are none (the image module supplies it). */
+  imageFilesFromPastedSlice?: (slice: Slice) => Promise<{ file: File; extension: string }[]> | null;
   /** Centres the caret in typewriter mode; the typewriter centring unless given. */
   centerCaretInView?: (editor: Editor) => void;
 }
@@ -137,12 +139,20 @@ export function MarkdownEditor(props: MarkdownEditorProps) {
           if (ed) centerCaretInView(ed);
           return true;
         },
-        handlePaste: (_view, event) => {
-          const { onPasteImageFiles, imageFilesFromClipboard } = latest.current;
+        handlePaste: (_view, event, slice) => {
+          const { onPasteImageFiles, imageFilesFromClipboard, imageFilesFromPastedSlice } = latest.current;
           if (!onPasteImageFiles || !imageFilesFromClipboard) return false;
           const files = imageFilesFromClipboard(event.clipboardData);
-          if (!files.length) return false;
-          onPasteImageFiles(files);
+          if (files.length) {
+            onPasteImageFiles(files);
+            return true;
+          }
+          // A copied picture reaches the page only as the webview's own paste of it.
+          const pictures = imageFilesFromPastedSlice?.(slice);
+          if (!pictures) return false;
+          void pictures.then((found) => {
+            if (found.length) latest.current.onPasteImageFiles?.(found);
+          });
           return true;
         },
       },

@@ -3,6 +3,7 @@ import { EditorView } from '@codemirror/view';
 import { act, render } from '@testing-library/react';
 import { beforeAll, describe, expect, test, vi } from 'vitest';
 import { codeLanguageNames } from './codeGrammars';
+import { imageFilesFromClipboard, imageFilesFromPastedSlice } from './image/imageInsertion';
 import { codeLanguages, loadCodeLanguages } from './codeLanguages';
 import { editorToHtml, editorToMarkdown, editorToPlainText } from './conversions';
 import { createEditorExtensions } from './createEditorExtensions';
@@ -149,6 +150,32 @@ describe('MarkdownEditor', () => {
     const found = new Set<string>();
     editor!.state.doc.descendants((node) => node.marks.forEach((m) => found.add(m.type.name)));
     expect([...found]).toEqual(marks);
+  });
+
+  test("a picture the webview pasted itself goes to onPasteImageFiles, read back from its blob address; nothing is inserted", async () => {
+    vi.stubGlobal('fetch', async () => ({ blob: async () => new Blob([new Uint8Array([137, 80, 78, 71])], { type: 'image/png' }) }));
+    try {
+      let editor: Editor | null = null;
+      const pasted = vi.fn();
+      render(
+        <MarkdownEditor
+          initialMarkdown="x"
+          onReady={(e) => (editor = e)}
+          onPasteImageFiles={pasted}
+          imageFilesFromClipboard={imageFilesFromClipboard}
+          imageFilesFromPastedSlice={imageFilesFromPastedSlice}
+        />,
+      );
+      // The paste event of the webview carries no clipboard data: the picture arrives as HTML.
+      act(() => {
+        editor!.view.pasteHTML('<img src="blob:lq://localhost/5e1f">', new Event('paste') as ClipboardEvent);
+      });
+      await vi.waitFor(() => expect(pasted).toHaveBeenCalledTimes(1));
+      expect(pasted.mock.calls[0][0].map((f: { extension: string }) => f.extension)).toEqual(['png']);
+      expect(editorToMarkdown(editor!)).toBe('x');
+    } finally {
+      vi.unstubAllGlobals();
+    }
   });
 
   test('reports Markdown after a change, and only then', () => {
