@@ -5,8 +5,25 @@ import taskListPlugin from 'markdown-it-task-lists';
 import { onceFor } from '../markdown/markdownItOnce';
 import { nodeWriters } from '../markdown/writerRules';
 
-/** The task list; the markdown-it plugin is added to the reader once. */
+/**
+ * The task list; the markdown-it plugin is added to the reader once. A task
+ * list read from an ordered list keeps the number it starts from (`start`;
+ * null for a bullet list), so it is written numbered again.
+ */
 export const TaskListNode = TaskList.extend({
+  addAttributes() {
+    return {
+      ...this.parent?.(),
+      start: {
+        default: null,
+        parseHTML: (element: HTMLElement) => {
+          const start = element.getAttribute('data-start');
+          return start !== null && /^\d{1,9}$/.test(start) ? parseInt(start, 10) : null;
+        },
+        renderHTML: (attributes: { start?: unknown }) => (typeof attributes.start === 'number' ? { 'data-start': attributes.start } : {}),
+      },
+    };
+  },
   addStorage() {
     return {
       ...this.parent?.(),
@@ -22,8 +39,41 @@ export const TaskListNode = TaskList.extend({
   },
 });
 
-/** A task item that may hold nested lists. */
-export const TaskItemNode = TaskItem.configure({ nested: true });
+/**
+ * The library's view draws the span beside the check box as screen-reader-only text (1 px,
+ * clipped) holding the box's label. Here that span is the visible box (the real check box is
+ * transparent over it and takes the clicks) and the label stays on the check box itself.
+ */
+function showBox(dom: HTMLElement): void {
+  const box = dom.querySelector(':scope > label > span');
+  if (!box) return;
+  box.removeAttribute('style');
+  box.textContent = '';
+  box.setAttribute('aria-hidden', 'true');
+}
+
+/** A task item that may hold nested lists, its check box drawn and clickable. */
+export const TaskItemNode = TaskItem.extend({
+  addNodeView() {
+    const makeView = this.parent?.();
+    if (!makeView) return null;
+    return (props) => {
+      const view = makeView(props);
+      const dom = view.dom as HTMLElement;
+      showBox(dom);
+      const update = view.update?.bind(view);
+      if (!update) return view;
+      return {
+        ...view,
+        update: (...args: Parameters<typeof update>) => {
+          const kept = update(...args);
+          showBox(dom);
+          return kept;
+        },
+      };
+    };
+  },
+}).configure({ nested: true });
 
 /** Task lists are always tight: the attribute reads true from any HTML and renders nothing. */
 export const TightTaskList = Extension.create({

@@ -1,6 +1,6 @@
 // @vitest-environment jsdom
 import type { Editor } from '@tiptap/core';
-import { DOMParser as ProseMirrorDOMParser } from '@tiptap/pm/model';
+import { DOMParser as PMDOMParser } from '@tiptap/pm/model';
 import { NodeSelection } from '@tiptap/pm/state';
 import { afterEach, beforeEach, describe, expect, test, vi } from 'vitest';
 import { setDialogHandler, type DialogRequest } from '../../foundation/dialogs';
@@ -71,7 +71,7 @@ describe('imageFilesFromPastedSlice', () => {
     return editorSliceOf(editor, dom);
   };
   const editorSliceOf = (ed: Editor, dom: HTMLElement) =>
-    ProseMirrorDOMParser.fromSchema(ed.schema).parseSlice(dom);
+    PMDOMParser.fromSchema(ed.schema).parseSlice(dom);
 
   test('the pictures at blob addresses read back as files in order; unreadable ones and other types left out', async () => {
     blobs({ 'blob:lq://localhost/1': 'image/png', 'blob:lq://localhost/2': 'image/tiff', 'blob:lq://localhost/3': null, 'blob:lq://localhost/4': 'image/jpeg' });
@@ -283,5 +283,17 @@ describe('the image view', () => {
     editor = editorWith('<img src="https://example.com/a.png" width="120">');
     expect(view().querySelector('img')!.getAttribute('width')).toBe('120');
     expect(view().querySelector('img')!.getAttribute('src')).toBe('https://example.com/a.png');
+  });
+});
+
+describe('the HTML form', () => {
+  test('text attributes of images and links read from HTML stay text', () => {
+    editor = editorWith('');
+    const element = document.createElement('div');
+    element.innerHTML = '<p><img src="7" alt="1" title="true"><a href="http://e.com" title="0">x</a></p>';
+    const parsed = PMDOMParser.fromSchema(editor.schema).parse(element);
+    const paragraph = parsed.firstChild!;
+    expect(paragraph.child(0).attrs).toMatchObject({ src: '7', alt: '1', title: 'true' });
+    expect(paragraph.child(1).marks[0].attrs).toMatchObject({ href: 'http://e.com', title: '0' });
   });
 });

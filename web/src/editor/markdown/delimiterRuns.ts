@@ -30,11 +30,13 @@ function shiftDelim(text: string, delim: string, start: number, offset: number):
 export function fixDelimiters(text: string, delim: string, from: number, to: number): string {
   let res = text;
   let start = from;
+  const width = delim.length;
   // A delimiter never moves into a code span: the pair is dropped instead.
   let crossesCode = false;
-  while (start < to) {
+  // Neither delimiter moves past the other: they stop side by side, enclosing nothing.
+  while (start + width < to) {
     if (scanDelims(res, start).can_open) break;
-    if (res[start + delim.length] === '`') {
+    if (res[start + width] === '`') {
       crossesCode = true;
       break;
     }
@@ -42,7 +44,7 @@ export function fixDelimiters(text: string, delim: string, from: number, to: num
     start++;
   }
   let end = to;
-  while (!crossesCode && end > start) {
+  while (!crossesCode && end > start + width) {
     if (scanDelims(res, end).can_close) break;
     if (res[end - 1] === '`') {
       crossesCode = true;
@@ -52,11 +54,10 @@ export function fixDelimiters(text: string, delim: string, from: number, to: num
     end--;
   }
   if (crossesCode) {
-    return res.substring(0, start) + res.substring(start + delim.length, end) + res.substring(end + delim.length);
+    return res.substring(0, start) + res.substring(start + width, end) + res.substring(end + width);
   }
-  if (end - start < delim.length + 1) {
-    res = res.substring(0, start) + res.substring(end + delim.length);
-  }
+  // Both delimiters go when nothing is left between them.
+  if (end === start + width) res = res.substring(0, start) + res.substring(end + width);
   return res;
 }
 

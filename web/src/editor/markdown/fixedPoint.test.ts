@@ -1,6 +1,7 @@
 import { createRequire } from 'node:module';
 import MarkdownIt from 'markdown-it';
 import { describe, expect, test } from 'vitest';
+import { shownMarkdown } from '../test/shownMarkdown';
 import { normalizeMarkdown } from './normalizeMarkdown';
 
 const require = createRequire(import.meta.url);
@@ -27,22 +28,7 @@ describe('normalising is a fixed point over the CommonMark examples', () => {
 // what the written text shows must be what the original showed.
 const md = new MarkdownIt({ html: true });
 
-/**
- * The rendering with white space folded (joined paragraph lines look alike)
- * and emphasis inside or beside the same emphasis joined (it looks the same).
- */
-function shown(markdown: string): string {
-  const body = new DOMParser().parseFromString(md.render(markdown), 'text/html').body;
-  for (const tag of ['em', 'strong']) {
-    for (const inner of [...body.querySelectorAll(`${tag} ${tag}`)]) inner.replaceWith(...inner.childNodes);
-  }
-  return body.innerHTML
-    .replace(/\s+/g, ' ')
-    .replace(/ ?(<\/?(?:p|li|ul|ol|blockquote|h\d|pre|hr|table|thead|tbody|tr|th|td)\b[^>]*>) ?/g, '$1')
-    .replace(/<\/(em|strong)>( ?)<\1>/g, '$2')
-    .replace(/>\s+</g, '><')
-    .trim();
-}
+const shown = (markdown: string) => shownMarkdown(md, markdown);
 
 /** Examples whose written text shows differently, and why. */
 const differentlyShown: Record<number, string> = {
