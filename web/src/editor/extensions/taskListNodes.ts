@@ -2,8 +2,30 @@ import { Extension } from '@tiptap/core';
 import { TaskItem, TaskList } from '@tiptap/extension-list';
 import type MarkdownIt from 'markdown-it';
 import taskListPlugin from 'markdown-it-task-lists';
-import { onceFor } from '../markdown/markdownItOnce';
+import type StateCore from 'markdown-it/lib/rules_core/state_core.mjs';
+import { onceFor, ruleNamed } from '../markdown/markdownItOnce';
 import { nodeWriters } from '../markdown/writerRules';
+
+/**
+ * The task-list plugin stops with an error at an item whose list it cannot
+ * find among the tokens before it (as in a footnote definition nested in
+ * another). Each item it has turned into a task no longer looks like one, so
+ * running the rule again goes on after the item where it stopped: every task
+ * item is still read, only that item's list is not marked.
+ */
+function guardTaskListRule(md: MarkdownIt): void {
+  const rule = ruleNamed<(state: StateCore) => void>(md.core.ruler, 'github-task-lists');
+  md.core.ruler.at('github-task-lists', (state: StateCore) => {
+    for (let attempt = 0; attempt <= state.tokens.length; attempt++) {
+      try {
+        rule(state);
+        return;
+      } catch (error) {
+        if (!(error instanceof TypeError)) throw error;
+      }
+    }
+  });
+}
 
 /**
  * The task list; the markdown-it plugin is added to the reader once. A task
@@ -31,7 +53,10 @@ export const TaskListNode = TaskList.extend({
         serialize: nodeWriters.taskList,
         parse: {
           setup(md: MarkdownIt) {
-            onceFor(md, 'taskLists', () => md.use(taskListPlugin));
+            onceFor(md, 'taskLists', () => {
+              md.use(taskListPlugin);
+              guardTaskListRule(md);
+            });
           },
         },
       },

@@ -60,6 +60,20 @@ const CONTINUABLE_BLOCKS = new Set(['paragraph', 'blockquote', 'bulletList', 'or
  */
 const PARAGRAPH_INTERRUPTERS = new Set(['heading', 'codeBlock', 'blockquote', 'bulletList', 'orderedList', 'taskList', 'horizontalRule']);
 
+/**
+ * `line` with the white space other than spaces and tabs at its start (a
+ * non-breaking space, say), which the reader trims from a block's text,
+ * written as character references.
+ */
+function referencesForLeadingWhitespace(line: string): string {
+  return line.replace(/^[^\S \t\r\n]+/, whitespaceReferences);
+}
+
+/** White space written as character references ("&nbsp;" for a non-breaking space). */
+function whitespaceReferences(run: string): string {
+  return [...run].map((c) => (c === '\u00a0' ? '&nbsp;' : `&#x${c.codePointAt(0)!.toString(16).toUpperCase()};`)).join('');
+}
+
 /** Whether the list's first item writes nothing after its marker (its first block is an empty paragraph). */
 function startsWithEmptyItem(list: PMNode): boolean {
   const item = list.firstChild;
@@ -142,6 +156,8 @@ export class MarkdownWriterState {
   inTightList = false;
   /** True while a table is written. */
   inTable = false;
+  /** True until the first text of a textblock is written (where the reader trims white space). */
+  private atTextStart = false;
   /** True while a block that must stay on one line is written (a table row, an ATX heading): hard breaks become HTML breaks. */
   breaksAsHtml = false;
 
@@ -239,7 +255,10 @@ export class MarkdownWriterState {
     for (let i = 0; i < lines.length; i++) {
       this.write();
       if (!escape) this.escapeBangBefore(lines[i]);
-      this.output.append(escape ? this.esc(lines[i], this.atBlockStart) : lines[i]);
+      let line = escape ? this.esc(lines[i], this.atBlockStart) : lines[i];
+      if (escape && this.atTextStart) line = referencesForLeadingWhitespace(line);
+      if (line) this.atTextStart = false;
+      this.output.append(line);
       if (i !== lines.length - 1) this.output.append('\n');
     }
   }
@@ -265,15 +284,31 @@ export class MarkdownWriterState {
     this.spans = [];
     this.openSpans = [];
     this.atBlockStart = fromBlockStart;
+    this.atTextStart = true;
     const run: InlineRun = { active: [], trailing: '' };
     parent.forEach((node, _, index) => this.renderInlineChild(run, parent, node, index));
-    // Whitespace still pending at the end of the block is not shown by Markdown: it is dropped.
+    // Spaces still pending at the end of the block are not shown by Markdown: they are dropped.
     this.closeMarks(run, 0, parent, parent.childCount);
     this.atBlockStart = false;
     this.fixSpans();
+    this.keepTrailingWhitespace(run.trailing);
     this.spans = outerSpans;
     this.openSpans = outerOpen;
     this.inlineDepth--;
+  }
+
+  /**
+   * White space other than spaces and tabs at the end of the textblock just
+   * written (a non-breaking space, say), which the reader would trim, is
+   * written as character references; `pending` is such space left over from
+   * closing marks.
+   */
+  private keepTrailingWhitespace(pending: string): void {
+    const kept = pending.replace(/[ \t\r\n]/g, '');
+    if (kept) this.output.append(kept);
+    const tail = this.output.tail;
+    const end = /[^\S \t\r\n]+$/.exec(tail);
+    if (end) this.output.setTail(tail.slice(0, end.index) + whitespaceReferences(end[0]));
   }
 
   /** Write one inline child: its marks brought in line with the open ones, then the child itself. */
@@ -294,11 +329,12 @@ export class MarkdownWriterState {
       node = expelled.node;
       leading += expelled.leading;
     }
+    // Marks this child does not carry end before anything of it is written, even when all it writes is white space.
+    this.closeMarks(run, keep, parent, index);
     if (!node) {
       if (leading) this.text(leading);
       return;
     }
-    this.closeMarks(run, keep, parent, index);
     if (leading) this.text(leading);
     this.openMarks(run, marks, delimited, parent, index);
     if (code && node.isText) {
@@ -512,11 +548,13 @@ export class MarkdownWriterState {
 
   /**
    * Render a list: `marker(i)` starts item i, and the item's further lines
-   * are indented by the marker's width, where its content begins.
+   * are indented by the marker's width, where its content begins. A list
+   * that continues the previous one follows it on the next line.
    */
-  renderList(node: PMNode, marker: (index: number) => string): void {
+  renderList(node: PMNode, marker: (index: number) => string, continuesPrevious = false): void {
     // Inside a list item, whether a blank line comes before is the item's choice (renderItemContent).
-    if (this.closed && listMarkerKind(this.closed) === listMarkerKind(node)) this.flushClose(3);
+    if (continuesPrevious) this.flushClose(1);
+    else if (this.closed && listMarkerKind(this.closed) === listMarkerKind(node)) this.flushClose(3);
 
     const isTight = typeof node.attrs.tight !== 'undefined' ? node.attrs.tight : this.options.tightLists;
     const prevTight = this.inTightList;

@@ -76,7 +76,7 @@ describe('lists', () => {
     ['item paragraph before an ordered list not from 1', '- a\n\n  2. b', '- a\n\n  2. b'],
     ['empty task item', '- [ ] \n- [x] a'],
     ['empty task items alone', '- [ ]\n  - [X]', '- [ ] \n  - [x] '],
-    ['bullet item before task items', '- b\n- [x] a', '- b\n\n\n* [x] a'],
+    ['bullet item before task items', '- b\n- [x] a'],
     ['tight item with a paragraph and an HTML comment', '* a\n* b\n  <!-- c -->\n* d', '- a\n- b\n  <!-- c -->\n- d'],
     ['tight item with a paragraph and an HTML block', '- a\n  <div>\n  x\n- b'],
     ['tight item with an empty quotation and a paragraph', '- >\n  a\n- b', '- > \n  a\n- b'],
@@ -208,6 +208,7 @@ describe('images', () => {
 
 describe('footnotes', () => {
   table([
+    ['task item in a definition nested in another does not stop reading', '[^1]:>+ [^1]:\n    >+ [ ] _', '- [ ] \\_\n\n[^1]: '],
     ['reference and definition', 'See[^1].\n\n[^1]: The note.'],
     ['definition moves to the end', '[^a]: first\n\nText[^a].', 'Text[^a].\n\n[^a]: first'],
     ['definitions in order of first reference', 'x[^b] y[^a]\n\n[^a]: A\n\n[^b]: B', 'x[^b] y[^a]\n\n[^b]: B\n\n[^a]: A'],
@@ -359,6 +360,22 @@ describe('inline code of spaces', () => {
   ]);
 });
 
+describe('lists mixing task items and other items', () => {
+  savedTwice([
+    ['stay one list', '- [ ] a\n- b\n- [x] c', '- [ ] a\n- b\n- [x] c'],
+    ['nested, stay one list', '- x\n  - [ ] a\n  - b\n- y', '- x\n  - [ ] a\n  - b\n- y'],
+    ['a list after them stays apart', '- [ ] a\n- b\n\n\n* c', '- [ ] a\n- b\n\n\n* c'],
+  ]);
+});
+
+describe('emphasis beside emphasis of the same character', () => {
+  const unwritable = 'italic right after bold before punctuation cannot be written with asterisks: it is dropped, its text kept';
+  savedTwice([
+    ['italic bracket after bold', '__o__*]*', '**o**\\]', unwritable],
+    ['bold inside italic after italic', '_h_***|m***', '*h|**m***', 'the bold cannot open after a letter before punctuation: it moves onto the word'],
+  ]);
+});
+
 describe('ordered task lists keep their numbers', () => {
   savedTwice([
     ['ordered task list', '1. [ ] Step one\n2. [x] Step two', '1. [ ] Step one\n2. [x] Step two'],
@@ -418,5 +435,51 @@ describe('blocks of a tight list item that would merge stay apart', () => {
     ['an empty ordered item after text', '- [ ] task\n\n  1.', '- [ ] task\n\n  1. '],
     ['an ordered sub-list not from 1 after text', '- [x] Done\n\n  9. note', '- [x] Done\n\n  9. note'],
     ['a quotation after a quotation in a bullet item', '- <!-- c -->\n  > a\n\n  > b', '- <!-- c -->\n  > a\n\n  > b'],
+  ]);
+});
+
+describe('a fence whose info string holds a backtick', () => {
+  savedTwice([
+    ['tilde fence keeps its tildes', '~~~ `js`\ncode\n~~~', '~~~`js`\ncode\n~~~'],
+    ['a longer tilde fence around tildes', '~~~~ a`b\n~~~\n~~~~', '~~~~a`b\n~~~\n~~~~'],
+  ]);
+});
+
+describe('white space the reader trims at the edges of a block', () => {
+  savedTwice([
+    ['non-breaking spaces starting a paragraph', '&nbsp;&nbsp;Or on Windows:', '&nbsp;&nbsp;Or on Windows:'],
+    ['a non-breaking space starting a heading', '# &nbsp;x', '# &nbsp;x'],
+    ['a non-breaking space starting a table cell', '| &nbsp;a |\n|---|', '| &nbsp;a |\n| --- |'],
+    ['an em space starting a quoted paragraph', '> &#x2003;a', '> &#x2003;a'],
+    ['a non-breaking space ending a paragraph', 'a&nbsp;', 'a&nbsp;'],
+    ['a non-breaking space alone after a hard break', 'a\\\n&nbsp;', 'a\\\n&nbsp;'],
+  ]);
+  // White space at the edges of marked text goes outside its delimiters, as all white space does.
+  table([
+    ['a non-breaking space before strong text', '**&nbsp;a**', '&nbsp;**a**'],
+    ['a non-breaking space ending strong text', '**a&nbsp;**', '**a**&nbsp;'],
+  ]);
+});
+
+// White space at the edges of marked text goes outside its delimiters (a deliberate choice), so the
+// rendering differs by where that space stands; what matters is that the link keeps its form.
+describe('white space moved out of a mark lands outside the mark before it', () => {
+  table([
+    ['after an autolink', '<https://e.com>**&#32;*x***', '<https://e.com> ***x***'],
+    ['after a link', '[a](http://e.com)**&#32;*x***', '[a](http://e.com) ***x***'],
+  ]);
+});
+
+describe('footnote definitions keep what they hold', () => {
+  savedTwice([
+    ['a definition opening with a quotation', 'x[^1]\n\n[^1]: > quoted', 'x[^1]\n\n[^1]: > quoted'],
+    ['a definition opening with a list, then text', 'x[^1]\n\n[^1]: - a\n\n    b', 'x[^1]\n\n[^1]: - a\n\n    b'],
+    ['a label defined twice keeps both texts', 'x[^1]\n\n[^1]: a\n\n[^1]: b', 'x[^1]\n\n[^1]: a\n\n[^1]: b'],
+    ['heading-like text stays text', 'x[^1]\n\n[^1]: \\# one', 'x[^1]\n\n[^1]: \\# one'],
+    ['list-like text stays text', 'x[^1]\n\n[^1]: \\- one', 'x[^1]\n\n[^1]: \\- one'],
+  ]);
+  // A definition opening another one (renderers show only the inner one's text) is read without failing.
+  table([
+    ['a definition opening with another definition', 'x[^1] z[^2]\n\n[^1]: [^2]: y', 'x[^1] z[^2]\n\n[^1]: \n\n[^2]: y'],
   ]);
 });

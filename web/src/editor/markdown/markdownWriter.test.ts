@@ -84,7 +84,7 @@ const cases: [string, PMNode, string][] = [
   ['empty raw HTML block disappears', doc(p('a'), leaf('rawHtmlBlock'), p('b')), 'a\n\nb'],
   ['wikilink with empty alias', doc(p(leaf('wikilink', { target: 'a', alias: '' }))), '[[a|]]'],
   ['inline raw HTML written as is', doc(p(leaf('rawHtmlInline', { html: '<kbd>' }), 'x')), '<kbd>x'],
-  ['footnote definition is not block-escaped', doc(p('a', leaf('footnoteReference', { label: '1' })), schema.nodes.footnoteDefinition.create({ label: '1' }, p('- b'))), 'a[^1]\n\n[^1]: - b'],
+  ['footnote definition text is escaped as at a block start', doc(p('a', leaf('footnoteReference', { label: '1' })), schema.nodes.footnoteDefinition.create({ label: '1' }, p('- b'))), 'a[^1]\n\n[^1]: \\- b'],
   ['tag-like text is escaped so it stays text', doc(p('a <b x> </i> <!-- c -->')), 'a \\<b x> \\</i> \\<!-- c -->'],
   ['entity-like text keeps its ampersand', doc(p('&amp; &#1; & a')), '\\&amp; \\&#1; & a'],
 ];
@@ -172,5 +172,34 @@ describe('inline code of spaces', () => {
     ['    ', '`      `'],
   ])('%j', (text, expected) => {
     expect(writeMarkdown(doc(p('a', code(text), 'b')))).toBe('a' + expected + 'b');
+  });
+});
+
+// A tight list of task items and a tight list of other items next to each
+// other are one Markdown list (the reader parts them by their items); a
+// loose one stays apart, or its blank lines would loosen the other.
+describe('task lists beside bullet lists', () => {
+  const task = (text: string) => block('taskItem', { checked: false })(p(text));
+  test.each([
+    ['tight lists are written as one', doc(ul(li(p('a'))), block('taskList')(task('b')), ul(li(p('c')))), '- a\n- [ ] b\n- c'],
+    ['a loose list stays apart', doc(block('bulletList', { tight: false })(li(p('a')), li(p('b'))), block('taskList')(task('c'))), '- a\n\n- b\n\n\n* [ ] c'],
+    ['two bullet lists stay apart around a task list', doc(ul(li(p('a'))), ul(li(p('b'))), block('taskList')(task('c'))), '- a\n\n\n* b\n* [ ] c'],
+  ] as [string, PMNode, string][])('%s', (_name, document, expected) => {
+    expect(writeMarkdown(document)).toBe(expected);
+  });
+});
+
+// A delimiter that cannot stand where its emphasis begins or ends moves over
+// an escaped character whole, backslash and all, and is judged with the
+// delimiters of its character right beside it (markdown-it reads them as one run).
+describe('delimiters moved over escaped characters', () => {
+  test.each([
+    ['bold text starting with a bracket', doc(p('a', strong('[x'), 'b')), 'a\\[**x**b'],
+    ['italic text starting with an underscore', doc(p('a', em('_x'), 'b')), 'a\\_*x*b'],
+    ['italic text ending with a bracket', doc(p('a', em('x]'), 'b')), 'a*x*\\]b'],
+    ['bold text ending with a backslash', doc(p('a', strong('x\\'), 'b')), 'a**x**\\\\b'],
+    ['italic bracket right after bold', doc(p(strong('o'), em(']'))), '**o**\\]'],
+  ] as [string, PMNode, string][])('%s', (_name, document, expected) => {
+    expect(writeMarkdown(document)).toBe(expected);
   });
 });

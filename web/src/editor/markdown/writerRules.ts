@@ -5,24 +5,31 @@ import { listMarkerKind, listStart } from './listMarkers';
 import type { MarkWriter, MarkdownWriterState, NodeWriter } from './MarkdownWriterState';
 import { WriterOutput } from './writerOutput';
 
-/** The longest run of backticks in `text`. */
-function longestBacktickRun(text: string): number {
+/** The longest run of `char` in `text`. */
+function longestRun(text: string, char: '`' | '~'): number {
   let longest = 0;
-  const ticks = /`+/g;
-  let m: RegExpExecArray | null;
-  while ((m = ticks.exec(text))) longest = Math.max(longest, m[0].length);
+  let run = 0;
+  for (const c of text) {
+    run = c === char ? run + 1 : 0;
+    if (run > longest) longest = run;
+  }
   return longest;
 }
+
+const longestBacktickRun = (text: string) => longestRun(text, '`');
 
 /**
  * Fenced code block: a backtick fence longer than any backtick run inside
  * (at least three), the language, the text unescaped, the closing fence on
- * a line of its own (a final line break of the text is kept).
+ * a line of its own (a final line break of the text is kept). A language
+ * holding a backtick, which a backtick fence cannot carry, gets a tilde fence.
  */
 export function serializeCodeFence(state: MarkdownWriterState, node: PMNode): void {
   const text = node.textContent;
-  const fence = '`'.repeat(Math.max(3, longestBacktickRun(text) + 1));
   const language = typeof node.attrs.language === 'string' ? node.attrs.language : '';
+  const fence = language.includes('`')
+    ? '~'.repeat(Math.max(3, longestRun(text, '~') + 1))
+    : '`'.repeat(Math.max(3, longestBacktickRun(text) + 1));
   state.write(fence + language + '\n');
   // An empty block has no line of its own between the fences.
   if (text) state.text(text, false);
@@ -175,12 +182,32 @@ function adjacentListsOfKind(node: PMNode, parent: PMNode, index: number): numbe
 }
 
 /**
- * Bullet items start with a hyphen; a bullet list that directly follows an
- * odd number of bullet lists uses an asterisk, or the reader would join them.
+ * Whether `next` is written on as one Markdown list with the list `prev`
+ * before it: tight lists, one of task items and one of other items, which
+ * the reader parts again by their items, as the document holds them.
+ */
+function continuesList(prev: PMNode, next: PMNode): boolean {
+  return (
+    listMarkerKind(prev) === 'bullet' &&
+    listMarkerKind(next) === 'bullet' &&
+    prev.type !== next.type &&
+    prev.attrs.tight !== false &&
+    next.attrs.tight !== false
+  );
+}
+
+/**
+ * Bullet items start with a hyphen. A bullet list directly after another
+ * that it does not continue changes to the other marker (asterisk or
+ * hyphen), or the reader would join them.
  */
 function bulletListWriter(state: MarkdownWriterState, node: PMNode, parent: PMNode, index: number): void {
-  const bullet = adjacentListsOfKind(node, parent, index) % 2 ? '* ' : '- ';
-  state.renderList(node, () => bullet);
+  let first = index;
+  while (first > 0 && listMarkerKind(parent.child(first - 1)) === 'bullet') first--;
+  let asterisk = false;
+  for (let i = first + 1; i <= index; i++) if (!continuesList(parent.child(i - 1), parent.child(i))) asterisk = !asterisk;
+  const bullet = asterisk ? '* ' : '- ';
+  state.renderList(node, () => bullet, index > first && continuesList(parent.child(index - 1), node));
 }
 
 /** The largest item number Markdown reads (nine digits). */
@@ -253,15 +280,9 @@ export const nodeWriters: Record<string, NodeWriter> = {
     state.write('[^' + (node.attrs.label ?? '') + ']');
   },
   footnoteDefinition(state, node) {
-    // Blocks after the first paragraph continue the definition, indented four spaces.
-    state.wrapBlock('    ', '[^' + (node.attrs.label ?? '') + ']: ', node, () => {
-      node.forEach((child, _, i) => {
-        if (i === 0 && child.type.name === 'paragraph') {
-          state.renderInline(child, false);
-          state.closeBlock(child);
-        } else state.render(child, node, i);
-      });
-    });
+    // The first block starts on the label's line, as at the start of any block (a leading "#" or "-"
+    // is escaped, or it would start a heading or a list there); further blocks are indented four spaces.
+    state.wrapBlock('    ', '[^' + (node.attrs.label ?? '') + ']: ', node, () => state.renderContent(node));
   },
   wikilink(state, node) {
     const target = node.attrs.target ?? '';

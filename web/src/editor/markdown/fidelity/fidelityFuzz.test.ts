@@ -2,7 +2,7 @@ import { afterAll, describe, expect, test } from 'vitest';
 import { normalizeMarkdown } from '../normalizeMarkdown';
 import { generateDocument } from './documentGenerator';
 import { checkFidelity, type FindingKind } from './fidelityCheck';
-import { knownCause } from './knownCauses';
+import { knownCause, knownCauses } from './knownCauses';
 import { createMarkdownSaver } from './markdownSaver';
 import { shrink } from './shrink';
 
@@ -51,9 +51,16 @@ describe('generated documents', () => {
       const finding = checkFidelity(markdown, saver.save);
       if (!finding) continue;
       const { minimal, text } = report(seed, markdown, finding.kind);
-      if (!knownCause(minimal, finding.kind)) unknown.push(text);
+      // A crash or a hang is never excused.
+      if (finding.kind === 'crash' || finding.kind === 'slow' || !knownCause(minimal, finding.kind)) unknown.push(text);
     }
     expect(unknown).toEqual([]);
+  });
+});
+
+describe('the known causes', () => {
+  test('each recognise their own example as first of the table', () => {
+    for (const { cause, example } of knownCauses) expect(knownCause(example, 'changed')?.cause, cause).toBe(cause);
   });
 });
 

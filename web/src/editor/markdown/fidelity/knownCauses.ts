@@ -15,17 +15,7 @@ export interface KnownCause {
 }
 
 const HARD_BREAK = /(?:\\| {2,})\r?\n/;
-const ODD_VALUE = /^(?:-?\d+(?:\.\d+)?|true|false|null)$/;
 const NBSP = /&nbsp;|&#160;|&#xa0;|\u00a0/i;
-
-/** The alt, source and title of every Markdown image (roughly; enough for shrunk inputs). */
-function imageParts(text: string): string[] {
-  const parts: string[] = [];
-  for (const m of text.matchAll(/!\[([\s\S]*?)\]\(\s*(<[^>]*>|(?:[^\s()]|\([^\s()]*\))*)(?:\s+(?:"([^"]*)"|'([^']*)'|\(([^)]*)\)))?\s*\)/g)) {
-    parts.push(m[1], m[2].replace(/^<|>$/g, ''), m[3] ?? m[4] ?? m[5] ?? '');
-  }
-  return parts;
-}
 
 export const knownCauses: KnownCause[] = [
   {
@@ -42,11 +32,6 @@ export const knownCauses: KnownCause[] = [
     cause: 'a hard break inside a setext heading',
     example: 'a\\\nb\n=',
     recognises: (t) => HARD_BREAK.test(t) && /\n[ \t>]*(?:=+|-+)[ \t]*$/m.test(t),
-  },
-  {
-    cause: 'image alt, title or source that looks like a number or a boolean is dropped',
-    example: '![2](true "1")',
-    recognises: (t) => imageParts(t).some((p) => ODD_VALUE.test(p)),
   },
   {
     cause: 'a list mixing task and plain items is split',
@@ -75,7 +60,7 @@ export const knownCauses: KnownCause[] = [
     cause: 'footnote definitions (a first block that is not a paragraph, a repeated label, "\\#" at the start, a reference inside an image description)',
     example: '[^1]: - a',
     recognises: (t) =>
-      /\[\^[^\]]*\]:(?: {4,}|\t)\S/.test(t) ||
+      /\[\^[^\]]*\]:(?: {4,}| {0,3}\t)\S/.test(t) ||
       /\[\^[^\]]*\]:[ \t]*(?:[-+*>#|<]|\d+[.)]|```|~~~|___|\\|&gt;|&#|$)/m.test(t) ||
       /\[\^[^\]]*\]:[^\n]*\[\^/.test(t) ||
       /\[\^[^\]]*\]:[^\n]*\n[ \t]*(?:=+|-+|\|?[ \t]*:?-+[ \t]*\|[-:| \t]*)$/m.test(t) ||
@@ -98,11 +83,6 @@ export const knownCauses: KnownCause[] = [
     recognises: (t) => NBSP.test(t),
   },
   {
-    cause: '"\\+" alone, or before a tab',
-    example: '\\+',
-    recognises: (t) => /(?:^|\n)[ \t>]*\\\+(?:[ \t]|$)/.test(t),
-  },
-  {
     cause: 'ordered numbers (right-aligned, 10,000 items and more, 999999999 + 1)',
     example: '999999999. a\n1. b',
     recognises: (t) => /\d{5,}[.)]/.test(t) || /^[ \t>]*\d+[.)][^\n]*\n[ \t>]*\d{2,}[.)]/m.test(t),
@@ -120,11 +100,6 @@ export const knownCauses: KnownCause[] = [
     cause: 'a link whose text is only a hard break; a code span of only spaces at the start of a block',
     example: '[a\\\n]()',
     recognises: (t) => /\[[^\]]*(?:\\| {2,})\n[^\]]*\]\(/.test(t) || /(?:^|\n|\|)[ \t>]*(?:[-+*]|\d+[.)])?[ \t]*(`+)[ \t]+\1/.test(t),
-  },
-  {
-    cause: 'two sized img tags on one line',
-    example: '<img src="a" width="3"> <img src="b" width="3">',
-    recognises: (t) => (t.match(/<img\b/gi)?.length ?? 0) > 1,
   },
   {
     cause: 'adjacent one-character emphasis',
