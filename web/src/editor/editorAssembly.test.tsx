@@ -140,7 +140,8 @@ describe('MarkdownEditor', () => {
     ['an address becomes a link', ' see https://example.com', 'x see <https://example.com>', ['link']],
   ])('pasted plain text: %s', (_what, pasted, markdown, marks) => {
     let editor: Editor | null = null;
-    render(<MarkdownEditor initialMarkdown="x" onReady={(e) => (editor = e)} />);
+    // The page has no layout here: the caret is brought into view by a stand-in.
+    render(<MarkdownEditor initialMarkdown="x" onReady={(e) => (editor = e)} typewriterMode centerCaretInView={() => {}} />);
     act(() => {
       editor!.commands.setTextSelection(editor!.state.doc.content.size - 1);
       // What the webview hands over for plain text on the clipboard.
