@@ -1,11 +1,11 @@
 import type { Editor } from '@tiptap/core';
-import type { Node as ProseMirrorNode } from '@tiptap/pm/model';
+import type { Node as ProseMirrorNode, Slice } from '@tiptap/pm/model';
 import { EditorContent, useEditor } from '@tiptap/react';
 import './editorSurface.css';
 import { useEffect, useLayoutEffect, useRef, useState } from 'react';
 import { afterPaint, afterPaintWhenIdle } from './afterPaintWhenIdle';
 import { editorToMarkdown } from './conversions';
-import { createEditorExtensions } from './createEditorExtensions';
+import { createEditorExtensions, pasteRuleExtensions } from './createEditorExtensions';
 import { centerCaretInView as centerCaret } from './modes/centerCaretInView';
 import { writeMarkdownByBlocks } from './markdown/blockMarkdown';
 import { completeLoading, markdownStorage } from './markdown/markdownExtension';
@@ -78,6 +78,8 @@ export interface MarkdownEditorProps {
   onPasteImageFiles?: (files: { file: File; extension: string }[]) => void;
   /** Finds pasted image files (the image module supplies it). */
   imageFilesFromClipboard?: (data: DataTransfer | null) => { file: File; extension: string }[];
+  /** Reads back the pictures the webview pasted itself, null when there are none (the image module supplies it). */
+  imageFilesFromPastedSlice?: (slice: Slice) => Promise<{ file: File; extension: string }[]> | null;
   /** Centres the caret in typewriter mode; the typewriter centring unless given. */
   centerCaretInView?: (editor: Editor) => void;
 }
@@ -131,6 +133,7 @@ export function MarkdownEditor(props: MarkdownEditorProps) {
       // A long text shows its first screen first; the rest comes in while the page is idle.
       content: (props.initialMarkdown.length >= slicedReadingLength ? new SlicedMarkdown(props.initialMarkdown) : props.initialMarkdown) as string,
       editable: canEdit && onScreen,
+      enablePasteRules: pasteRuleExtensions,
       immediatelyRender: true,
       shouldRerenderOnTransaction: false,
       editorProps: {
@@ -150,12 +153,20 @@ export function MarkdownEditor(props: MarkdownEditorProps) {
           }
           return false;
         },
-        handlePaste: (_view, event) => {
-          const { onPasteImageFiles, imageFilesFromClipboard } = latest.current;
+        handlePaste: (_view, event, slice) => {
+          const { onPasteImageFiles, imageFilesFromClipboard, imageFilesFromPastedSlice } = latest.current;
           if (!onPasteImageFiles || !imageFilesFromClipboard) return false;
           const files = imageFilesFromClipboard(event.clipboardData);
-          if (!files.length) return false;
-          onPasteImageFiles(files);
+          if (files.length) {
+            onPasteImageFiles(files);
+            return true;
+          }
+          // A copied picture reaches the page only as the webview's own paste of it.
+          const pictures = imageFilesFromPastedSlice?.(slice);
+          if (!pictures) return false;
+          void pictures.then((found) => {
+            if (found.length) latest.current.onPasteImageFiles?.(found);
+          });
           return true;
         },
       },

@@ -1,7 +1,7 @@
 // Shows one tab's document in an editor (or the source view) and reports what the user does
 // to the document model the tab list owns.
 
-import { imageFilesFromClipboard, type ImageFile } from '../../editor/image/imageInsertion';
+import { imageFilesFromClipboard, imageFilesFromPastedSlice, type ImageFile } from '../../editor/image/imageInsertion';
 import type { Editor } from '@tiptap/core';
 import { useCallback, useEffect, useRef, useSyncExternalStore } from 'react';
 import { MarkdownEditor, type ViewState } from '../../editor/MarkdownEditor';
@@ -170,6 +170,7 @@ export function DocumentTab({ tabId, model, active, options, autoSave, onEditorC
         onDestroy={onDestroy}
         onPasteImageFiles={onPasteImageFiles}
         imageFilesFromClipboard={imageFilesFromClipboard}
+        imageFilesFromPastedSlice={imageFilesFromPastedSlice}
       />
       {sourceMode && (
         <SourceView

@@ -6,7 +6,7 @@ import { errorText, isAppError } from '../../foundation/errors';
 import { ignoreFailure } from '../../framework/ignored';
 import { addRecentFile, readDocument, writeDocument } from '../../foundation/ipc';
 import { basename } from '../../foundation/paths';
-import type { Encoding, RecentEntry, TabSeedPayload } from '../../foundation/types';
+import type { Encoding, RecentEntry, SavedDocument, TabSeedPayload } from '../../foundation/types';
 import { switchDocumentWatch } from './switchDocumentWatch';
 import { detectLineEndings, prepareForWrite, type LineEnding } from './textHelpers';
 
@@ -77,6 +77,25 @@ export interface DocumentEnvironment {
 
 const saveFailedText = errorText({ kind: 'WriteFailed' });
 
+/**
+ * How long a save waits for the host's answer. A message the webview could not hand over (a
+ * text too large for the memory it may take) is never answered; the save then counts as failed,
+ * the document stays unsaved, and a later save tries again.
+ */
+export const saveAnswerTimeoutMs = 30_000;
+
+/** What a write that got no answer in time fails with. */
+const noAnswer = new Error('the host did not answer the save');
+
+/** The write's answer, or the failure `noAnswer` once `saveAnswerTimeoutMs` passed without one. */
+function answeredInTime<T>(request: Promise<T>): Promise<T> {
+  let timer: ReturnType<typeof setTimeout> | undefined;
+  const timeout = new Promise<never>((_, reject) => {
+    timer = setTimeout(() => reject(noAnswer), saveAnswerTimeoutMs);
+  });
+  return Promise.race([request, timeout]).finally(() => clearTimeout(timer));
+}
+
 /** The message for a failed write: the kind's own text, or the save failure's when the kind says nothing useful. */
 function saveErrorText(error: unknown): string {
   if (isAppError(error) && error.kind !== 'Unknown') return errorText(error);
@@ -139,6 +158,8 @@ export class DocumentModel {
   private readonly loadWaiters: (() => void)[] = [];
   /** When the user last edited the text (`Date.now()` ms), handed over or not. */
   private lastEdit = 0;
+  /** Counts the writes started, so that a late answer knows whether a newer write followed it. */
+  private writeAttempts = 0;
 
   constructor(
     initialMarkdown: string,
@@ -392,27 +413,39 @@ export class DocumentModel {
   private async write(path: string, guarded: boolean): Promise<boolean> {
     const { doc } = this.state;
     const taken = doc.content;
+    const attempt = ++this.writeAttempts;
+    let request: Promise<SavedDocument> | null = null;
     try {
       const text = prepareForWrite(taken, doc);
-      const saved = guarded
-        ? await writeDocument(path, text, doc.encoding, doc.modifiedMs ?? undefined, doc.size ?? undefined)
-        : await writeDocument(path, text, doc.encoding);
-      const oldPath = this.state.doc.path;
-      if (!guarded && !this.closed) await switchDocumentWatch(oldPath, path);
-      // An edit made while writing stays: only the written text counts as saved.
-      this.endWrite(
-        { kind: 'ready' },
-        { errorMessage: null },
-        { path: guarded ? this.state.doc.path : path, savedContent: taken, modifiedMs: saved.modifiedMs, size: saved.size },
-      );
-      if (!guarded) {
-        this.addToRecent(path);
-      }
+      request = guarded
+        ? writeDocument(path, text, doc.encoding, doc.modifiedMs ?? undefined, doc.size ?? undefined)
+        : writeDocument(path, text, doc.encoding);
+      await this.landWrite(path, guarded, taken, await answeredInTime(request));
       return true;
     } catch (err) {
       this.endWrite({ kind: 'failed' }, { errorMessage: saveErrorText(err) });
+      // An answer that comes after all still tells what the file now holds, unless another
+      // write started meanwhile.
+      if (err === noAnswer && request) {
+        request.then((saved) => {
+          if (attempt === this.writeAttempts && this.state.life.kind !== 'saving') void this.landWrite(path, guarded, taken, saved);
+        }, ignoreFailure('a save answered after it was given up'));
+      }
       return false;
     }
+  }
+
+  /** A write of `taken` to `path` succeeded: the file facts and the saved text follow it. */
+  private async landWrite(path: string, guarded: boolean, taken: string, saved: SavedDocument): Promise<void> {
+    const oldPath = this.state.doc.path;
+    if (!guarded && !this.closed) await switchDocumentWatch(oldPath, path);
+    // An edit made while writing stays: only the written text counts as saved.
+    this.endWrite(
+      { kind: 'ready' },
+      { errorMessage: null },
+      { path: guarded ? this.state.doc.path : path, savedContent: taken, modifiedMs: saved.modifiedMs, size: saved.size },
+    );
+    if (!guarded) this.addToRecent(path);
   }
 
   /** The write's answer lands; a closed document keeps only the file facts. */
