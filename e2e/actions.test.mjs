@@ -90,6 +90,16 @@ test('each shortcut family through real keys runs once; F5 and Ctrl+R do not rel
     await waitFor('zoom one step in', async () => (await state(browser)).fontSize === '17.6px');
     await key('ctrl+0');
     await waitFor('zoom reset', async () => (await state(browser)).fontSize === '16px');
+    // Ctrl++ (Shift and "="), the keypad's + and − and its 0, as other Linux programs take them.
+    for (const [combo, size] of [
+      ['ctrl+plus', 17.6],
+      ['ctrl+KP_Add', 19.2],
+      ['ctrl+KP_Subtract', 17.6],
+      ['ctrl+KP_0', 16],
+    ]) {
+      await key(combo);
+      await waitFor(`${combo} gives ${size}px`, async () => Math.abs(parseFloat((await state(browser)).fontSize) - size) < 0.01);
+    }
 
     await key('ctrl+shift+backslash');
     await waitFor('status bar hidden', async () => !(await state(browser)).statusBar);

@@ -4,7 +4,7 @@ import { readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { assert, assertEqual, test } from './lib/harness.mjs';
 import { withProgram, x11 } from './lib/program.mjs';
-import { placeCaret, tempDir, wait, waitFor } from './lib/steps.mjs';
+import { clickElement, placeCaret, tempDir, wait, waitFor } from './lib/steps.mjs';
 
 const activeEditor = '.document-tab:not(.document-tab--hidden) .ProseMirror';
 
@@ -158,6 +158,31 @@ test('a sentence typed fast at the end of a paragraph keeps every space, and a k
       await waitFor('the save', () => readFileSync(file, 'utf8') === expected).catch((err) => {
         throw new Error(`${err.message}\non disk: ${JSON.stringify(readFileSync(file, 'utf8'))}`);
       });
+    });
+  } finally {
+    rmSync(dir, { recursive: true, force: true });
+  }
+});
+
+test('a task check box shows, a click on it ticks the task, and the save holds it', async () => {
+  const dir = tempDir('tasks');
+  const file = join(dir, 'todo.md');
+  writeFileSync(file, '- [ ] Buy milk\n- [ ] Call Ann\n');
+  try {
+    await withProgram(async ({ browser }) => {
+      await openDocument(browser, file, 'Buy milk');
+      const box = await browser.execute((sel) => {
+        const r = document.querySelector(`${sel} ul[data-type=taskList] li > label`).getBoundingClientRect();
+        return { width: r.width, height: r.height };
+      }, activeEditor);
+      assert(box.width >= 10 && box.height >= 10, `the box is drawn: ${JSON.stringify(box)}`);
+      await focusWindow();
+      await clickElement(browser, 'the second task box', () => document.querySelectorAll('.document-tab:not(.document-tab--hidden) ul[data-type=taskList] li > label')[1]);
+      await waitFor('the task ticked', () =>
+        browser.execute((sel) => document.querySelectorAll(`${sel} li[data-checked=true]`).length === 1, activeEditor),
+      );
+      await pressKey('ctrl+s');
+      await waitFor('the save', () => readFileSync(file, 'utf8') === '- [ ] Buy milk\n- [x] Call Ann\n');
     });
   } finally {
     rmSync(dir, { recursive: true, force: true });

@@ -134,6 +134,14 @@ test('a dirty tab dragged out opens in a new window with its text, saves there, 
           return null;
         });
         assertEqual(JSON.stringify(await chipTitles(browser)), '["a.md"]', 'the moved tab in place of the welcome tab');
+        // Dropped where a window of its size would pass the screen's right and bottom edges
+        // (1280 x 800), it opens wholly on the screen.
+        const openedId = await windowIdOf('LumenQuill', [main]);
+        const opened = (await visibleWindows()).find((w) => w.id === openedId);
+        assert(
+          opened && opened.x >= 0 && opened.y >= 0 && opened.x + opened.width <= 1280 && opened.y + opened.height <= 800,
+          `the new window on the screen: ${JSON.stringify(opened)}`,
+        );
         assertEqual(await activeChip(browser), { title: 'a.md', dirty: true }, 'unsaved on arrival');
         await waitFor('the moved text', async () => (await activeText(browser))?.includes('Alpha text moved'));
 

@@ -88,6 +88,43 @@ test("a misspelled word is underlined; a right click offers the speller's sugges
   }
 });
 
+test('the spelling menu of a word near the bottom of the window stays inside it once its suggestions arrive', async () => {
+  const dir = tempDir('tools');
+  const file = join(dir, 'long.md');
+  writeFileSync(file, Array.from({ length: 60 }, (_, i) => `Line ${i + 1} will recieve a parcel.`).join('\n\n') + '\n');
+  try {
+    await withProgram(async ({ browser }) => {
+      await openFile(browser, file);
+      await waitFor('the misspelled words underlined', () =>
+        browser.execute(() => document.querySelectorAll('.document-tab:not(.document-tab--hidden) .lq-misspelled').length > 5),
+      );
+      // The last underlined word whose line is on screen, near the window's bottom edge (and above
+      // the bottom of the 800-pixel screen, which the window may pass).
+      await clickElement(
+        browser,
+        'a word near the bottom',
+        () =>
+          [...document.querySelectorAll('.document-tab:not(.document-tab--hidden) .lq-misspelled')]
+            .filter((e) => e.getBoundingClientRect().bottom < Math.min(window.innerHeight, 700) - 8)
+            .pop(),
+        { button: 3 },
+      );
+      await waitFor('the suggestions in the menu', () =>
+        browser.execute(() => [...document.querySelectorAll('.context-menu button')].some((b) => b.textContent === 'receive')),
+      );
+      await wait(300);
+      const fit = await browser.execute(() => {
+        const r = document.querySelector('.context-menu').getBoundingClientRect();
+        return { top: r.top, bottom: r.bottom, inner: window.innerHeight };
+      });
+      assert(fit.top >= 0 && fit.bottom <= fit.inner, `the menu inside the window: ${JSON.stringify(fit)}`);
+      await pickMenuItem(browser, 'Ignore');
+    });
+  } finally {
+    rmSync(dir, { recursive: true, force: true });
+  }
+});
+
 test('a document is exported to a standalone HTML file through the save dialog', async () => {
   const dir = tempDir('tools');
   const file = join(dir, 'report.md');

@@ -113,16 +113,18 @@ export const bannerText = (browser) => browser.execute(() => document.querySelec
 /**
  * Clicks with the real pointer (button 1 left, 3 right) at the centre of the element that `find`
  * answers when run in the page with `arg` (null while there is none); fails when none shows.
+ * With `scroll` false the element is clicked where it is, not scrolled into view first.
  */
-export async function clickElement(browser, what, find, { arg = null, button = 1 } = {}) {
+export async function clickElement(browser, what, find, { arg = null, button = 1, scroll = true } = {}) {
   const box = await waitFor(what, () =>
     browser.execute(
       `const element = (${find})(arguments[0]);
        if (!element) return null;
-       element.scrollIntoView({ block: 'nearest' });
+       if (arguments[1]) element.scrollIntoView({ block: 'nearest' });
        const r = element.getBoundingClientRect();
        return r.width && r.height ? { x: r.left + r.width / 2, y: r.top + r.height / 2, inner: window.innerHeight } : null;`,
       arg,
+      scroll,
     ),
   );
   const id = await focusMainWindow();

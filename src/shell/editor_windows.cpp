@@ -69,10 +69,15 @@ void open_editor_window(fw::App& app, const std::string& source_label, TabSeedPa
     return reply(AppError::Unknown);
   }
   fw::Window& window = **built;
-  window.set_position({to_position(x), to_position(y)});
+  const fw::PhysicalPosition drop{to_position(x), to_position(y)};
+  window.set_position(drop);
   keep_window_on_screen(app, window);
   const double s = window_scale_factor(window);
-  window.set_inner_size({to_size(1100 * s), to_size(760 * s)});
+  const fw::PhysicalSize inner{to_size(1100 * s), to_size(760 * s)};
+  window.set_inner_size(inner);
+  // The half-on-screen check above saw the window before its size was set; at its full size a
+  // window dropped near an edge would hang off the monitor.
+  keep_window_on_monitor_of(app, window, drop, inner);
   watch_last_editor(app, window);
   watch_pending_seed(app, window);
   (void)window.set_look(*spec.first_look);

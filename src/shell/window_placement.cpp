@@ -32,6 +32,47 @@ void keep_window_on_screen(fw::App& app, fw::Window& window) {
 }
 
 namespace {
+
+int64_t distance_to(const fw::Monitor& m, fw::PhysicalPosition p) {
+  auto axis = [](int64_t v, int64_t lo, int64_t len) { return v < lo ? lo - v : v >= lo + len ? v - (lo + len) + 1 : 0; };
+  return axis(p.x, m.position.x, m.size.width) + axis(p.y, m.position.y, m.size.height);
+}
+
+// The start on one axis that keeps [start, start + len) inside [lo, lo + room), the left/top
+// edge winning when it cannot fit.
+int32_t clamp_axis(int64_t start, int64_t len, int64_t lo, int64_t room) {
+  return static_cast<int32_t>(std::max(lo, std::min(start, lo + room - len)));
+}
+
+}  // namespace
+
+std::optional<fw::PhysicalPosition> position_within_monitor(const std::vector<fw::Monitor>& monitors,
+                                                            fw::PhysicalPosition point, fw::PhysicalPosition wanted,
+                                                            fw::PhysicalSize outer) {
+  const fw::Monitor* best = nullptr;
+  for (const auto& m : monitors)
+    if (!best || distance_to(m, point) < distance_to(*best, point)) best = &m;
+  if (!best) return std::nullopt;
+  return fw::PhysicalPosition{clamp_axis(wanted.x, outer.width, best->work_position.x, best->work_size.width),
+                              clamp_axis(wanted.y, outer.height, best->work_position.y, best->work_size.height)};
+}
+
+void keep_window_on_monitor_of(fw::App& app, fw::Window& window, fw::PhysicalPosition point, fw::PhysicalSize inner) {
+  auto monitors = app.available_monitors();
+  auto pos = window.outer_position();
+  if (!monitors || !pos) return;
+  // The frame around the page, as the window has it now; the size just asked for may not have
+  // reached the window yet.
+  fw::PhysicalSize outer = inner;
+  if (auto o = window.outer_size(), i = window.inner_size(); o && i) {
+    outer.width += o->width > i->width ? o->width - i->width : 0;
+    outer.height += o->height > i->height ? o->height - i->height : 0;
+  }
+  if (auto placed = position_within_monitor(*monitors, point, *pos, outer); placed && *placed != *pos)
+    window.set_position(*placed);
+}
+
+namespace {
 bool usable_scale(double s) { return std::isfinite(s) && s > 0; }
 }  // namespace
 

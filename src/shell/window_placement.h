@@ -1,6 +1,8 @@
 #pragma once
 // Placement and lifetime helpers shared by every window the shell makes.
 #include <cstdint>
+#include <optional>
+#include <vector>
 #include <string_view>
 
 #include "framework/app.h"
@@ -14,6 +16,17 @@ bool is_editor_window_label(std::string_view label);
 // at least half its height (exactly half counts). A query that fails leaves
 // the window where it is. Best effort: never fails.
 void keep_window_on_screen(fw::App& app, fw::Window& window);
+
+// Where a window of `outer` size wanted at `wanted` (its top-left corner) goes so that it lies
+// wholly in the work area of the monitor holding `point` (else the nearest monitor): moved
+// left and up just enough, never past the area's left or top edge. nullopt without monitors.
+std::optional<fw::PhysicalPosition> position_within_monitor(const std::vector<fw::Monitor>& monitors,
+                                                            fw::PhysicalPosition point, fw::PhysicalPosition wanted,
+                                                            fw::PhysicalSize outer);
+
+// Moves a window that was given the inner size `inner` so that it lies wholly on the monitor
+// of `point` (a new window dropped there). Best effort: a failed query leaves it alone.
+void keep_window_on_monitor_of(fw::App& app, fw::Window& window, fw::PhysicalPosition point, fw::PhysicalSize inner);
 
 // The scale factor of the window's monitor, else the window's own, else 1.0;
 // a value that is not a finite positive number is skipped.

@@ -10,9 +10,24 @@
 
 namespace lq::spelling {
 
+namespace {
+
+// The program's own name: it shows in the welcome text, and no dictionary knows it.
+constexpr std::string_view kProgramWords[] = {"LumenQuill"};
+
+// The words every speller accepts beside its dictionary: the program's own, then the user's.
+std::vector<std::string> known_words(const std::vector<std::string>& user_words) {
+  std::vector<std::string> words(std::begin(kProgramWords), std::end(kProgramWords));
+  words.insert(words.end(), user_words.begin(), user_words.end());
+  return words;
+}
+
+}  // namespace
+
 std::unique_ptr<Speller> build_speller_from(const std::filesystem::path& folder, std::string_view tag,
-                                            const std::vector<std::string>& user_words) {
+                                            const std::vector<std::string>& user_list) {
   auto speller = std::make_unique<Speller>();
+  const auto user_words = known_words(user_list);
   if (auto texts = read_installed_pair(folder, tag)) {
     auto built = HunspellDictionary::build(texts->affix, texts->words, user_words);
     if (auto* dict = std::get_if<std::unique_ptr<HunspellDictionary>>(&built)) {

@@ -102,6 +102,18 @@ TEST_F(WindowCommandsTest, OpenEditorWindowPlacesTheWindowAndAnswersOnceItsPageH
   EXPECT_EQ(*w->inner_size(), (fw::PhysicalSize{1650, 1140}));
 }
 
+TEST_F(WindowCommandsTest, AWindowDroppedAtTheMonitorsEdgeOpensWhollyOnIt) {
+  app.set_monitors(std::vector<fw::Monitor>{{"m", {0, 0}, {1920, 1080}, {0, 0}, {1920, 1040}, 1.0}});
+  auto sent = start("open_editor_window", std::string(R"({"x":1800,"y":900,"seed":)") + kSeed + "}");
+  auto w = app.fake_window(new_window_label());
+  ASSERT_TRUE(w);
+  EXPECT_EQ(*w->inner_size(), (fw::PhysicalSize{1100, 760}));
+  const auto pos = *w->outer_position();
+  EXPECT_TRUE(pos.x >= 0 && pos.y >= 0 && pos.x + 1100 <= 1920 && pos.y + 760 <= 1040) << pos.x << "," << pos.y;
+  call("take_pending_seed_tab", "{}", w->label());
+  ASSERT_TRUE(sent->wait());
+}
+
 TEST_F(WindowCommandsTest, AFailedBuildAnswersUnknownAndDropsTheSeed) {
   app.set_build_failure("no display");
   auto a = call("open_editor_window", open_args());

@@ -76,6 +76,28 @@ TEST_F(PlacementTest, CentresOnTheNearestMonitorsWorkArea) {
   EXPECT_EQ(*w->outer_position(), (PhysicalPosition{460, 170}));
 }
 
+TEST(WithinMonitor, AWindowDroppedNearAnEdgeLiesWhollyOnTheMonitorOfTheDrop) {
+  // Two monitors side by side; work areas leave out 40 px at the bottom.
+  const std::vector<Monitor> monitors{monitor(0, 0, 1920, 1080), monitor(1920, 0, 1280, 1024)};
+  struct Case {
+    const char* what;
+    PhysicalPosition point;
+    PhysicalSize outer;
+    PhysicalPosition expected;
+  };
+  for (const Case& c : std::vector<Case>{
+           {"wholly inside stays", {100, 100}, {1100, 760}, {100, 100}},
+           {"at the right edge moves left", {1850, 100}, {1100, 760}, {820, 100}},
+           {"near the bottom moves up to the work area", {300, 1000}, {1100, 760}, {300, 280}},
+           {"at the corner of the second monitor", {3150, 1000}, {1100, 760}, {2100, 224}},
+           {"larger than the monitor: its top-left corner", {2000, 10}, {1400, 1200}, {1920, 0}},
+           {"off every monitor: the nearest one", {5000, -300}, {1100, 760}, {2100, 0}},
+       }) {
+    EXPECT_EQ(position_within_monitor(monitors, c.point, c.point, c.outer), c.expected) << c.what;
+  }
+  EXPECT_EQ(position_within_monitor({}, {10, 10}, {10, 10}, {100, 100}), std::nullopt);
+}
+
 TEST_F(PlacementTest, FailedQueriesLeaveTheWindowAlone) {
   auto w = window_at({5000, 5000}, {1000, 700});
   app.set_monitors(std::nullopt);

@@ -42,6 +42,17 @@ TEST(BuildSpeller, FallsBackToEnglishSilentlyForMissingFilesAndUnsafeTags) {
   }
 }
 
+TEST(BuildSpeller, KnowsTheProgramsOwnNameInEveryDictionary) {
+  test::SpellingApp s;
+  s.put("xx_TINY.aff", test::kTinyAffix);
+  s.put("xx_TINY.dic", test::kTinyWords);
+  for (const char* tag : {"en_US", "xx_TINY"}) {
+    auto sp = build_speller_from(s.folder(), tag, {});
+    EXPECT_EQ(sp->tag, tag);
+    EXPECT_TRUE(sp->dictionary->check("LumenQuill")) << tag;
+  }
+}
+
 TEST(BuildSpeller, LogsAPairThatDoesNotParseAndFallsBack) {
   test::SpellingApp s;
   s.put("xx.aff", test::kTinyAffix);

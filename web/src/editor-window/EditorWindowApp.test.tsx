@@ -1,4 +1,4 @@
-import { act, cleanup, render, waitFor } from '@testing-library/react';
+import { act, cleanup, fireEvent, render, waitFor } from '@testing-library/react';
 import { afterEach, describe, expect, it } from 'vitest';
 import { installFakeBridge, type FakeBridge } from '../framework/fakeBridge';
 import { hostDefaultPreferences } from '../foundation/testing';
@@ -101,5 +101,87 @@ describe('the editor window', () => {
     await waitFor(() => expect(bridge.listenerCount('lq://close-requested')).toBe(1));
     await act(async () => bridge.emit('lq://close-requested'));
     await waitFor(() => expect(bridge.callsTo('plugin:window|destroy')).toHaveLength(1));
+  });
+});
+
+/**
+ * Exactly one surface of the page takes input, the one on screen, and it holds the keyboard;
+ * every other editor (hidden tabs', and the formatted one behind the source view) is switched off
+ * and inert, so the webview cannot type into it whatever its selection.
+ */
+function expectKeysOnlyForShownSurface(container: HTMLElement, shownText: string) {
+  const shown = container.querySelector('.document-tab:not(.document-tab--hidden)')!;
+  const surface = shown.querySelector('.source-view .cm-content') ?? shown.querySelector('.ProseMirror');
+  expect(surface?.textContent).toContain(shownText);
+  expect([...container.querySelectorAll('[contenteditable="true"]')]).toEqual([surface]);
+  expect(document.activeElement).toBe(surface);
+  const others = [...container.querySelectorAll('.ProseMirror, .cm-content')].filter((e) => e !== surface);
+  for (const other of others) expect(other.closest('[inert]')).not.toBeNull();
+}
+
+const seed = (path: string, text: string) => ({
+  path,
+  content: text,
+  savedContent: text,
+  modifiedMs: 1,
+  size: text.length,
+  eol: '\n',
+  finalNewline: true,
+  encoding: 'utf-8',
+  title: path.split('/').pop(),
+});
+
+describe('keys reach only the document on screen', () => {
+  /** A window showing /d/a.md with the keyboard in its text, and the welcome tab hidden. */
+  async function showingA() {
+    const rendered = start('main', undefined, { ...hostDefaultPreferences });
+    const { container } = rendered;
+    await waitFor(() => expect(bridge.listenerCount('menu')).toBe(1));
+    await waitFor(() => expect(bridge.listenerCount('tab-incoming')).toBe(1));
+    await act(async () => bridge.emit('menu', 'file.open-recent::/d/a.md'));
+    await waitFor(() => expectKeysOnlyForShownSurface(container, '/d/a.md'));
+    return rendered;
+  }
+
+  it.each<[string, (container: HTMLElement) => Promise<void>, string]>([
+    ['a new tab', async () => bridge.emit('menu', 'file.new'), ''],
+    ['a file opened', async () => bridge.emit('menu', 'file.open-recent::/d/b.md'), '/d/b.md'],
+    ['a click on another tab', async (c) => void fireEvent.click(c.querySelectorAll('.tab-chip')[0]), 'Welcome to LumenQuill'],
+    ['the tab closed', async () => bridge.emit('menu', 'file.close'), 'Welcome to LumenQuill'],
+    ['a tab arriving from another window', async () => bridge.emit('tab-incoming', seed('/e/c.md', 'Arrived text')), 'Arrived text'],
+    ['source mode on', async () => bridge.emit('menu', 'view.source-mode'), '# /d/a.md'],
+  ])('after %s', async (_route, route, shownText) => {
+    const { container } = await showingA();
+    await act(async () => route(container));
+    // The source view's code loads when source mode is first on.
+    await waitFor(() => expectKeysOnlyForShownSurface(container, shownText), { timeout: 5000 });
+  });
+
+  it('source mode off and on again, and a switch of tab within it', async () => {
+    const { container } = await showingA();
+    await act(async () => bridge.emit('menu', 'view.source-mode'));
+    await waitFor(() => expectKeysOnlyForShownSurface(container, '# /d/a.md'), { timeout: 5000 });
+    await act(async () => void fireEvent.click(container.querySelectorAll('.tab-chip')[0]));
+    await waitFor(() => expectKeysOnlyForShownSurface(container, '# Welcome to LumenQuill'));
+    await act(async () => bridge.emit('menu', 'view.source-mode'));
+    await waitFor(() => expectKeysOnlyForShownSurface(container, 'Welcome to LumenQuill'));
+  });
+
+  it('the active tab of a restored session takes the keyboard once its file is read', async () => {
+    const { container } = start('main', { openPaths: ['/d/a.md', '/d/b.md'], activePath: '/d/b.md' });
+    await waitFor(() => expectKeysOnlyForShownSurface(container, '/d/b.md'));
+  });
+
+  it('text typed in source mode reaches the formatted view of a tab left while in source mode', async () => {
+    const { container } = await showingA();
+    await act(async () => bridge.emit('menu', 'view.source-mode'));
+    await waitFor(() => expectKeysOnlyForShownSurface(container, '# /d/a.md'), { timeout: 5000 });
+    const source = container.querySelector('.document-tab:not(.document-tab--hidden) .cm-content') as HTMLElement;
+    const view = (await import('@codemirror/view')).EditorView.findFromDOM(source)!;
+    act(() => view.dispatch({ changes: { from: view.state.doc.length, insert: 'Added in source' } }));
+    await act(async () => void fireEvent.click(container.querySelectorAll('.tab-chip')[0]));
+    await act(async () => bridge.emit('menu', 'view.source-mode'));
+    await act(async () => void fireEvent.click(container.querySelectorAll('.tab-chip')[1]));
+    await waitFor(() => expectKeysOnlyForShownSurface(container, 'Added in source'));
   });
 });

@@ -6,6 +6,7 @@ import { useRef, useState, type MouseEvent } from 'react';
 import { useTooltip } from '../foundation/tooltip';
 import { detectDoubleMiddleClick, type MiddleClick, type Point } from './tabStrip/dragGeometry';
 import { TabContextMenu } from './tabStrip/TabContextMenu';
+import { useActiveTabInView } from './tabStrip/useActiveTabInView';
 import { useTabDrag } from './tabStrip/useTabDrag';
 import { tabPath, type TabRecord } from './tabs/tabRecords';
 
@@ -38,6 +39,7 @@ function SidebarIcon() {
 export function TabBar(props: TabBarProps) {
   const { tabs, activeTabId } = props;
   const stripRef = useRef<HTMLDivElement | null>(null);
+  useActiveTabInView(stripRef, activeTabId, tabs.length);
   const { hoverProps, hide, tooltip } = useTooltip();
   const [menu, setMenu] = useState<(Point & { tabId: string }) | null>(null);
   const lastMiddle = useRef<MiddleClick | null>(null);

@@ -2,7 +2,7 @@ import type { Editor } from '@tiptap/core';
 import type { Node as ProseMirrorNode } from '@tiptap/pm/model';
 import { EditorContent, useEditor } from '@tiptap/react';
 import './editorSurface.css';
-import { useEffect, useRef, useState } from 'react';
+import { useEffect, useLayoutEffect, useRef, useState } from 'react';
 import { afterPaintWhenIdle } from './afterPaintWhenIdle';
 import { editorToMarkdown } from './conversions';
 import { createEditorExtensions } from './createEditorExtensions';
@@ -12,6 +12,7 @@ import { PreservedWhitespace } from './preservedWhitespace';
 import { markerFreeDocument, markerFreePosition } from './syntaxMarkers/stripSyntaxMarkers';
 import { SYNTAX_REVEAL_SYNC_META } from './syntaxReveal/syncSyntaxMarkers';
 import { defaultPreferences } from '../foundation/defaultPreferences';
+import { focusShownSurface } from './keyboardFocus';
 
 /** Quiet time after the last selection change or scroll before the view state is reported. */
 export const viewStateReportDelayMs = 500;
@@ -59,6 +60,12 @@ export interface MarkdownEditorProps {
   placeholder?: string | null;
   editable?: boolean;
   hidden?: boolean;
+  /**
+   * Whether the editor's document is the one on screen and ready for the user (default true).
+   * Only then, and while not `hidden`, does the editor take input; it takes the keyboard focus
+   * each time it comes on screen.
+   */
+  active?: boolean;
   focusMode?: boolean;
   typewriterMode?: boolean;
   strikethroughCompletedTasks?: boolean;
@@ -116,6 +123,10 @@ export function MarkdownEditor(props: MarkdownEditorProps) {
     return () => arm(false);
   });
 
+  // An editor off screen (another tab's, or behind the source view) takes no input whatever
+  // the page's selection says: the webview would otherwise type into it at the selection.
+  const onScreen = (props.active ?? true) && !props.hidden;
+  const [canEdit] = useState(props.editable ?? true);
   const editor = useEditor(
     {
       extensions: [
@@ -123,7 +134,7 @@ export function MarkdownEditor(props: MarkdownEditorProps) {
         PreservedWhitespace,
       ],
       content: props.initialMarkdown,
-      editable: props.editable ?? true,
+      editable: canEdit && onScreen,
       immediatelyRender: true,
       shouldRerenderOnTransaction: false,
       editorProps: {
@@ -169,6 +180,15 @@ export function MarkdownEditor(props: MarkdownEditorProps) {
   // once it moves the view into the page, and new node views make the view draw and lay out the
   // whole document once more: seconds for a large one. None of ours render through React.
   if (editor && !editor.isDestroyed) editor.createNodeViews = keepNodeViews;
+
+  // Coming on screen the editor takes input and the keyboard; going off screen it lets go of both.
+  useLayoutEffect(() => {
+    if (!editor || editor.isDestroyed) return;
+    const editable = canEdit && onScreen;
+    if (editor.isEditable !== editable) editor.setEditable(editable, false);
+    if (onScreen) focusShownSurface(() => editor.view.focus());
+    else if (editor.view.hasFocus()) (editor.view.dom as HTMLElement).blur();
+  }, [editor, canEdit, onScreen]);
 
   // The Markdown of the document as first shown is written once the page is idle after the
   // first paint, so opening a document draws it before anything else.
@@ -257,7 +277,11 @@ export function MarkdownEditor(props: MarkdownEditorProps) {
   if (props.spellCheckUnderline === false) contentClass += ' hide-spelling-marks';
 
   return (
-    <div ref={scrollRef} className={props.hidden ? 'editor-scroll-region editor-scroll-region--hidden' : 'editor-scroll-region'}>
+    <div
+      ref={scrollRef}
+      className={props.hidden ? 'editor-scroll-region editor-scroll-region--hidden' : 'editor-scroll-region'}
+      inert={!onScreen}
+    >
       <EditorContent editor={editor} className={contentClass} />
     </div>
   );

@@ -25,13 +25,18 @@ describe('menuEnablement', () => {
   });
 });
 
-function Menu({ origin, onClose, onPick }: { origin: Point; onClose: () => void; onPick?: () => void }) {
-  const { menuRef, style, runAndClose } = useContextMenuPosition(origin, onClose);
+function Menu(props: { origin: Point; onClose: () => void; onPick?: () => void; extra?: number }) {
+  const { menuRef, className, style, runAndClose } = useContextMenuPosition(props.origin, props.onClose);
   return (
-    <div ref={menuRef} style={style} className="context-menu floating-panel" role="menu">
-      <button role="menuitem" onClick={() => runAndClose(onPick ?? (() => {}))}>
+    <div ref={menuRef} style={style} className={className} role="menu">
+      <button role="menuitem" onClick={() => runAndClose(props.onPick ?? (() => {}))}>
         Item
       </button>
+      {Array.from({ length: props.extra ?? 0 }, (_, i) => (
+        <button key={i} role="menuitem">
+          Later {i}
+        </button>
+      ))}
     </div>
   );
 }
@@ -61,6 +66,23 @@ describe('useContextMenuPosition', () => {
       window.dispatchEvent(new Event('resize'));
     });
     expect(menu().style.left).toBe('680px');
+  });
+
+  it('is drawn on a panel, like every menu of the page', () => {
+    render(<Menu origin={{ x: 10, y: 10 }} onClose={() => {}} />);
+    expect(menu().classList).toContain('floating-panel');
+  });
+
+  it('places it again when items arriving later make it taller', () => {
+    // 100 px per item: one at first, then nine more (suggestions answered after the menu showed).
+    vi.mocked(HTMLElement.prototype.getBoundingClientRect).mockImplementation(function (this: HTMLElement) {
+      const height = 100 * this.querySelectorAll('button').length;
+      return { width: 220, height, x: 0, y: 0, left: 0, top: 0, right: 220, bottom: height, toJSON: () => ({}) };
+    });
+    const { rerender } = render(<Menu origin={{ x: 10, y: 500 }} onClose={() => {}} />);
+    expect(menu().style.top).toBe('500px');
+    rerender(<Menu origin={{ x: 10, y: 500 }} onClose={() => {}} extra={6} />);
+    expect(menu().style.top).toBe('100px');
   });
 
   it('closes on a press outside (any button) or Escape, not on a press inside', () => {

@@ -26,12 +26,18 @@ function viewportSize(): Size {
 
 export interface ContextMenuPosition {
   menuRef: RefObject<HTMLDivElement | null>;
+  /** The classes of every menu of the page: its layout and the panel it is drawn on. */
+  className: string;
   style: CSSProperties;
   runAndClose: (action: () => void) => void;
 }
 
+const menuClassName = 'context-menu floating-panel';
+
 /**
- * Places a menu opened at `origin` and closes it on a press outside it or on Escape.
+ * Places a menu opened at `origin` and closes it on a press outside it or on Escape. The menu is
+ * placed again whenever it renders with another size (items that arrive later, such as spelling
+ * suggestions) and when the window is resized, so it always fits the window.
  * The latest `onClose` passed is the one called.
  */
 export function useContextMenuPosition(origin: Point, onClose: () => void): ContextMenuPosition {
@@ -41,17 +47,21 @@ export function useContextMenuPosition(origin: Point, onClose: () => void): Cont
   const [placed, setPlaced] = useState<Point | null>(null);
   const { x, y } = origin;
 
-  useLayoutEffect(() => {
-    const place = () => {
-      const el = menuRef.current;
-      if (!el) return;
-      const rect = el.getBoundingClientRect();
-      setPlaced(placeMenu({ x, y }, { width: rect.width, height: rect.height }, viewportSize()));
-    };
-    place();
+  const place = useCallback(() => {
+    const el = menuRef.current;
+    if (!el) return;
+    const rect = el.getBoundingClientRect();
+    const next = placeMenu({ x, y }, { width: rect.width, height: rect.height }, viewportSize());
+    setPlaced((prev) => (prev && prev.x === next.x && prev.y === next.y ? prev : next));
+  }, [x, y]);
+
+  // After every render: the content may have changed the menu's size.
+  useLayoutEffect(place);
+
+  useEffect(() => {
     window.addEventListener('resize', place);
     return () => window.removeEventListener('resize', place);
-  }, [x, y]);
+  }, [place]);
 
   useEffect(() => {
     const onPress = (event: MouseEvent) => {
@@ -81,7 +91,7 @@ export function useContextMenuPosition(origin: Point, onClose: () => void): Cont
     top: placed?.y ?? y,
     visibility: placed ? 'visible' : 'hidden',
   };
-  return { menuRef, style, runAndClose };
+  return { menuRef, className: menuClassName, style, runAndClose };
 }
 
 export interface SelectionContext {

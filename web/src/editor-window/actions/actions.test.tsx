@@ -261,6 +261,30 @@ describe('dispatchAction on an editor', () => {
   });
 });
 
+describe('blocks inserted at the caret', () => {
+  // The top-level blocks after the action: a paragraph by its text, other blocks by their type.
+  const blocks = (editor: Editor) => {
+    const out: string[] = [];
+    editor.state.doc.forEach((n) => void out.push(n.type.name === 'paragraph' ? `p:${n.textContent}` : n.type.name));
+    return out;
+  };
+
+  it.each([
+    ['Ka<c>ppa rest of it', 'format.horizontal-rule', ['horizontalRule', 'p:Kappa rest of it']],
+    ['start of it Ka<c>ppa', 'format.horizontal-rule', ['p:start of it Kappa', 'horizontalRule', 'p:']],
+    ['Ka<c>ppa rest of it', 'format.table', ['table', 'p:Kappa rest of it']],
+    // Between words the caret keeps its place, as the library does.
+    ['one <c>two', 'format.horizontal-rule', ['p:one ', 'horizontalRule', 'p:two']],
+  ])('%s, %s', (text, id, expected) => {
+    const built = doc(p(text));
+    const editor = editorWith(built);
+    editor.commands.setTextSelection(built.tag.c);
+    dispatchAction(id, fakeContext({ editor }).context);
+    expect(blocks(editor)).toEqual(expected);
+    editor.destroy();
+  });
+});
+
 describe('the keyboard table', () => {
   const press = (code: string, mods: Partial<{ ctrl: boolean; meta: boolean; shift: boolean; alt: boolean }> = {}) =>
     shortcutToAction({ code, ctrlKey: !!mods.ctrl, metaKey: !!mods.meta, shiftKey: !!mods.shift, altKey: !!mods.alt });
@@ -296,6 +320,12 @@ describe('the keyboard table', () => {
     ['Backslash', { ctrl: true, shift: true }, 'view.toggle-status-bar'],
     ['Equal', { ctrl: true }, 'view.zoom-in'],
     ['Minus', { ctrl: true }, 'view.zoom-out'],
+    ['Equal', { ctrl: true, shift: true }, 'view.zoom-in'],
+    ['NumpadAdd', { ctrl: true }, 'view.zoom-in'],
+    ['NumpadSubtract', { ctrl: true }, 'view.zoom-out'],
+    ['Numpad0', { ctrl: true }, 'view.zoom-reset'],
+    ['NumpadAdd', {}, null],
+    ['Numpad0', { ctrl: true, alt: true }, null],
     ['KeyR', { ctrl: true }, null],
     ['F5', {}, null],
   ])('%s with %j gives %s', (code, mods, action) => expect(press(code, mods)).toBe(action));

@@ -9,6 +9,7 @@ import { logOnce } from '../../foundation/logOnce';
 import { zoomStep, type PreferencesPatch } from '../../foundation/preferences';
 import type { Preferences } from '../../foundation/types';
 import { headingActionPrefix, headingLevel, isFixedActionId, openRecentActionPrefix, openRecentPath, type FixedActionId } from './actionIds';
+import { insertBlockAtCaret } from '../../editor/formatting/blockInsertionPoint';
 
 /** What a window can do; the optional ones belong to panels a window may not have yet. */
 export interface WindowActions {
@@ -118,7 +119,7 @@ const runs: Record<FixedActionId, Run> = {
   'format.table.align-center': table('format.table.align-center'),
   'format.table.align-right': table('format.table.align-right'),
   'format.table.align-default': table('format.table.align-default'),
-  'format.horizontal-rule': onEditor((e) => e.chain().focus().setHorizontalRule().run()),
+  'format.horizontal-rule': onEditor((e) => insertBlockAtCaret(e, (chain) => chain.setHorizontalRule())),
   'view.toggle-sidebar': toggle('sidebarVisible', true),
   'view.toggle-status-bar': toggle('statusBarVisible', true),
   'view.focus-mode': toggle('focusMode', false),

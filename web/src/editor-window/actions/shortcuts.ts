@@ -50,6 +50,11 @@ export const shortcutTable: readonly ShortcutRow[] = [
   { code: 'Equal', action: 'view.zoom-in' },
   { code: 'Minus', action: 'view.zoom-out' },
   { code: 'Digit0', action: 'view.zoom-reset' },
+  // What Linux programs also take for zoom: Ctrl++ (Shift and the "=" key on most layouts) and the keypad.
+  { code: 'Equal', shift: true, action: 'view.zoom-in' },
+  { code: 'NumpadAdd', action: 'view.zoom-in' },
+  { code: 'NumpadSubtract', action: 'view.zoom-out' },
+  { code: 'Numpad0', action: 'view.zoom-reset' },
 ];
 
 /** The key text of a combination: code, then M, S and A for the held flags, each field empty otherwise. */

@@ -40,10 +40,28 @@ export interface DocumentTabProps {
   onPasteImageFiles?: (files: ImageFile[]) => void;
 }
 
+/**
+ * Loads the text edited in source mode back into the tab's editor. Source mode ends for every tab
+ * at once, and the editor of a tab not on screen is not editable: it is let take the text all the
+ * same, or its next edit would write its older text over the source edits.
+ */
+function takeBackSource(editor: Editor, markdown: string): void {
+  const shown = editor.isEditable;
+  if (!shown) editor.setEditable(true, false);
+  try {
+    setEditorMarkdown(editor, markdown);
+  } finally {
+    if (!shown) editor.setEditable(false, false);
+  }
+}
+
 export function DocumentTab({ tabId, model, active, options, autoSave, onEditorChange, onNotice, onPasteImageFiles }: DocumentTabProps) {
   const state = useSyncExternalStore(model.subscribe, model.getState);
   const { doc, errorMessage, viewState, instanceId } = state;
   const opening = state.life.kind === 'opening';
+  // Only the document on screen takes keys, and not while its file is being read in (the text
+  // read would replace what was typed).
+  const takesInput = active && !opening;
   useAutoSave(model, autoSave);
 
   const latestNotice = useRef(onNotice);
@@ -83,7 +101,7 @@ export function DocumentTab({ tabId, model, active, options, autoSave, onEditorC
     const before = sourceStart.current;
     sourceStart.current = null;
     const now = model.getState().doc.content;
-    if (before !== null && before !== now && editorRef.current) setEditorMarkdown(editorRef.current, now);
+    if (before !== null && before !== now && editorRef.current) takeBackSource(editorRef.current, now);
   }, [sourceMode, model]);
 
   const onReady = useCallback(
@@ -119,6 +137,7 @@ export function DocumentTab({ tabId, model, active, options, autoSave, onEditorC
         initialScrollTop={viewState.scrollTop ?? undefined}
         documentPath={doc.path}
         hidden={sourceMode}
+        active={takesInput}
         focusMode={options.focusMode}
         typewriterMode={options.typewriterMode}
         strikethroughCompletedTasks={options.strikethroughCompletedTasks}
@@ -134,7 +153,7 @@ export function DocumentTab({ tabId, model, active, options, autoSave, onEditorC
         onPasteImageFiles={onPasteImageFiles}
         imageFilesFromClipboard={imageFilesFromClipboard}
       />
-      {sourceMode && <SourceView value={doc.content} onChange={model.setContent} onLoadError={onNotice} />}
+      {sourceMode && <SourceView value={doc.content} onChange={model.setContent} active={takesInput} onLoadError={onNotice} />}
     </div>
   );
 }

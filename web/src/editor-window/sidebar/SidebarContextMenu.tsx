@@ -14,9 +14,9 @@ export interface SidebarContextMenuProps {
 }
 
 export function SidebarContextMenu(props: SidebarContextMenuProps) {
-  const { menuRef, style, runAndClose } = useContextMenuPosition(props.origin, props.onClose);
+  const { menuRef, className, style, runAndClose } = useContextMenuPosition(props.origin, props.onClose);
   return (
-    <div ref={menuRef} className="context-menu floating-panel" role="menu" style={style} onContextMenu={(e) => e.preventDefault()}>
+    <div ref={menuRef} className={className} role="menu" style={style} onContextMenu={(e) => e.preventDefault()}>
       {sidebarMenuGroups(props.target, props.isOpenInTab).map((group, i) => (
         <Fragment key={group[0]}>
           {i > 0 && <div className="context-menu-separator" role="separator" />}

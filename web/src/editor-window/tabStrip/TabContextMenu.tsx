@@ -15,14 +15,14 @@ export interface TabContextMenuProps {
 }
 
 export function TabContextMenu(props: TabContextMenuProps) {
-  const { menuRef, style, runAndClose } = useContextMenuPosition(props.origin, props.onClose);
+  const { menuRef, className, style, runAndClose } = useContextMenuPosition(props.origin, props.onClose);
   const item = (label: string, action: () => void, enabled = true) => (
     <button type="button" role="menuitem" disabled={!enabled} onClick={() => runAndClose(action)}>
       {label}
     </button>
   );
   return (
-    <div ref={menuRef} className="context-menu" role="menu" style={style} onContextMenu={(e) => e.preventDefault()}>
+    <div ref={menuRef} className={className} role="menu" style={style} onContextMenu={(e) => e.preventDefault()}>
       {item('Copy Path', props.onCopyPath, props.hasPath)}
       {item('Reveal in File Explorer', props.onRevealInFileManager, props.hasPath)}
       <div className="context-menu-separator" role="separator" />

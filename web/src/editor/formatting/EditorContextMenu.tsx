@@ -32,7 +32,7 @@ const Separator = () => <div className="context-menu-separator" role="separator"
 
 function OpenEditorContextMenu({ editor, state, onClose, onPromptLinkUrl, onPickImage, onError }: EditorContextMenuProps & { state: EditorContextMenuState }) {
   useEditorTransactions(editor);
-  const { menuRef, style, runAndClose } = useContextMenuPosition({ x: state.x, y: state.y }, onClose);
+  const { menuRef, className, style, runAndClose } = useContextMenuPosition({ x: state.x, y: state.y }, onClose);
   const { cutCopyEnabled, formattingEnabled, listsEnabled } = editorMenuEnablement(editor);
   const table = getTableContext(editor);
   const tableEnabled = tableCommandEnablement(table);
@@ -55,7 +55,7 @@ function OpenEditorContextMenu({ editor, state, onClose, onPromptLinkUrl, onPick
   );
 
   return (
-    <div ref={menuRef} className="context-menu floating-panel" role="menu" style={style}>
+    <div ref={menuRef} className={className} role="menu" style={style}>
       {spelling.map((entry, i) =>
         entry.kind === 'separator' ? <Separator key={`spelling-${String(i)}`} /> : item(entry.label, entry.run),
       )}

@@ -1,6 +1,7 @@
 import type { Node as PMNode } from '@tiptap/pm/model';
 import { escapeHtml } from '../escapeHtml';
 import type { MarkdownWriterState } from '../markdown/MarkdownWriterState';
+import { LINE_BREAK, destinationBeforeTitle } from '../markdown/inlineWriting';
 
 /**
  * A positive integer from an attribute value: an integer number above 0, or
@@ -55,12 +56,14 @@ export function isSizedImageTag(text: string): boolean {
 export function serializeImage(state: MarkdownWriterState, node: PMNode): void {
   const src = percentEncodeLink(typeof node.attrs.src === 'string' ? node.attrs.src : '');
   const alt = typeof node.attrs.alt === 'string' ? node.attrs.alt : '';
+  // A line break in the description shows as a space; written as one, it cannot end the block.
+  const altLine = alt.replace(LINE_BREAK, ' ');
   const title = typeof node.attrs.title === 'string' ? node.attrs.title : '';
   const width = parsePositiveInteger(node.attrs.width);
   const height = parsePositiveInteger(node.attrs.height);
   if (width === null && height === null) {
     state.write(
-      '![' + state.esc(alt) + '](' + src + (title ? ' "' + title.replace(/"/g, '\\"') + '"' : '') + ')',
+      '![' + state.esc(altLine) + '](' + destinationBeforeTitle(src, title) + (title ? ' "' + title.replace(/"/g, '\\"') + '"' : '') + ')',
     );
     return;
   }
@@ -73,8 +76,9 @@ export function serializeImage(state: MarkdownWriterState, node: PMNode): void {
     ['height', height],
   ];
   for (const [name, value] of parts) {
-    // An empty alt="" says the image is decoration; it is kept like any other value.
-    if (value === null || (value === '' && !(name === 'alt' && node.attrs.alt === ''))) continue;
+    // An empty alt="" says the image is decoration; it is kept like any other value. The tag
+    // is read as an image only with a src, so an empty one is written too.
+    if (value === null || (value === '' && name !== 'src' && !(name === 'alt' && node.attrs.alt === ''))) continue;
     tag += ` ${name}="${escapeHtml(String(value))}"`;
   }
   state.write(tag + '>');

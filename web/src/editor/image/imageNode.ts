@@ -32,10 +32,12 @@ export const ImageNode = Image.extend<{ documentPath: string | null } & Record<s
     return { ...this.parent!(), inline: true, allowBase64: true, documentPath: null };
   },
   addAttributes() {
+    // Text attributes are read as the text they hold (an alt of "1" is no number).
+    const text = (name: string) => ({ default: null, parseHTML: (el: HTMLElement) => el.getAttribute(name) });
     return {
-      src: { default: null },
-      alt: { default: null },
-      title: { default: null },
+      src: text('src'),
+      alt: text('alt'),
+      title: text('title'),
       width: {
         default: null,
         parseHTML: (el) => parsePositiveInteger(el.getAttribute('width') ?? ''),

@@ -1,5 +1,6 @@
 // @vitest-environment jsdom
 import type { Editor } from '@tiptap/core';
+import { DOMParser as PMDOMParser } from '@tiptap/pm/model';
 import { NodeSelection } from '@tiptap/pm/state';
 import { afterEach, beforeEach, describe, expect, test } from 'vitest';
 import { setDialogHandler, type DialogRequest } from '../../foundation/dialogs';
@@ -241,5 +242,17 @@ describe('the image view', () => {
     editor = editorWith('<img src="https://example.com/a.png" width="120">');
     expect(view().querySelector('img')!.getAttribute('width')).toBe('120');
     expect(view().querySelector('img')!.getAttribute('src')).toBe('https://example.com/a.png');
+  });
+});
+
+describe('the HTML form', () => {
+  test('text attributes of images and links read from HTML stay text', () => {
+    editor = editorWith('');
+    const element = document.createElement('div');
+    element.innerHTML = '<p><img src="7" alt="1" title="true"><a href="http://e.com" title="0">x</a></p>';
+    const parsed = PMDOMParser.fromSchema(editor.schema).parse(element);
+    const paragraph = parsed.firstChild!;
+    expect(paragraph.child(0).attrs).toMatchObject({ src: '7', alt: '1', title: 'true' });
+    expect(paragraph.child(1).marks[0].attrs).toMatchObject({ href: 'http://e.com', title: '0' });
   });
 });

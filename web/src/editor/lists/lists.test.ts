@@ -100,3 +100,23 @@ describe('lists from lines', () => {
     expect(press(editor, 'Mod-Shift-8')).toBe(true);
   });
 });
+
+describe('task check boxes', () => {
+  test('the box beside each task is drawn (no screen-reader-only style or text) and ticking it ticks the task', () => {
+    const editor = open(doc(taskList(task(p('Buy milk')))));
+    const item = () => editor.view.dom.querySelector('li[data-type=taskItem], ul[data-type=taskList] > li') as HTMLElement;
+    const box = () => item().querySelector(':scope > label > span') as HTMLElement;
+    expect(box().getAttribute('style')).toBeNull();
+    expect(box().textContent).toBe('');
+    expect(item().querySelector('input')?.getAttribute('aria-label')).toContain('Buy milk');
+
+    const input = item().querySelector('input') as HTMLInputElement;
+    input.checked = true;
+    input.dispatchEvent(new Event('change', { bubbles: true }));
+    expect(editor.state.doc.firstChild?.firstChild?.attrs.checked).toBe(true);
+    // After the view updated the item, the box is still drawn.
+    expect(box().getAttribute('style')).toBeNull();
+    expect(box().textContent).toBe('');
+    expect(editorToMarkdown(editor)).toContain('- [x] Buy milk');
+  });
+});

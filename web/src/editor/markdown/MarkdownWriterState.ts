@@ -1,7 +1,9 @@
 import { Mark, type Node as PMNode } from '@tiptap/pm/model';
+import { parsePositiveInteger } from '../image/imageMarkdown';
 import { delimitersValid, fixDelimiters } from './delimiterRuns';
 import { escapeMarkdown } from './escapeMarkdown';
-import { interruptsParagraph } from './htmlBlockStart';
+import { endsAtItsLastLine, interruptsParagraph } from './htmlBlockStart';
+import { listMarkerKind, listStart } from './listMarkers';
 import { WriterOutput } from './writerOutput';
 
 /** Writes one node into the state. */
@@ -31,8 +33,8 @@ export interface WriterOptions {
 /** Output is committed once the editable tail is at least this long and no inline delimiters are open. */
 const COMMIT_THRESHOLD = 4096;
 
-/** List types written with the same bullet. */
-const BULLETS = new Set(['bulletList', 'taskList']);
+/** List item types. */
+const LIST_ITEMS = new Set(['listItem', 'taskItem']);
 
 /** The marks open in the inline content being written and the whitespace waiting to follow their closing. */
 interface InlineRun {
@@ -53,17 +55,82 @@ const CONTINUABLE_BLOCKS = new Set(['paragraph', 'blockquote', 'bulletList', 'or
 /**
  * Blocks that may start right after such a line and end it (an ordered list
  * only from 1; a list after a list of its kind starts anew because adjacent
- * lists alternate their markers).
+ * lists alternate their markers; a rule in a list item is written "___",
+ * which no text above turns into a heading).
  */
-const PARAGRAPH_INTERRUPTERS = new Set(['heading', 'codeBlock', 'blockquote', 'bulletList', 'taskList']);
+const PARAGRAPH_INTERRUPTERS = new Set(['heading', 'codeBlock', 'blockquote', 'bulletList', 'orderedList', 'taskList', 'horizontalRule']);
+
+/**
+ * `line` with the white space other than spaces and tabs at its start (a
+ * non-breaking space, say), which the reader trims from a block's text,
+ * written as character references.
+ */
+function referencesForLeadingWhitespace(line: string): string {
+  return line.replace(/^[^\S \t\r\n]+/, whitespaceReferences);
+}
+
+/** White space written as character references ("&nbsp;" for a non-breaking space). */
+function whitespaceReferences(run: string): string {
+  return [...run].map((c) => (c === '\u00a0' ? '&nbsp;' : `&#x${c.codePointAt(0)!.toString(16).toUpperCase()};`)).join('');
+}
+
+/** Whether the list's first item writes nothing after its marker (its first block is an empty paragraph). */
+function startsWithEmptyItem(list: PMNode): boolean {
+  const item = list.firstChild;
+  if (!item || item.type.name === 'taskItem') return false;
+  const first = item.firstChild;
+  return !first || (first.type.name === 'paragraph' && first.content.size === 0);
+}
+
+/**
+ * Whether the last line written for a quotation or list may be continued by
+ * the next line: only a paragraph with text takes a lazy continuation line (an
+ * empty quotation or an empty last item ends at the next line that does not
+ * belong to it), or the line of a task item's box.
+ */
+function endsInOpenParagraph(container: PMNode): boolean {
+  let last: PMNode | null = container;
+  while (last && last.type.name !== 'paragraph' && CONTINUABLE_BLOCKS.has(last.type.name)) {
+    let child: PMNode | null = last.lastChild;
+    while (child && LIST_ITEMS.has(child.type.name)) {
+      if (child.type.name === 'taskItem' && child.childCount === 1) return true;
+      child = child.lastChild;
+    }
+    last = child;
+  }
+  return !!last && last.type.name === 'paragraph' && last.content.size > 0;
+}
+
+/** Whether `block` is a paragraph of nothing but an image with a size. */
+function isLoneSizedImage(block: PMNode): boolean {
+  const image = block.type.name === 'paragraph' && block.childCount === 1 ? block.firstChild! : null;
+  return !!image && image.type.name === 'image' && (parsePositiveInteger(image.attrs.width) !== null || parsePositiveInteger(image.attrs.height) !== null);
+}
 
 /** Whether `next` can follow `prev` inside a list item on the next line, with no blank line between. */
 function followsWithoutBlankLine(prev: PMNode, next: PMNode): boolean {
   if (SELF_CLOSING_BLOCKS.has(prev.type.name)) return true;
+  // A lone sized image is written as an img tag on its line, read as an HTML block that runs on to a blank line.
+  if (isLoneSizedImage(prev)) return false;
+  if (prev.type.name === 'rawHtmlBlock') return endsAtItsLastLine(prev.textContent);
   if (!CONTINUABLE_BLOCKS.has(prev.type.name)) return false;
-  if (next.type.name === 'orderedList') return (next.attrs.start ?? 1) === 1;
-  if (next.type.name === 'rawHtmlBlock') return interruptsParagraph(next.textContent);
-  return PARAGRAPH_INTERRUPTERS.has(next.type.name);
+  if (listMarkerKind(next) === 'ordered' && listStart(next) !== 1) return false;
+  // An empty first item cannot end a paragraph ("-" under text underlines it as a heading).
+  if (listMarkerKind(next) && startsWithEmptyItem(next)) return false;
+  // After a quotation or list whose last line no text can continue, a block other than a quotation starts on the next line.
+  if (prev.type.name !== 'paragraph' && next.type.name !== 'blockquote' && !endsInOpenParagraph(prev)) return true;
+  switch (next.type.name) {
+    case 'blockquote':
+      // A quotation right under another would continue it.
+      return prev.type.name !== 'blockquote';
+    case 'rawHtmlBlock':
+      return interruptsParagraph(next.textContent);
+    case 'table':
+      // Its rows would be read as more text of the last line of a quotation or a list.
+      return prev.type.name === 'paragraph';
+    default:
+      return PARAGRAPH_INTERRUPTERS.has(next.type.name);
+  }
 }
 
 /**
@@ -80,17 +147,27 @@ export class MarkdownWriterState {
   closed: PMNode | null = null;
   /** True while the text of a plain URL link is written. */
   inAutolink: boolean | undefined = undefined;
-  /** True while the first text of a block is written (block-start escaping). */
+  /**
+   * True while the first text of a block, or of a line after a hard break,
+   * is written (block-start escaping: a line that starts like a heading, a
+   * list item or a quotation would end the paragraph there).
+   */
   atBlockStart = false;
   inTightList = false;
   /** True while a table is written. */
   inTable = false;
+  /** True until the first text of a textblock is written (where the reader trims white space). */
+  private atTextStart = false;
+  /** True while a block that must stay on one line is written (a table row, an ATX heading): hard breaks become HTML breaks. */
+  breaksAsHtml = false;
 
   output = new WriterOutput();
   /** Delimiter spans of the textblock being written, fixed when it ends. */
   private spans: DelimiterSpan[] = [];
   private openSpans: DelimiterSpan[] = [];
   private inlineDepth = 0;
+  /** The inline content last asked about and where its run of what shows nothing at its end begins. */
+  private blankTail: { parent: PMNode | null; from: number } = { parent: null, from: 0 };
 
   constructor(
     readonly nodes: Record<string, NodeWriter>,
@@ -149,7 +226,23 @@ export class MarkdownWriterState {
   write(content?: string): void {
     this.flushClose();
     if (this.delim && this.atBlank()) this.output.append(this.delim);
-    if (content) this.output.append(content);
+    if (content) {
+      this.escapeBangBefore(content);
+      this.output.append(content);
+    }
+  }
+
+  /**
+   * An exclamation mark of the text right before a bracket written as
+   * syntax (a link, a wikilink, a footnote reference) would make an image of
+   * it: it gets a backslash.
+   */
+  private escapeBangBefore(syntax: string): void {
+    if (syntax[0] !== '[' || this.output.lastChar !== '!') return;
+    const backslashes = /(\\*)!$/.exec(this.output.tail)?.[1].length ?? 0;
+    if (backslashes % 2) return;
+    this.output.dropLast();
+    this.output.append('\\!');
   }
 
   closeBlock(node: PMNode): void {
@@ -161,12 +254,11 @@ export class MarkdownWriterState {
     const lines = text.split('\n');
     for (let i = 0; i < lines.length; i++) {
       this.write();
-      // An exclamation mark right before a link's bracket would make it an image.
-      if (!escape && lines[i][0] === '[' && /(^|[^\\])!$/.test(this.output.lastTwo)) {
-        this.output.dropLast();
-        this.output.append('\\!');
-      }
-      this.output.append(escape ? this.esc(lines[i], this.atBlockStart) : lines[i]);
+      if (!escape) this.escapeBangBefore(lines[i]);
+      let line = escape ? this.esc(lines[i], this.atBlockStart) : lines[i];
+      if (escape && this.atTextStart) line = referencesForLeadingWhitespace(line);
+      if (line) this.atTextStart = false;
+      this.output.append(line);
       if (i !== lines.length - 1) this.output.append('\n');
     }
   }
@@ -192,15 +284,31 @@ export class MarkdownWriterState {
     this.spans = [];
     this.openSpans = [];
     this.atBlockStart = fromBlockStart;
+    this.atTextStart = true;
     const run: InlineRun = { active: [], trailing: '' };
     parent.forEach((node, _, index) => this.renderInlineChild(run, parent, node, index));
-    // Whitespace still pending at the end of the block is not shown by Markdown: it is dropped.
+    // Spaces still pending at the end of the block are not shown by Markdown: they are dropped.
     this.closeMarks(run, 0, parent, parent.childCount);
     this.atBlockStart = false;
     this.fixSpans();
+    this.keepTrailingWhitespace(run.trailing);
     this.spans = outerSpans;
     this.openSpans = outerOpen;
     this.inlineDepth--;
+  }
+
+  /**
+   * White space other than spaces and tabs at the end of the textblock just
+   * written (a non-breaking space, say), which the reader would trim, is
+   * written as character references; `pending` is such space left over from
+   * closing marks.
+   */
+  private keepTrailingWhitespace(pending: string): void {
+    const kept = pending.replace(/[ \t\r\n]/g, '');
+    if (kept) this.output.append(kept);
+    const tail = this.output.tail;
+    const end = /[^\S \t\r\n]+$/.exec(tail);
+    if (end) this.output.setTail(tail.slice(0, end.index) + whitespaceReferences(end[0]));
   }
 
   /** Write one inline child: its marks brought in line with the open ones, then the child itself. */
@@ -221,11 +329,12 @@ export class MarkdownWriterState {
       node = expelled.node;
       leading += expelled.leading;
     }
+    // Marks this child does not carry end before anything of it is written, even when all it writes is white space.
+    this.closeMarks(run, keep, parent, index);
     if (!node) {
       if (leading) this.text(leading);
       return;
     }
-    this.closeMarks(run, keep, parent, index);
     if (leading) this.text(leading);
     this.openMarks(run, marks, delimited, parent, index);
     if (code && node.isText) {
@@ -233,7 +342,7 @@ export class MarkdownWriterState {
     } else {
       this.render(node, parent, index);
     }
-    this.atBlockStart = false;
+    this.atBlockStart = node.type.name === this.options.hardBreakNodeName && !this.breaksAsHtml;
   }
 
   private isCodeMark(mark: Mark | undefined): boolean {
@@ -268,9 +377,30 @@ export class MarkdownWriterState {
     if (!node.isText) return node;
     let text = node.text!;
     if (index === 0) text = text.replace(/^[ \t]+/, '');
-    if (index === parent.childCount - 1) text = text.replace(/[ \t]+$/, '');
+    if (this.showsNothingAfter(parent, index)) text = text.replace(/[ \t]+$/, '');
     if (text === node.text) return node;
     return text ? node.type.schema.text(text, node.marks) : null;
+  }
+
+  /** Whether `node` shows nothing at the end of a block: a hard break, or spaces and tabs outside code. */
+  private blankAtBlockEnd(node: PMNode): boolean {
+    if (node.type.name === this.options.hardBreakNodeName) return true;
+    return node.isText && /^[ \t]*$/.test(node.text!) && !node.marks.some((m) => this.isCodeMark(m));
+  }
+
+  /**
+   * Whether nothing visible follows the child at `index` of `parent`'s
+   * inline content: only hard breaks and spaces, which a block does not show
+   * at its end (a hard break there is not written, or its backslash would
+   * be read as text before a blank line).
+   */
+  showsNothingAfter(parent: PMNode, index: number): boolean {
+    if (this.blankTail.parent !== parent) {
+      let from = parent.childCount;
+      while (from > 0 && this.blankAtBlockEnd(parent.child(from - 1))) from--;
+      this.blankTail = { parent, from };
+    }
+    return index + 1 >= this.blankTail.from;
   }
 
   /** The first `count` marks reordered so that mixable marks already open keep their places. */
@@ -416,17 +546,23 @@ export class MarkdownWriterState {
     if (changed) this.output.setTail(tail);
   }
 
-  /** Render a list: `delim` indents continuation lines, `firstDelim(i)` starts item i. */
-  renderList(node: PMNode, delim: string, firstDelim: (index: number) => string): void {
-    if (this.closed && (this.closed.type === node.type || (BULLETS.has(this.closed.type.name) && BULLETS.has(node.type.name)))) this.flushClose(3);
-    else if (this.inTightList) this.flushClose(1);
+  /**
+   * Render a list: `marker(i)` starts item i, and the item's further lines
+   * are indented by the marker's width, where its content begins. A list
+   * that continues the previous one follows it on the next line.
+   */
+  renderList(node: PMNode, marker: (index: number) => string, continuesPrevious = false): void {
+    // Inside a list item, whether a blank line comes before is the item's choice (renderItemContent).
+    if (continuesPrevious) this.flushClose(1);
+    else if (this.closed && listMarkerKind(this.closed) === listMarkerKind(node)) this.flushClose(3);
 
     const isTight = typeof node.attrs.tight !== 'undefined' ? node.attrs.tight : this.options.tightLists;
     const prevTight = this.inTightList;
     this.inTightList = isTight;
     node.forEach((child, _, i) => {
       if (i && isTight) this.flushClose(1);
-      this.wrapBlock(delim, firstDelim(i), node, () => this.render(child, node, i));
+      const first = marker(i);
+      this.wrapBlock(this.repeat(' ', first.length), first, node, () => this.render(child, node, i));
     });
     this.inTightList = prevTight;
   }

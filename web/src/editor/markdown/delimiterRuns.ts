@@ -3,14 +3,35 @@ import MarkdownIt from 'markdown-it';
 const md = new MarkdownIt();
 const InlineState = md.inline.State;
 
+/** Whether the character at `at` is escaped by a backslash (an odd run of them before it). */
+function escapedAt(text: string, at: number): boolean {
+  let backslashes = 0;
+  while (at - backslashes > 0 && text[at - backslashes - 1] === '\\') backslashes++;
+  return backslashes % 2 === 1;
+}
+
 /**
- * Whether the delimiter run that starts at `pos` of `text` can open or close
- * emphasis, by markdown-it's own flanking rules. Only the character before
- * `pos`, the run itself and the character after it are looked at.
+ * Whether the delimiter at `pos` of `text` can open or close emphasis, by
+ * markdown-it's own flanking rules applied to the whole run of its
+ * character that it belongs to (a delimiter right after another of the same
+ * character is read as one run with it): only the character before the run,
+ * the run itself and the character after it are looked at.
  */
 function scanDelims(text: string, pos: number): { can_open: boolean; can_close: boolean } {
+  let first = pos;
+  while (first > 0 && text[first - 1] === text[pos] && !escapedAt(text, first - 1)) first--;
   const state = new InlineState(text, md, {}, []);
-  return state.scanDelims(pos, true);
+  return state.scanDelims(first, true);
+}
+
+/** The width of the written character right after `at`: an escaped one moves with its backslash. */
+function widthAfter(text: string, at: number): number {
+  return text[at] === '\\' && at + 1 < text.length ? 2 : 1;
+}
+
+/** The width of the written character right before `at`. */
+function widthBefore(text: string, at: number): number {
+  return at >= 2 && escapedAt(text, at - 1) ? 2 : 1;
 }
 
 /** Move `delim` found at `start` by `offset` characters. */
@@ -23,40 +44,43 @@ function shiftDelim(text: string, delim: string, start: number, offset: number):
 /**
  * Make the delimiters around `text.slice(from + delim.length, to)` valid:
  * the opening delimiter moves right until it can open, the closing one left
- * until it can close, and both are dropped when they would enclose nothing
+ * until it can close (over an escaped character and its backslash at once), and both are dropped when they would enclose nothing
  * or when moving one would take it into a code span.
  * `from` is where the opening delimiter starts, `to` where the closing one starts.
  */
 export function fixDelimiters(text: string, delim: string, from: number, to: number): string {
   let res = text;
   let start = from;
+  const width = delim.length;
   // A delimiter never moves into a code span: the pair is dropped instead.
   let crossesCode = false;
-  while (start < to) {
+  // Neither delimiter moves past the other: they stop side by side, enclosing nothing.
+  while (start + width < to) {
     if (scanDelims(res, start).can_open) break;
-    if (res[start + delim.length] === '`') {
+    if (res[start + width] === '`') {
       crossesCode = true;
       break;
     }
-    res = shiftDelim(res, delim, start, 1);
-    start++;
+    const step = widthAfter(res, start + width);
+    res = shiftDelim(res, delim, start, step);
+    start += step;
   }
   let end = to;
-  while (!crossesCode && end > start) {
+  while (!crossesCode && end > start + width) {
     if (scanDelims(res, end).can_close) break;
     if (res[end - 1] === '`') {
       crossesCode = true;
       break;
     }
-    res = shiftDelim(res, delim, end, -1);
-    end--;
+    const step = widthBefore(res, end);
+    res = shiftDelim(res, delim, end, -step);
+    end -= step;
   }
   if (crossesCode) {
-    return res.substring(0, start) + res.substring(start + delim.length, end) + res.substring(end + delim.length);
+    return res.substring(0, start) + res.substring(start + width, end) + res.substring(end + width);
   }
-  if (end - start < delim.length + 1) {
-    res = res.substring(0, start) + res.substring(end + delim.length);
-  }
+  // Both delimiters go when nothing is left between them.
+  if (end === start + width) res = res.substring(0, start) + res.substring(end + width);
   return res;
 }
 

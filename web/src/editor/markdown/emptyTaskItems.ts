@@ -11,8 +11,8 @@ function addClass(token: Token, name: string): void {
 }
 
 /**
- * A bullet item holding only a task box ("- [ ] ", as the writer writes an
- * empty task item) is an empty task item, marked as the task-list plugin
+ * A list item holding only a task box ("- [ ] " or "1. [ ] ", as the writer
+ * writes an empty task item) is an empty task item, marked as the task-list plugin
  * marks the others; the plugin wants text after the box.
  */
 function emptyTaskItems(state: StateCore): void {
@@ -25,7 +25,7 @@ function emptyTaskItems(state: StateCore): void {
     else if (t.type === 'inline' && i >= 2 && tokens[i - 1].type === 'paragraph_open' && tokens[i - 2].type === 'list_item_open') {
       const box = EMPTY_TASK.exec(t.content);
       const list = lists[lists.length - 1];
-      if (!box || list?.type !== 'bullet_list_open' || t.children?.length !== 1) continue;
+      if (!box || !list || t.children?.length !== 1) continue;
       const checkbox = new state.Token('html_inline', '', 0);
       checkbox.content = `<input class="task-list-item-checkbox"${box[1] === ' ' ? '' : ' checked=""'} disabled="" type="checkbox">`;
       t.children = [checkbox];
@@ -36,7 +36,7 @@ function emptyTaskItems(state: StateCore): void {
   }
 }
 
-/** Read "- [ ] " and "- [x] " alone as empty task items. */
+/** Read "- [ ] ", "1. [x] " and the like alone as empty task items. */
 export function setupEmptyTaskItems(md: MarkdownIt): void {
   onceFor(md, 'emptyTaskItems', () => md.core.ruler.push('empty_task_items', emptyTaskItems));
 }

@@ -17,7 +17,8 @@ const MARKUP_LIKE = /<(?=[A-Za-z!?]|\/[A-Za-z]|[A-Za-z0-9.!#$%&'*+/=?^_`{|}~-]+@
  * get a backslash (an underscore between two ASCII letters or digits of the
  * run does not; one beside another underscore does, or "__init__" would
  * read back as emphasis). With `startOfLine`, text that would start a list item, a
- * quotation or a heading is escaped too (an item number before "." or ")"). "<", ">" and "&" stay as typed,
+ * quotation or a heading is escaped too (an item number before "." or ")"),
+ * and so is a line of "=", which would underline a heading. "<", ">" and "&" stay as typed,
  * except an "&" that would be read back as a character reference ("&amp;")
  * and a "<" that could start an autolink or markup ("<b", "</b", "<!", "<?"),
  * which get a backslash so the text survives being read again; "a < b" stays.
@@ -30,9 +31,11 @@ export function escapeMarkdown(str: string, startOfLine = false): string {
   if (str.indexOf('<') >= 0) str = str.replace(MARKUP_LIKE, '\\<');
   if (startOfLine) {
     str = str
-      .replace(/^(\+[ ]|[-*>])/, '\\$&')
+      .replace(/^(\+(?=[ \t]|$)|[-*>])/, '\\$&')
       .replace(/^(\s*)(#{1,6})(\s|$)/, '$1\\$2$3')
-      .replace(/^(\s*\d{1,9})([.)])(\s|$)/, '$1\\$2$3');
+      .replace(/^(\s*\d{1,9})([.)])(\s|$)/, '$1\\$2$3')
+      // A line of "=" after a hard break would underline the lines before as a heading.
+      .replace(/^=+[ \t]*$/, '\\$&');
   }
   return str;
 }

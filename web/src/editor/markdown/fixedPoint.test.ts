@@ -1,6 +1,7 @@
 import { createRequire } from 'node:module';
 import MarkdownIt from 'markdown-it';
 import { describe, expect, test } from 'vitest';
+import { shownMarkdown } from '../test/shownMarkdown';
 import { normalizeMarkdown } from './normalizeMarkdown';
 
 const require = createRequire(import.meta.url);
@@ -8,10 +9,7 @@ const spec: { tests: { markdown: string; number: number; section: string }[] } =
 
 // Saving what was opened and opening it again must change nothing more:
 // normalising twice gives the same text as normalising once.
-const known: Record<number, string> = {
-  // markdown-it trims a paragraph's leading non-breaking space as whitespace.
-  25: 'leading non-breaking space',
-};
+const known: Record<number, string> = {};
 
 describe('normalising is a fixed point over the CommonMark examples', () => {
   test.each(spec.tests.filter((t) => !(t.number in known)).map((t) => [t.number, t.section, t.markdown] as const))(
@@ -27,22 +25,7 @@ describe('normalising is a fixed point over the CommonMark examples', () => {
 // what the written text shows must be what the original showed.
 const md = new MarkdownIt({ html: true });
 
-/**
- * The rendering with white space folded (joined paragraph lines look alike)
- * and emphasis inside or beside the same emphasis joined (it looks the same).
- */
-function shown(markdown: string): string {
-  const body = new DOMParser().parseFromString(md.render(markdown), 'text/html').body;
-  for (const tag of ['em', 'strong']) {
-    for (const inner of [...body.querySelectorAll(`${tag} ${tag}`)]) inner.replaceWith(...inner.childNodes);
-  }
-  return body.innerHTML
-    .replace(/\s+/g, ' ')
-    .replace(/ ?(<\/?(?:p|li|ul|ol|blockquote|h\d|pre|hr|table|thead|tbody|tr|th|td)\b[^>]*>) ?/g, '$1')
-    .replace(/<\/(em|strong)>( ?)<\1>/g, '$2')
-    .replace(/>\s+</g, '><')
-    .trim();
-}
+const shown = (markdown: string) => shownMarkdown(md, markdown);
 
 /** Examples whose written text shows differently, and why. */
 const differentlyShown: Record<number, string> = {

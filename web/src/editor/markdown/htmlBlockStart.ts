@@ -1,8 +1,24 @@
 import blockNames from 'markdown-it/lib/common/html_blocks.mjs';
 
 const BLOCK_TAG = new RegExp('^</?(' + blockNames.join('|') + ')(?=(\\s|/?>|$))', 'i');
-/** The HTML blocks that end at a marker of their own (script, comment, processing instruction, declaration, CDATA). */
-const MARKED_BLOCK = /^(?:<(?:script|pre|style|textarea)(?=(\s|>|$))|<!--|<\?|<![A-Z]|<!\[CDATA\[)/i;
+
+/**
+ * The HTML blocks that end at a marker of their own, each by how it starts
+ * and the marker whose first line ends it: script, comment, processing
+ * instruction, declaration, CDATA.
+ */
+const MARKED_BLOCKS: [start: RegExp, end: RegExp][] = [
+  [/^<(?:script|pre|style|textarea)(?=(\s|>|$))/i, /<\/(?:script|pre|style|textarea)>/i],
+  [/^<!--/, /-->/],
+  [/^<\?/, /\?>/],
+  [/^<![A-Z]/, />/],
+  [/^<!\[CDATA\[/, /\]\]>/],
+];
+
+function markedBlock(html: string): RegExp | null {
+  const start = html.replace(/^ {0,3}/, '');
+  return MARKED_BLOCKS.find(([opening]) => opening.test(start))?.[1] ?? null;
+}
 
 /**
  * Whether raw HTML starting with `html` may begin on the line right after a
@@ -10,6 +26,16 @@ const MARKED_BLOCK = /^(?:<(?:script|pre|style|textarea)(?=(\s|>|$))|<!--|<\?|<!
  * other tag needs a blank line before it, or it is read as part of the text.
  */
 export function interruptsParagraph(html: string): boolean {
-  const start = html.replace(/^ {0,3}/, '');
-  return MARKED_BLOCK.test(start) || BLOCK_TAG.test(start);
+  return markedBlock(html) !== null || BLOCK_TAG.test(html.replace(/^ {0,3}/, ''));
+}
+
+/**
+ * Whether the HTML block `html` ends with its own last line, so that a block
+ * may start on the next line; the others run on to a blank line.
+ */
+export function endsAtItsLastLine(html: string): boolean {
+  const end = markedBlock(html);
+  if (!end) return false;
+  const lines = html.split('\n');
+  return lines.findIndex((line) => end.test(line)) === lines.length - 1;
 }

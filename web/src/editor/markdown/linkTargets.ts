@@ -18,6 +18,13 @@ export function isSafeLinkTarget(href: string | null | undefined): boolean {
  * HTML form keeps the target the same way.
  */
 export const LinkMark = Link.extend({
+  addAttributes() {
+    return {
+      ...this.parent?.(),
+      // The title is the text it holds (a title of "0" is no number).
+      title: { default: null, parseHTML: (el: HTMLElement) => el.getAttribute('title') },
+    };
+  },
   parseHTML() {
     return [
       {

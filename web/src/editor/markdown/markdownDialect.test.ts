@@ -1,13 +1,19 @@
+import MarkdownIt from 'markdown-it';
+import footnotePlugin from 'markdown-it-footnote';
+import taskListPlugin from 'markdown-it-task-lists';
 import { describe, expect, test } from 'vitest';
+import { shownMarkdown } from '../test/shownMarkdown';
 import { normalizeMarkdown } from './normalizeMarkdown';
 
-// Each case: Markdown read, then the Markdown written back. A case with one
-// text must come back unchanged.
+// Each case: Markdown read, then the Markdown written back, which a second
+// save writes unchanged. A case with one text must come back unchanged.
 type Case = [name: string, input: string, output?: string];
 
 function table(cases: Case[]) {
   test.each(cases)('%s', (_name, input, output) => {
-    expect(normalizeMarkdown(input)).toBe(output ?? input);
+    const once = normalizeMarkdown(input);
+    expect(once).toBe(output ?? input);
+    expect(normalizeMarkdown(once)).toBe(once);
   });
 }
 
@@ -70,9 +76,16 @@ describe('lists', () => {
     ['item paragraph before an ordered list not from 1', '- a\n\n  2. b', '- a\n\n  2. b'],
     ['empty task item', '- [ ] \n- [x] a'],
     ['empty task items alone', '- [ ]\n  - [X]', '- [ ] \n  - [x] '],
-    ['bullet item before task items', '- b\n- [x] a', '- b\n\n\n* [x] a'],
+    ['bullet item before task items', '- b\n- [x] a'],
     ['tight item with a paragraph and an HTML comment', '* a\n* b\n  <!-- c -->\n* d', '- a\n- b\n  <!-- c -->\n- d'],
     ['tight item with a paragraph and an HTML block', '- a\n  <div>\n  x\n- b'],
+    ['tight item with an empty quotation and a paragraph', '- >\n  a\n- b', '- > \n  a\n- b'],
+    ['tight item with a quotation ending in a heading and a paragraph', '- > # h\n  a\n- b'],
+    ['tight item with an empty last subitem and a paragraph', '- 9.\n  a\n- b', '- 9. \n  a\n- b'],
+    ['tight item with a closed HTML comment and a paragraph', '- <!-- c -->\n  a\n- b'],
+    ['indented HTML block after a list stays out of it', ' 1. a\n\n   <hr>', '1. a\n\n<hr>'],
+    ['item with a sized image then a quotation keeps the blank line', '- <img src="a.png" width="3">\n\n  > q'],
+    ['tight item with a subitem of only a task box and a paragraph', '- - [ ]\n\n  a', '- - [ ] \n\n  a'],
   ]);
 });
 
@@ -118,6 +131,8 @@ describe('inline', () => {
     ['closing run longer than the opening one', '***NOTE****: a', '***NOTE***\\*: a'],
     ['empty link kept', 'x [](http://e.com) y'],
     ['link of white space kept', '[ ](http://e.com "t")'],
+    ['link of line-break references kept as spaces', '[&#10;&#10;](u)\n=', '# [  ](u)'],
+    ['empty destination before a title', '[a](<> "t") [b](<> (u))', '[a](<> "t") [b](<> "u")'],
     ['nested image in a linked image: its description as shown', '[![a ![b](c)](d)](e)', '[![a b](d)](e)'],
   ]);
 });
@@ -183,11 +198,17 @@ describe('images', () => {
     ['img tag with width 0 stays inline HTML', '<img src="a.png" width="0">'],
     ['img tag with another attribute stays inline HTML', '<img src="a.png" width="3" onerror="x">'],
     ['data image kept', '![a](data:image/png;base64,iVBORw0KGgo=)'],
+    ['alt of two lines written on one', '![a\nb](i.png)\n=', '# ![a b](i.png)'],
+    ['alt holding HTML keeps it as text', '![a <b>c</b> <!-- d -->](i.png)', '![a \\<b>c\\</b> \\<!-- d -->](i.png)'],
+    ['alt holding double brackets keeps them', '![[[p]] [[q|r]]](i.png)', '![\\[\\[p\\]\\] \\[\\[q|r\\]\\]](i.png)'],
+    ['empty source before a title', '![a](<> "t")'],
+    ['sized img tag with an empty source keeps it', '<img src="" width="3">'],
   ]);
 });
 
 describe('footnotes', () => {
   table([
+    ['task item in a definition nested in another does not stop reading', '[^1]:>+ [^1]:\n    >+ [ ] _', '- [ ] \\_\n\n[^1]: '],
     ['reference and definition', 'See[^1].\n\n[^1]: The note.'],
     ['definition moves to the end', '[^a]: first\n\nText[^a].', 'Text[^a].\n\n[^a]: first'],
     ['definitions in order of first reference', 'x[^b] y[^a]\n\n[^a]: A\n\n[^b]: B', 'x[^b] y[^a]\n\n[^b]: B\n\n[^a]: A'],
@@ -231,5 +252,234 @@ describe('raw HTML', () => {
     ['inline tags around text', 'a <b>bold</b> c'],
     ['inline comment', 'a <!-- c --> b'],
     ['script is only text', '<script>alert(1)</script>'],
+  ]);
+});
+
+// Each case: Markdown read, then its first save, whose own save must give the
+// same text again; markdown-it (with the task-list and footnote plugins) shows
+// the saved text as it shows the original, unless the case says why not.
+type SaveCase = [name: string, input: string, saved: string, shownOtherwise?: string];
+
+const stock = new MarkdownIt({ html: true }).use(footnotePlugin).use(taskListPlugin);
+
+function savedTwice(cases: SaveCase[]) {
+  test.each(cases)('%s', (_name, input, saved, shownOtherwise) => {
+    expect(normalizeMarkdown(input)).toBe(saved);
+    expect(normalizeMarkdown(saved)).toBe(saved);
+    if (!shownOtherwise) expect(shownMarkdown(stock, saved)).toBe(shownMarkdown(stock, input));
+  });
+}
+
+describe('links and code of white space alone', () => {
+  savedTwice([
+    ['link whose text is a hard break keeps its address', '[  \n](http://x.com)', '[\\\n](http://x.com)'],
+    ['link of two hard breaks in a quoted item', '> - [\\\n  \\\n](http://x.com "t")', '> - [\\\n>   \\\n>   ](http://x.com "t")'],
+    ['link of a hard break after an exclamation mark', 'x! [\\\n](u)', 'x! [\\\n](u)'],
+    ['code of a space at the start of a tight item', '- ` ` any descendant', '- ` ` any descendant'],
+    ['code of two spaces at the start of a tight item', '- `  ` x\n- y', '- `  ` x\n- y'],
+    ['code of a space at the start of a table cell', '| ` ` x |\n|---|', '| ` ` x |\n| --- |'],
+  ]);
+});
+
+describe('ordered list numbers', () => {
+  savedTwice([
+    ['a sub-list first in a bullet item keeps item 10', '- 8. a\n  9. b\n  10. c', '- 8. a\n   9. b\n  10. c'],
+    ['a sub-list first in an ordered item keeps item 10', '1. 8. a\n   9. b\n   10. c', '1. 8. a\n    9. b\n   10. c'],
+    ['a sub-list after the item text is aligned', '- x\n\n  8. a\n  9. b\n  10. c', '- x\n\n   8. a\n   9. b\n  10. c'],
+    ['numbers past nine digits repeat the largest', '999999999. a\n1. b', '999999999. a\n999999999. b'],
+  ]);
+
+  test('ten thousand items: the first ones padded by three spaces at most, their sub-lists under their text', () => {
+    const numbers = Array.from({ length: 10_000 }, (_, i) => i + 1);
+    const marker = (n: number) => ' '.repeat(Math.min(5 - String(n).length, 3)) + n + '. ';
+    const input = numbers.map((n) => `${n}. x` + (n === 1 ? '\n   - y' : '')).join('\n');
+    const saved = numbers.map((n) => `${marker(n)}x` + (n === 1 ? '\n      - y' : '')).join('\n');
+    expect(normalizeMarkdown(input)).toBe(saved);
+    expect(normalizeMarkdown(saved)).toBe(saved);
+    expect(stock.render(saved)).toBe(stock.render(input));
+  });
+});
+
+describe('tight items holding tables, rules and HTML blocks', () => {
+  savedTwice([
+    ['a table under the item text', '- a\n  | x |\n  |---|\n  | y |\n- b', '- a\n  | x |\n  | --- |\n  | y |\n- b'],
+    ['a rule under the item text', '- a\n  ***\n- b', '- a\n  ___\n- b'],
+    ['a rule under a sub-list', '- a\n  - b\n  ***\n- c', '- a\n  - b\n  ___\n- c'],
+    ['text under a rule', '- a\n  ***\n  b\n- c', '- a\n  ___\n  b\n- c'],
+    ['text under an HTML comment', '- <!-- c -->\n  x\n- b', '- <!-- c -->\n  x\n- b'],
+    ['text under a comment of two lines', '1. a\n   <!-- x\n   y -->\n   z\n2. b', '1. a\n   <!-- x\n   y -->\n   z\n2. b'],
+    ['text under a script block', '- <script>\n  x\n  </script>\n  y\n- b', '- <script>\n  x\n  </script>\n  y\n- b'],
+    ['a rule under a processing instruction', '- <?x?>\n  ***\n- b', '- <?x?>\n  ___\n- b'],
+  ]);
+});
+
+describe('sized images on lines of their own', () => {
+  savedTwice([
+    ['two stay apart', '<img src="a.png" width="3">\n\n<img src="b.png" width="3">', '<img src="a.png" width="3">\n\n<img src="b.png" width="3">'],
+    ['indented, with spaces after', '<img src="a.png" width="3">\n\n  <img src="b.png" height=2>  \n\nx', '<img src="a.png" width="3">\n\n<img src="b.png" height="2">\n\nx'],
+    ['two in a quotation stay apart', '> <img src="a.png" width="3">\n>\n> <img src="b.png" width="3">', '> <img src="a.png" width="3">\n>\n> <img src="b.png" width="3">'],
+  ]);
+});
+
+describe('what ends a block', () => {
+  const trailingBreak = 'a hard break with nothing visible after it is not written';
+  savedTwice([
+    ['an empty code block in a quotation', '> ```\n> ```', '> ```\n> ```'],
+    ['an empty code block in a list item', '- ```\n  ```\n- b', '- ```\n  ```\n- b'],
+    ['a hard break before a space given as a reference', 'a\\\n&#32;', 'a', trailingBreak],
+    ['hard breaks between spaces given as references', '*a*\\\n&#32;\\\n&#32;', '*a*', trailingBreak],
+    ['a hard break before code of a space is kept', 'a\\\n` `', 'a\\\n` `'],
+  ]);
+});
+
+describe('an exclamation mark before brackets', () => {
+  savedTwice([
+    ['before a wikilink and parentheses', '\\![[y]](t)', '\\![[y]](t)'],
+    ['before a footnote reference and parentheses', '\\![^1](t)\n\n[^1]: n', '\\![^1](t)\n\n[^1]: n'],
+    ['after an escaped backslash', '\\\\\\![[y]](t)', '\\\\\\![[y]](t)'],
+    ['before a link after an escaped backslash', '\\\\\\![y](t)', '\\\\\\![y](t)'],
+    ['before a link of white space', '\\![ ](t)', '\\![ ](t)'],
+  ]);
+});
+
+describe('a plus sign at the start of a block', () => {
+  savedTwice([
+    ['alone', '\\+', '\\+'],
+    ['before a tab', '\\+\tx', '\\+\tx'],
+    ['alone in a list item', '- \\+', '- \\+'],
+    ['before a letter, as typed', '+x', '+x'],
+  ]);
+});
+
+describe('inline code of spaces', () => {
+  savedTwice([
+    ['one space', '` `', '` `'],
+    ['two spaces, not widened', '`  `', '`  `'],
+    ['three spaces, as the reader takes them: one', 'a `   ` b', 'a ` ` b'],
+    ['five spaces, as the reader takes them: three', '`     `', '`     `'],
+  ]);
+});
+
+describe('lists mixing task items and other items', () => {
+  savedTwice([
+    ['stay one list', '- [ ] a\n- b\n- [x] c', '- [ ] a\n- b\n- [x] c'],
+    ['nested, stay one list', '- x\n  - [ ] a\n  - b\n- y', '- x\n  - [ ] a\n  - b\n- y'],
+    ['a list after them stays apart', '- [ ] a\n- b\n\n\n* c', '- [ ] a\n- b\n\n\n* c'],
+  ]);
+});
+
+describe('emphasis beside emphasis of the same character', () => {
+  const unwritable = 'italic right after bold before punctuation cannot be written with asterisks: it is dropped, its text kept';
+  savedTwice([
+    ['italic bracket after bold', '__o__*]*', '**o**\\]', unwritable],
+    ['bold inside italic after italic', '_h_***|m***', '*h|**m***', 'the bold cannot open after a letter before punctuation: it moves onto the word'],
+  ]);
+});
+
+describe('ordered task lists keep their numbers', () => {
+  savedTwice([
+    ['ordered task list', '1. [ ] Step one\n2. [x] Step two', '1. [ ] Step one\n2. [x] Step two'],
+    ['from another start, right-aligned', '9) [ ] a\n10) [X] b', ' 9. [ ] a\n10. [x] b'],
+    ['with a nested ordered task list', '1. [ ] a\n   1. [x] b', '1. [ ] a\n   1. [x] b'],
+    ['after an ordered list', '1. a\n\n\n1) [ ] b', '1. a\n\n\n1) [ ] b'],
+    ['after a bullet task list', '- [ ] a\n\n1. [ ] b', '- [ ] a\n\n1. [ ] b'],
+    ['in a paragraph item, not from 1', '- a\n\n  2. [ ] b', '- a\n\n  2. [ ] b'],
+    ['empty ordered task items', '1. [ ]\n2. [x] b', '1. [ ] \n2. [x] b'],
+  ]);
+  // Like bullet lists of both kinds, the items stay in lists of one kind each, with their numbers.
+  table([['task and plain items', '1. [ ] a\n2. b\n3. [x] c', '1. [ ] a\n\n\n2) b\n\n\n3. [x] c']]);
+});
+
+describe('a line after a hard break stays in its paragraph', () => {
+  savedTwice([
+    ['heading-like', 'Line one  \n\\# not a heading', 'Line one\\\n\\# not a heading'],
+    ['bullet-like', 'a  \n\\- b', 'a\\\n\\- b'],
+    ['plus-like', 'a  \n\\+ b', 'a\\\n\\+ b'],
+    ['quotation-like', 'a  \n\\> b', 'a\\\n\\> b'],
+    ['item-number-like', 'a  \n1\\. b', 'a\\\n1\\. b'],
+    ['setext-underline-like', 'a  \n\\===', 'a\\\n\\==='],
+    ['inside emphasis', '*a  \n\\# b*', '*a\\\n\\# b*'],
+    ['inside a quotation', '> a\\\n> \\- b', '> a\\\n> \\- b'],
+    ['in a list item', '- a\\\n  \\> b', '- a\\\n  \\> b'],
+  ]);
+});
+
+describe('a heading of several lines', () => {
+  savedTwice([
+    ['setext heading with a hard break', 'Title  \nsubtitle\n========', 'Title\\\nsubtitle\n==='],
+    ['second level', 'Title\\\nsubtitle\n---', 'Title\\\nsubtitle\n---'],
+    ['first line block-escaped', '\\- a  \nb\n===', '\\- a\\\nb\n==='],
+    ['line after the break block-escaped', 'a  \n\\# b\n===', 'a\\\n\\# b\n==='],
+    ['in a quotation', '> a\\\n> b\n> ===', '> a\\\n> b\n> ==='],
+  ]);
+});
+
+describe('image and link text that looks like a number or a boolean stays text', () => {
+  savedTwice([
+    ['numeric alt', '![1](fig1.png)', '![1](fig1.png)'],
+    ['numeric title', '![chart](c.png "2024")', '![chart](c.png "2024")'],
+    ['numeric source', '![a](42)', '![a](42)'],
+    ['boolean-like alt, source and title', '![true](false "null")', '![true](false "null")'],
+    ['sized img tag with a numeric source', '<img src="7" width="20">', '<img src="7" width="20">'],
+    ['sized img tag with a numeric alt and title', '<img src="a.png" alt="0" title="1" width="2">', '<img src="a.png" alt="0" title="1" width="2">'],
+    ['link title of zero', '[a](http://e.com "0")', '[a](http://e.com "0")'],
+    ['link title of false', '[a](http://e.com "false")', '[a](http://e.com "false")'],
+  ]);
+});
+
+describe('blocks of a tight list item that would merge stay apart', () => {
+  savedTwice([
+    ['two quotations in a task item', '- [ ] Buy\n  > quote\n\n  > quote2', '- [ ] Buy\n  > quote\n\n  > quote2'],
+    ['a sub-list after an HTML block', '- <div>note</div>\n\n  - sub item', '- <div>note</div>\n\n  - sub item'],
+    ['a sub-list of an empty item after text', '- [ ] task\n\n  -', '- [ ] task\n\n  - '],
+    ['an empty ordered item after text', '- [ ] task\n\n  1.', '- [ ] task\n\n  1. '],
+    ['an ordered sub-list not from 1 after text', '- [x] Done\n\n  9. note', '- [x] Done\n\n  9. note'],
+    ['a quotation after a quotation in a bullet item', '- <!-- c -->\n  > a\n\n  > b', '- <!-- c -->\n  > a\n\n  > b'],
+  ]);
+});
+
+describe('a fence whose info string holds a backtick', () => {
+  savedTwice([
+    ['tilde fence keeps its tildes', '~~~ `js`\ncode\n~~~', '~~~`js`\ncode\n~~~'],
+    ['a longer tilde fence around tildes', '~~~~ a`b\n~~~\n~~~~', '~~~~a`b\n~~~\n~~~~'],
+  ]);
+});
+
+describe('white space the reader trims at the edges of a block', () => {
+  savedTwice([
+    ['non-breaking spaces starting a paragraph', '&nbsp;&nbsp;Or on Windows:', '&nbsp;&nbsp;Or on Windows:'],
+    ['a non-breaking space starting a heading', '# &nbsp;x', '# &nbsp;x'],
+    ['a non-breaking space starting a table cell', '| &nbsp;a |\n|---|', '| &nbsp;a |\n| --- |'],
+    ['an em space starting a quoted paragraph', '> &#x2003;a', '> &#x2003;a'],
+    ['a non-breaking space ending a paragraph', 'a&nbsp;', 'a&nbsp;'],
+    ['a non-breaking space alone after a hard break', 'a\\\n&nbsp;', 'a\\\n&nbsp;'],
+  ]);
+  // White space at the edges of marked text goes outside its delimiters, as all white space does.
+  table([
+    ['a non-breaking space before strong text', '**&nbsp;a**', '&nbsp;**a**'],
+    ['a non-breaking space ending strong text', '**a&nbsp;**', '**a**&nbsp;'],
+  ]);
+});
+
+// White space at the edges of marked text goes outside its delimiters (a deliberate choice), so the
+// rendering differs by where that space stands; what matters is that the link keeps its form.
+describe('white space moved out of a mark lands outside the mark before it', () => {
+  table([
+    ['after an autolink', '<https://e.com>**&#32;*x***', '<https://e.com> ***x***'],
+    ['after a link', '[a](http://e.com)**&#32;*x***', '[a](http://e.com) ***x***'],
+  ]);
+});
+
+describe('footnote definitions keep what they hold', () => {
+  savedTwice([
+    ['a definition opening with a quotation', 'x[^1]\n\n[^1]: > quoted', 'x[^1]\n\n[^1]: > quoted'],
+    ['a definition opening with a list, then text', 'x[^1]\n\n[^1]: - a\n\n    b', 'x[^1]\n\n[^1]: - a\n\n    b'],
+    ['a label defined twice keeps both texts', 'x[^1]\n\n[^1]: a\n\n[^1]: b', 'x[^1]\n\n[^1]: a\n\n[^1]: b'],
+    ['heading-like text stays text', 'x[^1]\n\n[^1]: \\# one', 'x[^1]\n\n[^1]: \\# one'],
+    ['list-like text stays text', 'x[^1]\n\n[^1]: \\- one', 'x[^1]\n\n[^1]: \\- one'],
+  ]);
+  // A definition opening another one (renderers show only the inner one's text) is read without failing.
+  table([
+    ['a definition opening with another definition', 'x[^1] z[^2]\n\n[^1]: [^2]: y', 'x[^1] z[^2]\n\n[^1]: \n\n[^2]: y'],
   ]);
 });

@@ -1,4 +1,3 @@
-import { fromString } from '@tiptap/core';
 import type { Attrs, Mark, Node as PMNode, Schema } from '@tiptap/pm/model';
 import { decodeHTMLAttribute } from 'entities';
 import { unescapeAll } from 'markdown-it/lib/common/utils.mjs';
@@ -11,11 +10,15 @@ import { linkEnd } from './writerRules';
 
 const TASK_BOX = /^<input class="task-list-item-checkbox"/;
 
-/** Attributes of an image node from its source, alternative text and title (null when absent). */
+/**
+ * Attributes of an image node from its source, alternative text and title
+ * (null when absent), kept as the text they are: an alt of "1" or a source
+ * of "42" is no number.
+ */
 function imageAttrs(src: string, alt: string | null, title: string | null, width?: string, height?: string): Attrs {
-  const attrs: Record<string, unknown> = { src: fromString(src) };
-  if (alt !== null) attrs.alt = fromString(alt);
-  if (title !== null) attrs.title = fromString(title);
+  const attrs: Record<string, unknown> = { src };
+  if (alt !== null) attrs.alt = alt;
+  if (title !== null) attrs.title = title;
   const w = parsePositiveInteger(width ?? '');
   const h = parsePositiveInteger(height ?? '');
   if (w !== null) attrs.width = w;
@@ -94,8 +97,8 @@ class TokenReader {
   private readonly loose: Set<Token>;
   private readonly blocks: OpenedNode[] = [];
   private readonly wrappers: ReturnType<DocumentBuilder['openWrapper']>[] = [];
-  /** The bullet lists open, innermost last. */
-  private readonly bulletLists: Token[] = [];
+  /** The bullet and ordered lists open, innermost last. */
+  private readonly lists: Token[] = [];
   private readonly nodes;
   private readonly shared: SharedMarks;
 
@@ -133,14 +136,13 @@ class TokenReader {
       case 'blockquote_open':
         return this.openBlock('blockquote');
       case 'bullet_list_open':
-        this.bulletLists.push(t);
-        return this.openBulletList(t, isTaskItem(this.tokens[at + 1]));
       case 'ordered_list_open': {
+        this.lists.push(t);
         const start = t.attrGet('start');
-        return this.openBlock('orderedList', { start: start === null ? 1 : parseInt(String(start), 10), tight: !this.loose.has(t) });
+        return this.openList(t, isTaskItem(this.tokens[at + 1]), start === null ? 1 : parseInt(String(start), 10));
       }
       case 'list_item_open':
-        this.matchBulletList(t, at);
+        this.matchList(t, at);
         if (isTaskItem(t)) return this.openBlock('taskItem', { checked: this.taskChecked(at) });
         return this.openBlock('listItem');
       case 'table_open':
@@ -156,12 +158,12 @@ class TokenReader {
       case 'footnote_open':
         return this.openBlock('footnoteDefinition', { label: t.meta?.label ?? '' });
       case 'bullet_list_close':
-        this.bulletLists.pop();
+      case 'ordered_list_close':
+        this.lists.pop();
         return this.closeBlock();
       case 'paragraph_close':
       case 'heading_close':
       case 'blockquote_close':
-      case 'ordered_list_close':
       case 'list_item_close':
       case 'table_close':
       case 'tr_close':
@@ -198,25 +200,31 @@ class TokenReader {
     }
   }
 
-  /** A bullet list of task items or of other items. */
-  private openBulletList(t: Token, tasks: boolean): void {
-    if (tasks) this.openBlock('taskList', { tight: true });
+  /**
+   * A list of task items or of other items. Task items of an ordered list
+   * make a task list that keeps the number of its first item.
+   */
+  private openList(t: Token, tasks: boolean, start: number): void {
+    const ordered = t.type === 'ordered_list_open';
+    if (tasks) this.openBlock('taskList', { tight: true, start: ordered ? start : null });
+    else if (ordered) this.openBlock('orderedList', { start, tight: !this.loose.has(t) });
     else this.openBlock('bulletList', { tight: !this.loose.has(t) });
   }
 
   /**
-   * A bullet list holding task items and other items is read as lists of
-   * one kind each: an item of the other kind than the list open ends it and
-   * starts a list of its kind.
+   * A list holding task items and other items is read as lists of one kind
+   * each: an item of the other kind than the list open ends it and starts a
+   * list of its kind (an ordered one from that item's number).
    */
-  private matchBulletList(item: Token, at: number): void {
-    const list = this.bulletLists[this.bulletLists.length - 1];
+  private matchList(item: Token, at: number): void {
+    const list = this.lists[this.lists.length - 1];
     if (!list || this.tokens[at - 1] === list || item.level !== list.level + 1) return;
     const open = this.blocks[this.blocks.length - 1];
     const tasks = isTaskItem(item);
     if (!open || (open.type.name === 'taskList') === tasks) return;
     this.closeBlock();
-    this.openBulletList(list, tasks);
+    const number = parseInt(item.info, 10);
+    this.openList(list, tasks, Number.isNaN(number) ? 1 : number);
   }
 
   private sourceBlock(name: string, text: string, attrs: Attrs | null = null): void {
@@ -225,15 +233,17 @@ class TokenReader {
     this.builder.close(opened);
   }
 
-  /** A lone sized img tag standing as a block: an image in a paragraph of its own. */
+  /**
+   * A lone sized img tag standing as a block (the raw-HTML reader leaves
+   * only those as HTML blocks): an image in a paragraph of its own, so that
+   * images on lines of their own stay apart.
+   */
   private htmlBlock(html: string): void {
-    const start = html.indexOf('<');
-    const end = html.lastIndexOf('>') + 1;
-    const attrs = imageFromTag(html.slice(start, end));
-    if (start > 0) this.builder.text(html.slice(0, start), []);
-    if (attrs) this.builder.leaf(this.nodes.image.create(attrs), []);
-    const after = html.slice(end).replace(/^\n/, '');
-    if (after) this.builder.text(after, []);
+    const attrs = imageFromTag(html);
+    if (!attrs) return;
+    const opened = this.builder.open(this.nodes.paragraph, null, []);
+    this.builder.leaf(this.nodes.image.create(attrs), []);
+    this.builder.close(opened);
   }
 
   /** Whether a task item's box is ticked (the box is the first child of its first paragraph). */
@@ -243,14 +253,20 @@ class TokenReader {
   }
 }
 
-/** The index of the end of the link opened at `open` when all it holds is white space, else null. */
+/** The index of the end of the link opened at `open` when all it holds is white space and line breaks, else null. */
 function emptyLinkEnd(children: Token[], open: number): number | null {
   for (let i = open + 1; i < children.length; i++) {
     const t = children[i];
     if (t.type === 'link_close') return i;
-    if (!((t.type === 'text' && !/\S/.test(t.content)) || t.type === 'softbreak')) return null;
+    if (!((t.type === 'text' && !/\S/.test(t.content)) || t.type === 'softbreak' || t.type === 'hardbreak')) return null;
   }
   return null;
+}
+
+/** The Markdown source of white space and line breaks in a link's text. */
+function blankLinkText(tokens: Token[]): string {
+  // A line break given as a character reference shows as a space, and is kept as one.
+  return tokens.map((t) => (t.type === 'softbreak' ? ' ' : t.type === 'hardbreak' ? '\\\n' : t.content.replace(/\n/g, ' '))).join('');
 }
 
 /** Reads the inline tokens of one block. */
@@ -317,7 +333,10 @@ class InlineReader {
           break;
         case 'code_inline':
           this.flush();
-          if (c.content) this.builder.text(c.content, [...this.marks, this.shared.code]);
+          if (!c.content) break;
+          // Code of spaces alone is content too: its block is opened for it (a tight item's text).
+          if (!/\S/.test(c.content)) this.builder.openInline();
+          this.builder.text(c.content, [...this.marks, this.shared.code]);
           break;
         case 'em_open':
         case 'strong_open':
@@ -332,13 +351,13 @@ class InlineReader {
           const end = emptyLinkEnd(children, i);
           if (end !== null) {
             // A link without visible text has nothing to carry the link: it is kept as its source.
-            const text = children.slice(i + 1, end).map((t) => (t.type === 'softbreak' ? ' ' : t.content)).join('');
+            const text = blankLinkText(children.slice(i + 1, end));
             this.leaf(nodes.rawHtmlInline.create({ html: `[${text}${linkEnd(href, title)}` }));
             i = end;
             break;
           }
           const attrs: Record<string, unknown> = { href };
-          if (title !== null) attrs.title = fromString(title);
+          if (title !== null) attrs.title = title;
           this.push(isSafeLinkTarget(href) ? marks.link.create(attrs) : null);
           break;
         }

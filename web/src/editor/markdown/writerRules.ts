@@ -1,28 +1,38 @@
 import type { Mark, Node as PMNode } from '@tiptap/pm/model';
 import { serializeImage } from '../image/imageMarkdown';
+import { destinationBeforeTitle } from './inlineWriting';
+import { listMarkerKind, listStart } from './listMarkers';
 import type { MarkWriter, MarkdownWriterState, NodeWriter } from './MarkdownWriterState';
 import { WriterOutput } from './writerOutput';
 
-/** The longest run of backticks in `text`. */
-function longestBacktickRun(text: string): number {
+/** The longest run of `char` in `text`. */
+function longestRun(text: string, char: '`' | '~'): number {
   let longest = 0;
-  const ticks = /`+/g;
-  let m: RegExpExecArray | null;
-  while ((m = ticks.exec(text))) longest = Math.max(longest, m[0].length);
+  let run = 0;
+  for (const c of text) {
+    run = c === char ? run + 1 : 0;
+    if (run > longest) longest = run;
+  }
   return longest;
 }
+
+const longestBacktickRun = (text: string) => longestRun(text, '`');
 
 /**
  * Fenced code block: a backtick fence longer than any backtick run inside
  * (at least three), the language, the text unescaped, the closing fence on
- * a line of its own (a final line break of the text is kept).
+ * a line of its own (a final line break of the text is kept). A language
+ * holding a backtick, which a backtick fence cannot carry, gets a tilde fence.
  */
 export function serializeCodeFence(state: MarkdownWriterState, node: PMNode): void {
   const text = node.textContent;
-  const fence = '`'.repeat(Math.max(3, longestBacktickRun(text) + 1));
   const language = typeof node.attrs.language === 'string' ? node.attrs.language : '';
+  const fence = language.includes('`')
+    ? '~'.repeat(Math.max(3, longestRun(text, '~') + 1))
+    : '`'.repeat(Math.max(3, longestBacktickRun(text) + 1));
   state.write(fence + language + '\n');
-  state.text(text, false);
+  // An empty block has no line of its own between the fences.
+  if (text) state.text(text, false);
   // The reader drops one final line break, so text that ends with one needs another.
   if (text.endsWith('\n') || !state.atBlank()) state.output.append('\n');
   state.write(fence);
@@ -63,6 +73,7 @@ function writeCell(state: MarkdownWriterState, cell: PMNode): void {
 /** Pipe table: every row on one line, the alignment row after the first. */
 export function serializeTable(state: MarkdownWriterState, node: PMNode): void {
   state.inTable = true;
+  state.breaksAsHtml = true;
   node.forEach((row, _, i) => {
     if (i) state.ensureNewLine();
     state.write('| ');
@@ -80,16 +91,49 @@ export function serializeTable(state: MarkdownWriterState, node: PMNode): void {
   });
   state.closeBlock(node);
   state.inTable = false;
+  state.breaksAsHtml = false;
 }
 
-function hardBreak(state: MarkdownWriterState, node: PMNode, parent: PMNode, index: number): void {
-  for (let i = index + 1; i < parent.childCount; i++) {
-    if (parent.child(i).type !== node.type) {
-      // A table row is one line: the break becomes an HTML line break there.
-      state.write(state.inTable ? '<br>' : '\\\n');
-      return;
-    }
+/** A hard break is written only when something visible follows it in its block. */
+function hardBreak(state: MarkdownWriterState, _node: PMNode, parent: PMNode, index: number): void {
+  if (state.showsNothingAfter(parent, index)) return;
+  // A table row or an ATX heading is one line: the break becomes an HTML line break there.
+  state.write(state.breaksAsHtml ? '<br>' : '\\\n');
+}
+
+/** Whether the heading holds a hard break that is written (it cannot be written on one line). */
+function headingHasLineBreak(state: MarkdownWriterState, node: PMNode): boolean {
+  for (let i = 0; i < node.childCount; i++) {
+    if (node.child(i).type.name === 'hardBreak' && !state.showsNothingAfter(node, i)) return true;
   }
+  return false;
+}
+
+/**
+ * A heading is written "#" repeated level times, a space and its text. One of
+ * several lines (with a hard break) is written as a setext heading, its text
+ * underlined with "=" or "-", as an ATX heading ends at the line's end; levels
+ * three to six have no such form and get HTML line breaks instead.
+ */
+function headingWriter(state: MarkdownWriterState, node: PMNode): void {
+  const level: number = node.attrs.level;
+  if (level <= 2 && headingHasLineBreak(state, node)) {
+    state.renderInline(node);
+    state.ensureNewLine();
+    state.write(level === 1 ? '===' : '---');
+    state.closeBlock(node);
+    return;
+  }
+  state.write(state.repeat('#', level) + ' ');
+  const outer = state.breaksAsHtml;
+  state.breaksAsHtml = true;
+  state.renderInline(node, false);
+  state.breaksAsHtml = outer;
+  // Hashes at the end of the text would be read as a closing sequence.
+  const tail = state.output.tail;
+  const closing = /(^|[ \t])(#+)$/.exec(tail);
+  if (closing) state.output.setTail(tail.slice(0, tail.length - closing[2].length) + '\\' + closing[2]);
+  state.closeBlock(node);
 }
 
 /** Whether the link is written as an autolink: a scheme, no title, its text exactly the href. */
@@ -111,33 +155,84 @@ export function linkDestination(href: string): string {
 
 /** What closes a link written inline: `](destination "title")`. */
 export function linkEnd(href: string, title: string | null): string {
-  return '](' + linkDestination(href) + (title ? ` "${title.replace(/"/g, '\\"')}"` : '') + ')';
+  return '](' + destinationBeforeTitle(linkDestination(href), title) + (title ? ` "${title.replace(/"/g, '\\"')}"` : '') + ')';
 }
 
 function codeDelimiter(node: PMNode, side: number): string {
   const text = node.isText ? node.text! : '';
   const len = longestBacktickRun(text);
   // A space pads the inside when the code holds backticks, or when it starts
-  // and ends with a space (which the reader would otherwise strip).
-  const pad = len > 0 || (text.length > 1 && text[0] === ' ' && text[text.length - 1] === ' ' && /[^ ]/.test(text));
+  // and ends with a space around at least one more character (the reader
+  // strips one space from each end then, also from spaces alone).
+  const pad = len > 0 || (text.length > 2 && text[0] === ' ' && text[text.length - 1] === ' ');
   let result = pad && side > 0 ? ' `' : '`';
   for (let i = 0; i < len; i++) result += '`';
   if (pad && side < 0) result += ' ';
   return result;
 }
 
-const BULLET_LISTS = new Set(['bulletList', 'taskList']);
 const LIST_ITEMS = new Set(['listItem', 'taskItem']);
 
+/** How many lists marked like `node` come right before it; an odd number means the other marker. */
+function adjacentListsOfKind(node: PMNode, parent: PMNode, index: number): number {
+  const kind = listMarkerKind(node);
+  let adjacent = 0;
+  while (index - adjacent > 0 && listMarkerKind(parent.child(index - adjacent - 1)) === kind) adjacent++;
+  return adjacent;
+}
+
 /**
- * Bullet items start with a hyphen; a bullet list that directly follows an
- * odd number of bullet lists uses an asterisk, or the reader would join them.
+ * Whether `next` is written on as one Markdown list with the list `prev`
+ * before it: tight lists, one of task items and one of other items, which
+ * the reader parts again by their items, as the document holds them.
+ */
+function continuesList(prev: PMNode, next: PMNode): boolean {
+  return (
+    listMarkerKind(prev) === 'bullet' &&
+    listMarkerKind(next) === 'bullet' &&
+    prev.type !== next.type &&
+    prev.attrs.tight !== false &&
+    next.attrs.tight !== false
+  );
+}
+
+/**
+ * Bullet items start with a hyphen. A bullet list directly after another
+ * that it does not continue changes to the other marker (asterisk or
+ * hyphen), or the reader would join them.
  */
 function bulletListWriter(state: MarkdownWriterState, node: PMNode, parent: PMNode, index: number): void {
-  let adjacent = 0;
-  while (index - adjacent > 0 && BULLET_LISTS.has(parent.child(index - adjacent - 1).type.name)) adjacent++;
-  const bullet = adjacent % 2 ? '* ' : '- ';
-  state.renderList(node, '  ', () => bullet);
+  let first = index;
+  while (first > 0 && listMarkerKind(parent.child(first - 1)) === 'bullet') first--;
+  let asterisk = false;
+  for (let i = first + 1; i <= index; i++) if (!continuesList(parent.child(i - 1), parent.child(i))) asterisk = !asterisk;
+  const bullet = asterisk ? '* ' : '- ';
+  state.renderList(node, () => bullet, index > first && continuesList(parent.child(index - 1), node));
+}
+
+/** The largest item number Markdown reads (nine digits). */
+const MAX_ITEM_NUMBER = 999_999_999;
+
+/**
+ * Items numbered from the list's start and right-aligned to the widest
+ * number, each item's further lines indented to where its own text begins.
+ * The padding stays below four spaces (code); the first item written on the
+ * line of the item holding the list gets none, which would move where that
+ * item's own text begins. Only the first number is read, so items past the
+ * largest readable number repeat it. A list directly after an odd number of
+ * ordered lists uses ")", or the reader would join them.
+ */
+function orderedListWriter(state: MarkdownWriterState, node: PMNode, parent: PMNode, index: number): void {
+  const start = listStart(node);
+  const numberAt = (i: number) => String(Math.min(start + i, MAX_ITEM_NUMBER));
+  const width = numberAt(node.childCount - 1).length;
+  const onMarkerLine = index === 0 && LIST_ITEMS.has(parent.type.name);
+  const separator = adjacentListsOfKind(node, parent, index) % 2 ? ') ' : '. ';
+  state.renderList(node, (i) => {
+    const number = numberAt(i);
+    const padding = i === 0 && onMarkerLine ? 0 : Math.min(width - number.length, 3);
+    return state.repeat(' ', padding) + number + separator;
+  });
 }
 
 /** Writers of the document's nodes. */
@@ -152,41 +247,24 @@ export const nodeWriters: Record<string, NodeWriter> = {
   text(state, node) {
     state.text(node.text!, !state.inAutolink);
   },
-  heading(state, node) {
-    state.write(state.repeat('#', node.attrs.level) + ' ');
-    state.renderInline(node, false);
-    // Hashes at the end of the text would be read as a closing sequence.
-    const tail = state.output.tail;
-    const closing = /(^|[ \t])(#+)$/.exec(tail);
-    if (closing) state.output.setTail(tail.slice(0, tail.length - closing[2].length) + '\\' + closing[2]);
-    state.closeBlock(node);
-  },
+  heading: headingWriter,
   blockquote(state, node) {
     state.wrapBlock('> ', null, node, () => state.renderContent(node));
   },
   horizontalRule(state, node, parent, index) {
     // At the top of the file "---" could open frontmatter; the whole-document writer
     // makes it "***" when a later "---" line would close it.
-    // Right after a list marker, a rule of hyphens or asterisks would make the whole line one rule.
-    state.write(index === 0 && LIST_ITEMS.has(parent.type.name) ? '___' : '---');
+    // Right after a list marker, a rule of hyphens or asterisks would make the whole line one rule;
+    // right under a line of text in a tight item, hyphens would make that text a heading.
+    state.write(LIST_ITEMS.has(parent.type.name) && (index === 0 || state.inTightList) ? '___' : '---');
     state.closeBlock(node);
   },
   bulletList: bulletListWriter,
-  taskList: bulletListWriter,
-  orderedList(state, node, parent, index) {
-    const start: number = typeof node.attrs.start === 'number' ? node.attrs.start : 1;
-    const maxW = String(start + node.childCount - 1).length;
-    const space = state.repeat(' ', maxW + 2);
-    let adjacent = 0;
-    for (; index - adjacent > 0; adjacent++) {
-      if (parent.child(index - adjacent - 1).type.name !== node.type.name) break;
-    }
-    const separator = adjacent % 2 ? ') ' : '. ';
-    state.renderList(node, space, (i) => {
-      const nStr = String(start + i);
-      return state.repeat(' ', maxW - nStr.length) + nStr + separator;
-    });
+  taskList(state, node, parent, index) {
+    if (listMarkerKind(node) === 'ordered') orderedListWriter(state, node, parent, index);
+    else bulletListWriter(state, node, parent, index);
   },
+  orderedList: orderedListWriter,
   listItem(state, node) {
     state.renderItemContent(node);
   },
@@ -202,15 +280,9 @@ export const nodeWriters: Record<string, NodeWriter> = {
     state.write('[^' + (node.attrs.label ?? '') + ']');
   },
   footnoteDefinition(state, node) {
-    // Blocks after the first paragraph continue the definition, indented four spaces.
-    state.wrapBlock('    ', '[^' + (node.attrs.label ?? '') + ']: ', node, () => {
-      node.forEach((child, _, i) => {
-        if (i === 0 && child.type.name === 'paragraph') {
-          state.renderInline(child, false);
-          state.closeBlock(child);
-        } else state.render(child, node, i);
-      });
-    });
+    // The first block starts on the label's line, as at the start of any block (a leading "#" or "-"
+    // is escaped, or it would start a heading or a list there); further blocks are indented four spaces.
+    state.wrapBlock('    ', '[^' + (node.attrs.label ?? '') + ']: ', node, () => state.renderContent(node));
   },
   wikilink(state, node) {
     const target = node.attrs.target ?? '';
@@ -228,13 +300,15 @@ export const nodeWriters: Record<string, NodeWriter> = {
     state.closeBlock(node);
   },
   rawHtmlBlock(state, node) {
-    const text = node.textContent;
+    // Indentation before the first tag shows nothing, and written after a list it would take the block into the list.
+    const text = node.textContent.replace(/^[ \t]+/, '');
     if (!text) return;
     state.text(text, false);
     state.closeBlock(node);
   },
   rawHtmlInline(state, node) {
-    state.write(node.attrs.html ?? '');
+    // A tag (or a kept link source) over several lines continues on the block's own line prefix.
+    state.text(node.attrs.html ?? '', false);
   },
 };
 

@@ -11,24 +11,26 @@ interface FootnoteEnv {
 /**
  * Gather footnote definitions at the end of the document: first the
  * referenced ones in the order of first reference, then those nothing
- * references, in source order (kept rather than dropped). Linear in the
- * number of tokens.
+ * references, in source order (kept rather than dropped); a label defined
+ * more than once keeps each definition. Linear in the number of tokens.
  */
 function footnoteTail(state: StateCore): void {
   const env = state.env as FootnoteEnv;
   if (!env.footnotes) return;
-  const refTokens = new Map<string, Token[]>();
+  const refTokens = new Map<string, Token[][]>();
   const body: Token[] = [];
-  let current: Token[] | null = null;
-  let currentLabel = '';
+  // The definitions being read, innermost last (a definition may open inside another one).
+  const open: { label: string; tokens: Token[] }[] = [];
   for (const tok of state.tokens) {
     if (tok.type === 'footnote_reference_open') {
-      current = [];
-      currentLabel = tok.meta.label;
+      open.push({ label: tok.meta.label, tokens: [] });
     } else if (tok.type === 'footnote_reference_close') {
-      if (!refTokens.has(currentLabel)) refTokens.set(currentLabel, current!);
-      current = null;
-    } else if (current) current.push(tok);
+      const { label, tokens } = open.pop()!;
+      // A label defined twice keeps both definitions, in source order (renderers show the last).
+      const definitions = refTokens.get(label);
+      if (definitions) definitions.push(tokens);
+      else refTokens.set(label, [tokens]);
+    } else if (open.length) open[open.length - 1].tokens.push(tok);
     else body.push(tok);
   }
   const labels: string[] = [];
@@ -41,11 +43,13 @@ function footnoteTail(state: StateCore): void {
   }
   body.push(new state.Token('footnote_block_open', '', 1));
   for (const label of labels) {
-    const open = new state.Token('footnote_open', '', 1);
-    open.meta = { label };
-    body.push(open);
-    for (const t of refTokens.get(label) ?? []) body.push(t);
-    body.push(new state.Token('footnote_close', '', -1));
+    for (const definition of refTokens.get(label) ?? [[]]) {
+      const open = new state.Token('footnote_open', '', 1);
+      open.meta = { label };
+      body.push(open);
+      for (const t of definition) body.push(t);
+      body.push(new state.Token('footnote_close', '', -1));
+    }
   }
   body.push(new state.Token('footnote_block_close', '', -1));
   state.tokens = body;

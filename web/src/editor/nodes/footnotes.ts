@@ -35,11 +35,14 @@ export const FootnoteReference = Node.create({
   },
 });
 
-/** A footnote's definition, "[^label]: text": a paragraph, then any further blocks of the note. */
+/**
+ * A footnote's definition, "[^label]: text": the blocks of the note, most
+ * often a paragraph first, but a quotation or a list may open it too.
+ */
 export const FootnoteDefinition = Node.create({
   name: 'footnoteDefinition',
   group: 'block',
-  content: 'paragraph block*',
+  content: 'block+',
   defining: true,
   isolating: true,
   addAttributes() {

@@ -5,10 +5,10 @@ import { editorToMarkdown } from '../conversions';
 import { findSyntaxMarkers } from '../syntaxMarkers/findSyntaxMarkers';
 import { editorsForTests, posAfter, press, select, shownText, typeText } from '../test/keys';
 import { desiredMarkers } from './desiredMarkers';
-import { syntaxRevealKey } from './syntaxReveal';
+import { POINTER_SETTLE_MS, syntaxRevealKey } from './syntaxReveal';
 import { SYNTAX_REVEAL_SYNC_META } from './syncSyntaxMarkers';
 import { block, doc, em, p, strong } from '../test/builder';
-import { NodeSelection } from '@tiptap/pm/state';
+import { NodeSelection, TextSelection } from '@tiptap/pm/state';
 
 const open = editorsForTests();
 
@@ -206,5 +206,48 @@ describe('syntax reveal', () => {
     const visited = nodesVisitedBy(() => editor.view.dispatch(editor.state.tr.setSelection(NodeSelection.create(editor.state.doc, rule))));
     expect(editor.state.selection).toBeInstanceOf(NodeSelection);
     expect(visited).toBeLessThan(50);
+  });
+});
+
+describe('syntax reveal after a click', () => {
+  /** Moves the caret as a click does: the library marks such a selection as the pointer's. */
+  const click = (editor: ReturnType<typeof open>, pos: number) => {
+    const { state } = editor.view;
+    editor.view.dispatch(state.tr.setSelection(TextSelection.create(state.doc, pos)).setMeta('pointer', true));
+  };
+
+  test('the text holds still while a double click may follow, then the markers follow the caret', () => {
+    vi.useFakeTimers();
+    try {
+      const editor = open('**ab** cd ef');
+      select(editor, posAfter(editor, 'a'));
+      expect(shownText(editor)).toBe('**ab** cd ef');
+      // The first press of a double click on "ef": nothing moves under the pointer yet.
+      click(editor, posAfter(editor, 'e'));
+      expect(shownText(editor)).toBe('**ab** cd ef');
+      // The second press lands where the first did, and selects the word there.
+      const word = posAfter(editor, 'ef');
+      const { state } = editor.view;
+      editor.view.dispatch(state.tr.setSelection(TextSelection.create(state.doc, word - 2, word)).setMeta('pointer', true));
+      vi.advanceTimersByTime(POINTER_SETTLE_MS);
+      expect(shownText(editor)).toBe('ab cd ef');
+      const { from, to } = editor.state.selection;
+      expect(editor.state.doc.textBetween(from, to)).toBe('ef');
+    } finally {
+      vi.useRealTimers();
+    }
+  });
+
+  test('a key typed before the pointer settles shows the markers at once', () => {
+    vi.useFakeTimers();
+    try {
+      const editor = open('cd **ab**');
+      click(editor, posAfter(editor, 'a'));
+      expect(shownText(editor)).toBe('cd ab');
+      typeText(editor, 'x');
+      expect(shownText(editor)).toBe('cd **axb**');
+    } finally {
+      vi.useRealTimers();
+    }
   });
 });

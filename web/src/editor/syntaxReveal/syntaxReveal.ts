@@ -14,6 +14,17 @@ const syncKey = new PluginKey('lqSyntaxRevealSync');
 /** Meta of the transaction that asks for a synchronisation once an input-method composition is over. */
 const RESYNC_META = 'lqSyntaxRevealResync';
 
+/**
+ * How long a click's selection waits before the markers follow it: a second click of a double
+ * or triple click comes within this time, and must land on the text the first click saw.
+ */
+export const POINTER_SETTLE_MS = 500;
+
+/** Whether the batch only moves the selection by the pointer (a click or a drag). */
+function pointerSelectionOnly(transactions: readonly Transaction[]): boolean {
+  return transactions.every((tr) => !tr.docChanged && !tr.getMeta(RESYNC_META)) && transactions.some((tr) => tr.getMeta('pointer'));
+}
+
 /** Editable, and no input-method composition in progress. */
 export function isEditableAndNotComposing(editor: Editor): boolean {
   return editor.isEditable && !editor.view.composing;
@@ -57,6 +68,18 @@ export const SyntaxReveal = Extension.create({
     const due = (transactions: readonly Transaction[], oldState: EditorState, newState: EditorState) =>
       isEditableAndNotComposing(editor) &&
       (transactions.some((tr) => tr.docChanged || tr.getMeta(RESYNC_META)) || !newState.selection.eq(oldState.selection));
+    // A selection made by the pointer shows or hides markers only once the pointer has settled:
+    // showing or hiding them moves the text, and a double click's second press would then land
+    // on another word.
+    let settleTimer: ReturnType<typeof setTimeout> | undefined;
+    let syncView: EditorView | null = null;
+    const settleLater = () => {
+      clearTimeout(settleTimer);
+      settleTimer = setTimeout(() => {
+        settleTimer = undefined;
+        if (syncView && !syncView.isDestroyed) syncView.dispatch(syncView.state.tr.setMeta(RESYNC_META, true));
+      }, POINTER_SETTLE_MS);
+    };
     return [
       // Tracks the markers, and dissolves broken ones as an ordinary edit. The library shows a
       // plugin's own appended transaction only to the plugins after it, so the synchronisation
@@ -84,8 +107,21 @@ export const SyntaxReveal = Extension.create({
       }),
       new Plugin({
         key: syncKey,
+        view: (view) => {
+          syncView = view;
+          return {
+            destroy: () => {
+              clearTimeout(settleTimer);
+              syncView = null;
+            },
+          };
+        },
         appendTransaction: (transactions, oldState, newState) => {
           if (!due(transactions, oldState, newState)) return null;
+          if (pointerSelectionOnly(transactions)) {
+            settleLater();
+            return null;
+          }
           const markers = syntaxMarkersOf(newState);
           return brokenMarkers(markers).length ? null : syncSyntaxMarkers(newState, markers);
         },

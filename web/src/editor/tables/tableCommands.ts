@@ -1,4 +1,5 @@
 import type { Editor } from '@tiptap/core';
+import { insertBlockAtCaret } from '../formatting/blockInsertionPoint';
 
 export type ColumnAlignment = 'left' | 'center' | 'right' | null;
 
@@ -104,9 +105,12 @@ export function setColumnAlignment(editor: Editor, align: ColumnAlignment): void
   editor.view.dispatch(tr);
 }
 
-/** Puts a table of three rows and three columns, the first a header row, in place of the selection. */
+/**
+ * Puts a table of three rows and three columns, the first a header row, in place of the selection
+ * (beside the caret's word when the caret is inside one).
+ */
 export function insertTable(editor: Editor): void {
-  editor.chain().focus().insertTable({ rows: 3, cols: 3, withHeaderRow: true }).run();
+  insertBlockAtCaret(editor, (chain) => chain.insertTable({ rows: 3, cols: 3, withHeaderRow: true }));
 }
 
 /** The table actions by action id, each acting on the given editor. */

@@ -1,0 +1,253 @@
+// Keys reach only the document on screen. A writer clicks into one document, switches to another
+// the way users do (a new tab, a tab click, the sidebar, File › Open, Open Recent, closing a tab,
+// source mode, the sidebar's New File, a restored session) and types at once, with real keys sent
+// to the focused window and nothing focused by the test. The keys land in the document now shown;
+// every other document keeps its text, in its editor and in its file, after autosave had its
+// chance to write.
+import { mkdirSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { join } from 'node:path';
+import { assert, test } from './lib/harness.mjs';
+import { artifactsDir, focusMainWindow, withProgram, x11 } from './lib/program.mjs';
+import { clickElement, openFile, openFolder, pickMenuItem, tempDir, wait, waitFor } from './lib/steps.mjs';
+
+const typed = 'Shopping';
+const files = {
+  'letter.md': 'Dear Ann,\n\nThanks for the visit.\n\nBest, Tom\n',
+  'notes.md': '# Notes\n\nMilk and bread\n',
+};
+
+const dataDir = (home) => join(home, '.config', 'app.lumenquill.editor');
+
+/** Every tab's id, title and the text each of its surfaces shows, in tab order, with the active id. */
+const tabContents = (browser) =>
+  browser.execute(() => ({
+    activeId: document.querySelector('.tab-chip--active')?.getAttribute('data-tab-id') ?? null,
+    tabs: [...document.querySelectorAll('.tab-chip')].map((chip) => {
+      const id = chip.getAttribute('data-tab-id');
+      const tab = document.querySelector(`.document-tab[data-tab-id="${id}"]`);
+      return {
+        id,
+        title: chip.querySelector('.tab-chip-name')?.textContent ?? '',
+        formatted: tab?.querySelector('.ProseMirror')?.textContent ?? null,
+        source: tab?.querySelector('.source-view .cm-content')?.textContent ?? null,
+      };
+    }),
+  }));
+
+/** The surface of the active tab the user sees: its source view in source mode, else its formatted view. */
+const shownText = async (browser) => {
+  const { activeId, tabs } = await tabContents(browser);
+  const tab = tabs.find((t) => t.id === activeId);
+  return tab ? (tab.source ?? tab.formatted) : null;
+};
+
+/** Clicks with the pointer into the end of the shown document's last paragraph (or source line). */
+const clickIntoText = (browser) =>
+  clickElement(browser, 'the text of the shown document', () => {
+    const tab = document.querySelector('.document-tab:not(.document-tab--hidden)');
+    const lines = tab?.querySelectorAll('.source-view .cm-line');
+    const blocks = lines?.length ? lines : tab?.querySelectorAll('.ProseMirror p');
+    return blocks?.length ? blocks[blocks.length - 1] : null;
+  });
+
+/** Waits until the active tab is titled `title` and shows `text`. */
+const waitShown = (browser, title, text) =>
+  waitFor(`${title} shown with its text`, async () => {
+    const { activeId, tabs } = await tabContents(browser);
+    const tab = tabs.find((t) => t.id === activeId);
+    return tab?.title === title && (tab.source ?? tab.formatted)?.includes(text);
+  });
+
+const key = (name) => x11('xdotool', ['key', name]);
+
+/** The native menu: File opened with the pointer, then walked with keys. */
+async function pickFromFileMenu(keys) {
+  await x11('xdotool', ['mousemove', '20', '12', 'click', '1']);
+  await wait(400);
+  for (const k of keys) {
+    await key(k);
+    await wait(150);
+  }
+}
+
+/** Answers the page's prompt with `text` typed over its proposal. */
+async function answerPrompt(browser, text) {
+  await waitFor('the prompt with the focus', () => browser.execute(() => document.activeElement?.classList.contains('confirm-input')));
+  await focusMainWindow();
+  await key('ctrl+a');
+  await x11('xdotool', ['type', '--delay', '20', text]);
+  await waitFor('the answer typed', () => browser.execute((t) => document.activeElement?.value === t, text));
+  await key('Return');
+}
+
+const openLetterAndClickIn = async ({ browser, dir }) => {
+  await openFile(browser, join(dir, 'letter.md'));
+  await waitShown(browser, 'letter.md', 'Best, Tom');
+  await clickIntoText(browser);
+};
+
+const routes = [
+  {
+    name: 'Ctrl+N',
+    before: openLetterAndClickIn,
+    route: () => key('ctrl+n'),
+    shows: { title: 'Untitled', text: '' },
+  },
+  {
+    name: 'a click on another tab',
+    before: async (ctx) => {
+      await openFile(ctx.browser, join(ctx.dir, 'notes.md'));
+      await openLetterAndClickIn(ctx);
+    },
+    route: ({ browser }) =>
+      clickElement(browser, 'the chip of notes.md', () => [...document.querySelectorAll('.tab-chip-name')].find((n) => n.textContent === 'notes.md')),
+    shows: { title: 'notes.md', text: 'Milk and bread' },
+  },
+  {
+    name: 'a sidebar entry',
+    before: async (ctx) => {
+      await openFolder(ctx.browser, ctx.dir);
+      await openLetterAndClickIn(ctx);
+    },
+    route: ({ browser }) =>
+      clickElement(browser, 'notes.md in the sidebar', () => [...document.querySelectorAll('.sidebar-tree .sidebar-entry')].find((e) => e.textContent === 'notes.md')),
+    shows: { title: 'notes.md', text: 'Milk and bread' },
+  },
+  {
+    name: 'File › Open',
+    before: openLetterAndClickIn,
+    route: ({ browser, dir }) => openFile(browser, join(dir, 'notes.md')),
+    shows: { title: 'notes.md', text: 'Milk and bread' },
+  },
+  {
+    name: 'Open Recent',
+    // notes.md is in the recent list before letter.md is opened, so the list reads letter.md, notes.md.
+    home: (home, dir) => {
+      mkdirSync(dataDir(home), { recursive: true });
+      writeFileSync(join(dataDir(home), 'recent-files.json'), JSON.stringify({ entries: [{ path: join(dir, 'notes.md'), lastOpenedMs: 1000 }] }));
+    },
+    before: openLetterAndClickIn,
+    // File, down to Open Recent (the fourth entry), into it, the second item.
+    route: () => pickFromFileMenu(['Down', 'Down', 'Down', 'Down', 'Right', 'Down', 'Return']),
+    shows: { title: 'notes.md', text: 'Milk and bread' },
+  },
+  {
+    name: 'closing the tab',
+    before: async (ctx) => {
+      await openFile(ctx.browser, join(ctx.dir, 'notes.md'));
+      await openLetterAndClickIn(ctx);
+    },
+    route: () => key('ctrl+w'),
+    shows: { title: 'notes.md', text: 'Milk and bread' },
+  },
+  {
+    name: 'source mode on',
+    before: openLetterAndClickIn,
+    route: () => key('ctrl+slash'),
+    shows: { title: 'letter.md', text: 'Best, Tom', source: true },
+  },
+  {
+    name: 'source mode off',
+    before: async (ctx) => {
+      await openFile(ctx.browser, join(ctx.dir, 'letter.md'));
+      await waitShown(ctx.browser, 'letter.md', 'Best, Tom');
+      await focusMainWindow();
+      await key('ctrl+slash');
+      await waitFor('the source view', () => ctx.browser.execute(() => !!document.querySelector('.document-tab:not(.document-tab--hidden) .source-view .cm-line')));
+      await clickIntoText(ctx.browser);
+    },
+    route: () => key('ctrl+slash'),
+    shows: { title: 'letter.md', text: 'Best, Tom', source: false },
+  },
+  {
+    name: "the sidebar's New File",
+    before: async (ctx) => {
+      await openFolder(ctx.browser, ctx.dir);
+      await openLetterAndClickIn(ctx);
+    },
+    route: async ({ browser }) => {
+      await clickElement(browser, 'the folder heading', () => [...document.querySelectorAll('.sidebar-heading')].find((h) => h.textContent === 'Folder'), { button: 3 });
+      await pickMenuItem(browser, 'New File');
+      await answerPrompt(browser, 'draft');
+    },
+    shows: { title: 'draft.md', text: '' },
+    created: 'draft.md',
+  },
+  {
+    name: 'a restored session',
+    home: (home, dir) => {
+      mkdirSync(dataDir(home), { recursive: true });
+      const openPaths = ['letter.md', 'notes.md'].map((name) => join(dir, name));
+      writeFileSync(join(dataDir(home), 'session.json'), JSON.stringify({ openPaths, activePath: openPaths[1] }));
+    },
+    before: async ({ browser }) => {
+      await waitShown(browser, 'notes.md', 'Milk and bread');
+      await waitFor('both files read in', async () => (await tabContents(browser)).tabs.map((t) => t.title).join() === 'letter.md,notes.md');
+    },
+    route: async () => {},
+    shows: { title: 'notes.md', text: 'Milk and bread' },
+    screenshot: 'keyboard-focus-restored-session.png',
+  },
+];
+
+for (const r of routes) {
+  test(`after ${r.name} the keys land in the document shown, and no other document or file changes`, async () => {
+    const dir = tempDir('focus');
+    const home = tempDir('focus-home');
+    for (const [name, text] of Object.entries(files)) writeFileSync(join(dir, name), text);
+    r.home?.(home, dir);
+    try {
+      await withProgram(
+        async ({ browser }) => {
+          await waitFor('the editor page', () => browser.execute(() => !!document.querySelector('.ProseMirror')), 20000);
+          const ctx = { browser, dir };
+          await r.before(ctx);
+          const before = await tabContents(browser);
+          await r.route(ctx);
+          await waitShown(browser, r.shows.title, r.shows.text);
+          if (r.shows.source !== undefined)
+            await waitFor(r.shows.source ? 'the source view' : 'the formatted view', async () => {
+              const { activeId, tabs } = await tabContents(browser);
+              return (tabs.find((t) => t.id === activeId)?.source !== null) === r.shows.source;
+            });
+          const shown = await tabContents(browser);
+          // The writer sees the document and types; the window manager keeps the window focused.
+          await focusMainWindow();
+          await wait(300);
+          await x11('xdotool', ['type', '--delay', '40', typed]);
+          await wait(2500); // past the autosave delay
+          if (r.screenshot) await x11('import', ['-window', 'root', join(artifactsDir, r.screenshot)]);
+
+          // Every fault is listed, the damage to other documents first.
+          const faults = [];
+          const after = await tabContents(browser);
+          for (const tab of before.tabs) {
+            const later = after.tabs.find((t) => t.id === tab.id);
+            if (!later) continue; // closed by the route
+            if (tab.id !== after.activeId && later.formatted !== tab.formatted)
+              faults.push(`the hidden tab ${tab.title} changed: ${JSON.stringify(tab.formatted)} became ${JSON.stringify(later.formatted)}`);
+            if (tab.id === after.activeId && r.shows.source && later.formatted !== tab.formatted)
+              faults.push(`the formatted view behind the source view changed: ${JSON.stringify(tab.formatted)} became ${JSON.stringify(later.formatted)}`);
+          }
+          const now = after.tabs.find((t) => t.id === after.activeId);
+          for (const [name, text] of Object.entries(files)) {
+            const onDisk = readFileSync(join(dir, name), 'utf8');
+            if (name === now?.title ? !onDisk.includes(typed) : onDisk !== text) faults.push(`${name} on disk: ${JSON.stringify(onDisk)}`);
+          }
+          if (after.activeId !== shown.activeId) faults.push(`another tab shown: ${now?.title}`);
+          const was = shown.tabs.find((t) => t.id === shown.activeId);
+          const surface = r.shows.source ? 'source' : 'formatted';
+          if (!(now?.[surface]?.includes(typed) && now[surface].replace(typed, '') === was[surface]))
+            faults.push(`the keys are not in the document shown: ${JSON.stringify(was[surface])} became ${JSON.stringify(now?.[surface])}`);
+          if (r.created && readFileSync(join(dir, r.created), 'utf8') !== typed)
+            faults.push(`${r.created} on disk: ${JSON.stringify(readFileSync(join(dir, r.created), 'utf8'))}`);
+          assert(faults.length === 0, faults.join('; '));
+        },
+        { home },
+      );
+    } finally {
+      rmSync(dir, { recursive: true, force: true });
+      rmSync(home, { recursive: true, force: true });
+    }
+  });
+}
