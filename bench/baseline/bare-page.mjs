@@ -1,10 +1,12 @@
 // The bare baseline: ProseMirror with its own Markdown parser and schema, nothing else. Reads
 // the document named by ?doc=, shows it, then types into it; posts its figures as JSON lines.
 import { defaultMarkdownParser } from 'prosemirror-markdown';
-import { EditorState, Plugin, PluginKey } from 'prosemirror-state';
+import { EditorState, Plugin, PluginKey, TextSelection } from 'prosemirror-state';
 import { Decoration, DecorationSet, EditorView } from 'prosemirror-view';
 import { measureTransactionCost } from '../lib/decorationCost.mjs';
 import { measureKeyCost } from '../lib/keyCost.mjs';
+import { typingPosition } from '../lib/keyProbe.mjs';
+import { realKeyPlaces } from './realKeyPlaces.mjs';
 import { painted, post, readText } from './pagePlumbing.mjs';
 
 const marksKey = new PluginKey('marks');
@@ -96,7 +98,17 @@ async function run() {
     const t4 = performance.now();
     post({ open: { read: t1 - t0, parse: t2 - t1, view: t3 - t2, painted: t4 - t0 } });
     if (marked) post({ marks: await markCosts(view, new RegExp(`\\b(?:${marked})\\b`, 'g')) });
-    else post({ keys: await measureKeyCost(view, Number(params.get('keys') ?? 200)) });
+    else {
+      const real = Number(params.get('realKeys') ?? 0);
+      if (real > 0) {
+        await realKeyPlaces((which) => {
+          const pos = typingPosition(view.state.doc, which);
+          view.dispatch(view.state.tr.setSelection(TextSelection.create(view.state.doc, pos)).scrollIntoView());
+          view.focus();
+        });
+      }
+      post({ keys: await measureKeyCost(view, Number(params.get('keys') ?? 200)) });
+    }
   } catch (err) {
     post({ error: String(err && err.stack ? err.stack : err) });
   }

@@ -41,48 +41,72 @@ export async function prepareBaseline(name = 'bare-page') {
 }
 
 /**
+ * Starts the bare window on `url`; answers { pid, messages, next(test), result }: `next` resolves with the
+ * first posted message (from now on) that `test` accepts, `result` once the page says it is done
+ * (or `timeoutMs` passed) with the messages it posted, the ms from start to load finished and the
+ * PSS in MB just before the end.
+ */
+export function startBareWindow(program, url, timeoutMs = 900000) {
+  const started = process.hrtime.bigint();
+  const child = spawn(program, [url], { stdio: ['ignore', 'pipe', 'pipe'] });
+  const result = { messages: [], loadMs: NaN, pssMb: NaN };
+  const waiting = [];
+  let buffered = '';
+  let err = '';
+  let ok;
+  let fail;
+  const done = new Promise((a, b) => {
+    ok = a;
+    fail = b;
+  });
+  const timer = setTimeout(() => finish(new Error(`bare window gave no result within ${timeoutMs} ms\n${err}`)), timeoutMs);
+  function finish(error) {
+    clearTimeout(timer);
+    child.kill();
+    for (const w of waiting.splice(0)) w.fail(error ?? new Error('bare window ended'));
+    if (error) fail(error);
+    else ok(result);
+  }
+  child.stderr.on('data', (d) => (err += d));
+  child.on('exit', (code) => finish(new Error(`bare window ended (${code}) early\n${err}`)));
+  child.stdout.on('data', (d) => {
+    buffered += d;
+    let nl;
+    while ((nl = buffered.indexOf('\n')) >= 0) {
+      const line = buffered.slice(0, nl);
+      buffered = buffered.slice(nl + 1);
+      const m = /^load-finished (\d+)$/.exec(line);
+      if (m) {
+        result.loadMs = Number(BigInt(m[1]) - started) / 1e6;
+        if (!url.includes('?')) {
+          result.pssMb = treePssMb(child.pid);
+          finish();
+        }
+        continue;
+      }
+      const message = JSON.parse(line);
+      if (message.lost) return finish(new Error(`bare window: ${message.lost}`));
+      if (message.done) {
+        result.pssMb = treePssMb(child.pid);
+        return finish();
+      }
+      result.messages.push(message);
+      for (let i = 0; i < waiting.length; i++) {
+        if (waiting[i].test(message)) {
+          waiting.splice(i, 1)[0].ok(message);
+          break;
+        }
+      }
+    }
+  });
+  const next = (test) => new Promise((a, b) => waiting.push({ test, ok: a, fail: b }));
+  return { pid: child.pid, messages: result.messages, next, result: done };
+}
+
+/**
  * Runs the bare window on `url` until the page says it is done (or `timeoutMs`); answers the
  * messages it posted, the ms from start to load finished and the PSS in MB just before the end.
  */
 export function runBareWindow(program, url, timeoutMs = 900000) {
-  return new Promise((ok, fail) => {
-    const started = process.hrtime.bigint();
-    const child = spawn(program, [url], { stdio: ['ignore', 'pipe', 'pipe'] });
-    const result = { messages: [], loadMs: NaN, pssMb: NaN };
-    let buffered = '';
-    let err = '';
-    const timer = setTimeout(() => finish(new Error(`bare window gave no result within ${timeoutMs} ms\n${err}`)), timeoutMs);
-    function finish(error) {
-      clearTimeout(timer);
-      child.kill();
-      if (error) fail(error);
-      else ok(result);
-    }
-    child.stderr.on('data', (d) => (err += d));
-    child.on('exit', (code) => finish(new Error(`bare window ended (${code}) early\n${err}`)));
-    child.stdout.on('data', (d) => {
-      buffered += d;
-      let nl;
-      while ((nl = buffered.indexOf('\n')) >= 0) {
-        const line = buffered.slice(0, nl);
-        buffered = buffered.slice(nl + 1);
-        const m = /^load-finished (\d+)$/.exec(line);
-        if (m) {
-          result.loadMs = Number(BigInt(m[1]) - started) / 1e6;
-          if (!url.includes('?')) {
-            result.pssMb = treePssMb(child.pid);
-            finish();
-          }
-          continue;
-        }
-        const message = JSON.parse(line);
-        if (message.lost) return finish(new Error(`bare window: ${message.lost}`));
-        if (message.done) {
-          result.pssMb = treePssMb(child.pid);
-          return finish();
-        }
-        result.messages.push(message);
-      }
-    });
-  });
+  return startBareWindow(program, url, timeoutMs).result;
 }

@@ -9,13 +9,16 @@ import { mkdtempSync, rmSync, statSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { pathToFileURL } from 'node:url';
-import { callHost, startProgram } from '../../e2e/lib/program.mjs';
+import { callHost, focusMainWindow, startProgram } from '../../e2e/lib/program.mjs';
 import { placeCaret, wait } from '../../e2e/lib/steps.mjs';
-import { prepareBaseline, runBareWindow } from './bare.mjs';
+import { prepareBaseline, runBareWindow, startBareWindow } from './bare.mjs';
+import { installKeyProbe, sourceTypingPosition, typingPosition } from './keyProbe.mjs';
+import { focusWindow, load1, pressKey, startCpuLoad, summarize, typeRealKeys, windowOfPid } from './realKeys.mjs';
 import { readDocumentTimes } from './bigReply.mjs';
 import { measureKeyCost, measureSourceKeyCost } from './keyCost.mjs';
 import { msUntilHostLogs } from './programClock.mjs';
 import { treePssMb } from './processMemory.mjs';
+import { measureLargeOpens } from './largeOpen.mjs';
 
 const median = (xs) => [...xs].sort((a, b) => a - b)[Math.floor(xs.length / 2)];
 const fmt = (x) => (Number.isFinite(x) ? `${x.toFixed(0)} ms` : "n/a");
@@ -51,8 +54,20 @@ export function sampleMarkdown(bytes, marker) {
   return parts.join('\n\n') + '\n';
 }
 
+/** The documents of the first-screen figures: 1 MB, 10 MB and 25 MiB of mixed Markdown (only those sizes asked for with --large-sizes=1,10,25). */
+function largeFiles(dir) {
+  const asked = process.argv.find((a) => a.startsWith('--large-sizes='))?.slice(14).split(',') ?? ['1', '10', '25'];
+  const sizes = [['1', '1 MB', 1024 * 1024], ['10', '10 MB', 10 * 1024 * 1024], ['25', '25 MiB', 25 * 1024 * 1024 - 4096]].filter(([k]) => asked.includes(k));
+  return sizes.map(([, name, bytes]) => {
+    const marker = `END-OF-LARGE-DOCUMENT-${bytes}`;
+    const path = join(dir, `large-${bytes}.md`);
+    writeFileSync(path, sampleMarkdown(bytes, marker));
+    return { name, path, marker };
+  });
+}
+
 /** In the page: opens `path` through the menu event and answers the ms until it is editable and painted. */
-async function timeOpen(browser, path, marker) {
+export async function timeOpen(browser, path, marker) {
   return browser.executeAsync(
     (path, marker, done) => {
       const t0 = performance.now();
@@ -75,7 +90,7 @@ async function timeOpen(browser, path, marker) {
 }
 
 /** Closes every tab but a fresh one, so each open starts alike. */
-async function resetTabs(browser) {
+export async function resetTabs(browser) {
   await browser.execute(() => window.__lq_deliver('menu', 'file.new'));
   await wait(200);
   for (let i = 0; i < 10; i++) {
@@ -220,12 +235,12 @@ async function measureCaretRuns(files) {
   });
 }
 
-async function withProgram(fn) {
+export async function withProgram(fn) {
   const p = await startProgram({ remoteOptions: { connectionRetryTimeout: 900000 } });
   try {
     const { browser } = p;
     await browser.setTimeout({ script: 900000 });
-    await browser.waitUntil(() => browser.execute(() => !!document.querySelector('.ProseMirror')), { timeout: 20000 });
+    await browser.waitUntil(() => browser.execute(() => !!document.querySelector('.ProseMirror')), { timeout: 300000 });
     await fn(browser);
   } finally {
     await p.close();
@@ -282,29 +297,123 @@ async function bareBigRead(baseline, big) {
   return run.messages.find((m) => m.read).read;
 }
 
+/** Real keys per place (start, middle, end of the document); 0 leaves them out. */
+const realKeysPerPlace = Number(process.argv.find((a) => a.startsWith('--real-keys='))?.slice(12) ?? 20);
+/** The ms between two real keys: a steady typist, who does not wait for the screen. */
+const realKeyGapMs = Number(process.argv.find((a) => a.startsWith('--key-gap='))?.slice(10) ?? 150);
+
+/** Real keys into the program's focused page, `realKeysPerPlace` at each place `place(browser, which)` puts the caret. */
+async function programRealKeys(browser, place) {
+  if (!realKeysPerPlace) return null;
+  await focusMainWindow();
+  await browser.execute(`(${installKeyProbe.toString()})()`);
+  const stampCount = () => browser.execute(() => window.__lqKeyStamps.length);
+  const readStamps = () => browser.execute(() => window.__lqKeyStamps);
+  const all = [];
+  for (let which = 0; which < 3; which++) {
+    await place(browser, which);
+    await wait(100);
+    all.push(...(await typeRealKeys({ count: realKeysPerPlace, gapMs: realKeyGapMs, stampCount, readStamps })));
+  }
+  return summarize(all);
+}
+
+/** Puts the caret of the active formatted editor at a typing place and scrolls it into view. */
+function placeFormatted(browser, which) {
+  return browser.execute(
+    `const dom = document.querySelector('.document-tab:not(.document-tab--hidden) .ProseMirror');
+     const editor = dom.editor;
+     const pos = (${typingPosition.toString()})(editor.state.doc, ${which});
+     editor.chain().setTextSelection(pos).scrollIntoView().run();
+     dom.focus();`,
+  );
+}
+
+/** Puts the caret of the active source view at a typing place and scrolls it into view. */
+function placeSource(browser, which) {
+  return browser.execute(
+    `const view = document.querySelector('.document-tab:not(.document-tab--hidden) .source-view .cm-content').cmTile.root.view;
+     view.dispatch({ selection: { anchor: (${sourceTypingPosition.toString()})(view.state.doc, ${which}) }, scrollIntoView: true });
+     view.focus();`,
+  );
+}
+
+/** Turns source mode on and answers the ms until the source view is shown and painted. */
+async function switchToSource(browser) {
+  const t0 = Date.now();
+  await callHost(browser, 'merge_preferences', { patch: { sourceMode: true } });
+  await browser.waitUntil(() => browser.execute(() => !!document.querySelector('.document-tab:not(.document-tab--hidden) .source-view .cm-content')), {
+    timeout: 300000,
+    interval: 50,
+  });
+  await browser.executeAsync((done) => requestAnimationFrame(() => requestAnimationFrame(() => done())));
+  return Date.now() - t0;
+}
+
 async function programFigures(file, keys, extra) {
   let out;
   await withProgram(async (browser) => {
     const startup = await pageStartup(browser);
     await resetTabs(browser);
     const open = await timeOpen(browser, file.path, file.marker);
+    const pssOpened = programPssMb();
+    const real = await programRealKeys(browser, placeFormatted);
     const key = await keyCost(browser, keys);
     const pss = programPssMb();
-    const source = process.argv.includes('--no-source') ? null : await sourceKeyCost(browser, keys);
-    out = { startup, open, key, pss, source };
+    let source = null;
+    if (!process.argv.includes('--no-source')) {
+      const switchMs = await switchToSource(browser);
+      const realSource = await programRealKeys(browser, placeSource);
+      source = { ...(await sourceKeyCost(browser, keys)), switchMs, real: realSource };
+    }
+    out = { startup, open, key, pss, pssOpened, real, source, load: load1() };
     if (extra) await extra(browser, out);
   });
   return out;
 }
 
-/** Opens `file` in a fresh bare window, types `keys` keys, measures memory. */
-export async function bareFigures(baseline, file, keys) {
-  const url = `${baseline.page}?doc=${encodeURIComponent(pathToFileURL(file.path).href)}&keys=${keys}`;
-  const run = await runBareWindow(baseline.program, url);
-  const get = (k) => run.messages.find((m) => k in m)?.[k];
+/**
+ * Runs a bare page (`baseline`) on `file` in the minimal window: real keys at three places when
+ * asked (`real` per place), then `keys` keys in the page; PSS after opening and at the end.
+ */
+async function bareRun(baseline, file, keys, real = realKeysPerPlace) {
+  const url = `${baseline.page}?doc=${encodeURIComponent(pathToFileURL(file.path).href)}&keys=${keys}&realKeys=${real}`;
+  const run = startBareWindow(baseline.program, url);
+  let pssOpened = NaN;
+  const typed = [];
+  if (real) {
+    const stamps = () => run.messages.filter((m) => 'stamp' in m);
+    const stampCount = async () => stamps().length;
+    const readStamps = async () => stamps().map((m) => m.stamp);
+    for (let which = 0; which < 3; which++) {
+      await Promise.race([run.next((m) => m.placed === which), run.result]);
+      if (which === 0) {
+        pssOpened = treePssMb(run.pid);
+        const id = await windowOfPid(run.pid, 120000);
+        if (!id) throw new Error('the bare window never showed, so no key can reach it');
+        await focusWindow(id);
+      }
+      await wait(100);
+      typed.push(...(await typeRealKeys({ count: real, gapMs: realKeyGapMs, stampCount, readStamps })));
+      // On to the next place; pressed again should the key be lost.
+      const moved = Promise.race([run.next((m) => m.placed === which + 1), run.result]).then(() => true, () => true);
+      let tries = 0;
+      do {
+        if (++tries > 10) throw new Error(`the bare page did not move on from typing place ${which}`);
+        await pressKey('F9');
+      } while (which < 2 && !(await Promise.race([moved, wait(30000).then(() => false)])));
+    }
+  }
+  const result = await run.result;
+  const get = (k) => result.messages.find((m) => k in m)?.[k];
   const error = get('error');
   if (error) throw new Error(`bare page: ${error}`);
-  return { open: get('open'), key: get('keys'), pss: run.pssMb };
+  return { open: get('open'), key: get('keys'), pss: result.pssMb, pssOpened, real: real ? summarize(typed) : null, load: load1() };
+}
+
+/** Opens `file` in a fresh bare window, types `keys` keys in the page, measures memory. */
+export function bareFigures(baseline, file, keys) {
+  return bareRun(baseline, file, keys, 0);
 }
 
 const table = [];
@@ -326,11 +435,18 @@ function printTable() {
 async function main() {
   const dir = mkdtempSync(join(tmpdir(), 'lq-bench-open-'));
   const keys = Number(process.argv.find((a) => a.startsWith('--keys='))?.slice(7) ?? 200);
+  // --load[=N]: N (default 2) CPU-heavy processes run beside everything measured.
+  const loadArg = process.argv.find((a) => a === '--load' || a.startsWith('--load='));
+  const loadProcs = loadArg ? Number(loadArg.slice(7) || 2) : 0;
+  const stopLoad = startCpuLoad(loadProcs);
   const sizes = [
     ['100 KB', 100 * 1024],
     ['1 MB', 1024 * 1024],
   ];
   if (!process.argv.includes('--no-10mb')) sizes.push(['10 MB', 10 * 1024 * 1024]);
+  // --sizes=100KB,1MB: only these sizes.
+  const only = process.argv.find((a) => a.startsWith('--sizes='))?.slice(8).split(',').map((x) => x.replace(/\s/g, '').toUpperCase());
+  if (only) sizes.splice(0, sizes.length, ...sizes.filter(([name]) => only.includes(name.replace(/\s/g, ''))));
   const files = sizes.map(([name, bytes]) => {
     const marker = `END-OF-DOCUMENT-${bytes}`;
     const path = join(dir, `sample-${bytes}.md`);
@@ -346,7 +462,14 @@ async function main() {
       await measureCaretRuns(files.slice(0, 2));
       return;
     }
+    if (loadProcs) console.log(`under load: ${loadProcs} CPU-heavy processes run beside the benchmark`);
     const baseline = await prepareBaseline();
+    // --large-only: just the first screen, the whole text in and closing, at 1 MB, 10 MB and 25 MiB.
+    if (process.argv.includes('--large-only')) {
+      await measureLargeOpens(largeFiles(dir), baseline, withProgram, resetTabs);
+      return;
+    }
+    const sourceBaseline = process.argv.includes('--no-source') ? null : await prepareBaseline('bare-source');
     // --reply-only: just the 25 MiB text reaching the page, each run beside the bare page's read.
     if (process.argv.includes('--reply-only')) {
       let ours = [];
@@ -358,15 +481,22 @@ async function main() {
     }
     const bareLoads = [];
     const ourLoads = [];
-    for (let i = 0; i < 3; i++) {
+    // --no-startup: leave out start-up and the 25 MiB reply, measure only the documents.
+    const startup = !process.argv.includes('--no-startup');
+    for (let i = 0; startup && i < 3; i++) {
       bareLoads.push((await runBareWindow(baseline.program, baseline.page)).loadMs);
       ourLoads.push(await msUntilHostLogs('page load finished'));
     }
-    row('start → page loaded (bare: empty page)', median(bareLoads), median(ourLoads), 's');
+    if (startup) row('start → page loaded (bare: empty page)', median(bareLoads), median(ourLoads), 's');
     const results = [];
+    const progress = (what) => console.log(`… ${what} (load ${load1().toFixed(1)})`);
     for (const file of files) {
-      const bare = await bareFigures(baseline, file, keys);
-      const ours = await programFigures(file, keys, file === files[0] ? async (browser, out) => {
+      progress(`bare page, ${file.name}`);
+      const bare = await bareRun(baseline, file, keys);
+      if (sourceBaseline) progress(`bare CodeMirror page, ${file.name}`);
+      const bareSource = sourceBaseline ? await bareRun(sourceBaseline, file, keys) : null;
+      progress(`LumenQuill, ${file.name}`);
+      const ours = await programFigures(file, keys, startup && file === files[0] ? async (browser, out) => {
         out.bigRead = median(await readDocumentTimes(browser, big));
       } : null);
       results.push({ file, bare, ours });
@@ -384,18 +514,33 @@ async function main() {
       row(`key at ${name}, median`, bare.key.median, ours.key.median);
       row(`key at ${name}, p95`, bare.key.p95, ours.key.p95);
       row(`key at ${name}, max`, bare.key.max, ours.key.max);
-      row(`PSS all processes, ${name}`, bare.pss, ours.pss, 'MB');
+      if (bare.real && ours.real) {
+        console.log(`real keys at ${name} (${bare.real.keys} / ${ours.real.keys} keys, one every ${realKeyGapMs} ms; load ${bare.load.toFixed(1)} / ${ours.load.toFixed(1)})`);
+        row(`real key → painted at ${name}, median`, bare.real.median, ours.real.median);
+        row(`real key → painted at ${name}, p95`, bare.real.p95, ours.real.p95);
+        row(`real key → painted at ${name}, max`, bare.real.max, ours.real.max);
+      }
+      row(`PSS all processes after opening, ${name}`, bare.pssOpened, ours.pssOpened, 'MB');
+      row(`PSS all processes after typing, ${name}`, bare.pss, ours.pss, 'MB');
       if (ours.source) {
         const s = ours.source;
         console.log(
           `source mode at ${name}, ${s.keys} keys, dispatch + layout: median ${fmt(s.median)}, p95 ${fmt(s.p95)}, max ${fmt(s.max)}; ` +
             `key to painted: median ${fmt(s.paintMedian)}, p95 ${fmt(s.paintP95)}`,
         );
-        row(`source mode key at ${name}, p95`, NaN, s.p95);
+        const b = bareSource?.key;
+        row(`source mode: switch to it at ${name} (bare: CodeMirror open)`, bareSource?.open?.painted, s.switchMs, 's');
+        row(`source mode key at ${name}, p95`, b?.p95, s.p95);
+        row(`source mode key → painted at ${name}, p95`, b?.paintP95, s.paintP95);
+        if (s.real && bareSource?.real) {
+          row(`source mode real key → painted at ${name}, median`, bareSource.real.median, s.real.median);
+          row(`source mode real key → painted at ${name}, p95`, bareSource.real.p95, s.real.p95);
+        }
       }
     }
-    row('25 MiB text → page (bare: XHR of the file)', median(await bareBigRead(baseline, big)), results[0].ours.bigRead);
+    if (startup) row('25 MiB text → page (bare: XHR of the file)', median(await bareBigRead(baseline, big)), results[0].ours.bigRead);
     printTable();
+    if (!process.argv.includes('--no-large')) await measureLargeOpens(largeFiles(dir), baseline, withProgram, resetTabs);
     if (!process.argv.includes('--no-typing')) {
       const one = files[1];
       await withProgram(async (browser) => {
@@ -406,6 +551,7 @@ async function main() {
       await measureCaretRuns(files.slice(0, 2));
     }
   } finally {
+    stopLoad();
     rmSync(dir, { recursive: true, force: true });
   }
 }

@@ -3,11 +3,14 @@ import type { Node as ProseMirrorNode } from '@tiptap/pm/model';
 import { EditorContent, useEditor } from '@tiptap/react';
 import './editorSurface.css';
 import { useEffect, useLayoutEffect, useRef, useState } from 'react';
-import { afterPaintWhenIdle } from './afterPaintWhenIdle';
+import { afterPaint, afterPaintWhenIdle } from './afterPaintWhenIdle';
 import { editorToMarkdown } from './conversions';
 import { createEditorExtensions } from './createEditorExtensions';
 import { centerCaretInView as centerCaret } from './modes/centerCaretInView';
-import { writeMarkdown } from './markdown/markdownWriter';
+import { writeMarkdownByBlocks } from './markdown/blockMarkdown';
+import { completeLoading, markdownStorage } from './markdown/markdownExtension';
+import { feedSlices, SLICED_LOAD_META, slicedReadingLength, SlicedMarkdown } from './markdown/slicedLoad';
+import { PauseReport } from './pauseReport';
 import { PreservedWhitespace } from './preservedWhitespace';
 import { markerFreeDocument, markerFreePosition } from './syntaxMarkers/stripSyntaxMarkers';
 import { SYNTAX_REVEAL_SYNC_META } from './syntaxReveal/syncSyntaxMarkers';
@@ -17,20 +20,8 @@ import { focusShownSurface } from './keyboardFocus';
 /** Quiet time after the last selection change or scroll before the view state is reported. */
 export const viewStateReportDelayMs = 500;
 
-/**
- * The pause after the last change before the document's Markdown is written. Writing out a
- * document is work over all of it, which no keystroke should pay for; typing on without a pause
- * writes nothing (autosave waits for a longer pause anyway), and whatever needs the text sooner
- * (save, save as, moving the tab, source mode) asks for it through the flush.
- */
-export const deferredReportDelayMs = 300;
-
-/**
- * A pause timer that fires this many ms late found the page busy when the pause should have
- * ended: a key into a very long document takes longer than the pause itself. It then waits once
- * more, so that a write of the whole document does not follow every key typed into it.
- */
-const busyLateMs = 50;
+/** The pause after the last change before the document's Markdown is written. */
+export { deferredReportDelayMs } from './pauseReport';
 
 
 export interface ViewState {
@@ -49,11 +40,23 @@ export interface MarkdownEditorProps {
   onChangeMarkdown?: (markdown: string) => void;
   /** A change whose Markdown comes later, through `onChangeMarkdown`. */
   onChangePending?: () => void;
+  /** Every change the user made, whether its Markdown was handed over yet or not. */
+  onEdit?: () => void;
   /**
    * The Markdown of the document as first shown, written out when the page is idle after the
    * first paint, or at once through the flush.
    */
   onNormalized?: (markdown: string) => void;
+  /**
+   * Whether some of a long document is still to come (true at once for a text read a slice at a
+   * time, false once it is all in). Its Markdown is not handed out before.
+   */
+  onLoadingChange?: (loading: boolean) => void;
+  /**
+   * Whether the document no longer takes this editor's changes (its tab is gone, or holds a newer
+   * load): an editor going then writes nothing out.
+   */
+  isOrphaned?: () => boolean;
   /** Receives the function that writes a pending change out at once (null on unmount). */
   onFlushReady?: (flush: (() => void) | null) => void;
   onViewStateChange?: (viewState: ViewState) => void;
@@ -81,6 +84,9 @@ export interface MarkdownEditorProps {
 
 function keepNodeViews(): void {}
 
+/** Whether the editor's document is still coming in. */
+const loadingOf = (editor: Editor) => !editor.isDestroyed && !!markdownStorage(editor).load?.loading;
+
 let firstEditorMarked = false;
 /** Leaves a performance mark when the page's first editor is ready, for start-up figures. */
 function markFirstEditorReady(): void {
@@ -94,33 +100,22 @@ export function MarkdownEditor(props: MarkdownEditorProps) {
   const latest = useRef(props);
   latest.current = props;
   const scrollRef = useRef<HTMLDivElement>(null);
-  const pending = useRef<{ editor: Editor; timer: ReturnType<typeof setTimeout> } | null>(null);
+  /** The editor, for the flush (made before it). */
+  const editorRef = useRef<Editor | null>(null);
+  // A document still coming in is written out once it is all in.
+  const [pause] = useState(() => new PauseReport(() => !!editorRef.current && loadingOf(editorRef.current)));
   /** The document as first shown, until its Markdown has been written out. */
   const firstDocument = useRef<ProseMirrorNode | null>(null);
   const [writeFirstDocument] = useState(() => () => {
     const doc = firstDocument.current;
     firstDocument.current = null;
-    if (doc) latest.current.onNormalized?.(writeMarkdown(markerFreeDocument(doc)));
+    if (doc) latest.current.onNormalized?.(writeMarkdownByBlocks(markerFreeDocument(doc)));
   });
   const [flushPending] = useState(() => () => {
+    // Asked for the text now: whatever of it is still to come is read in first.
+    if (pause.pending) completeLoading(editorRef.current);
     writeFirstDocument();
-    const p = pending.current;
-    if (!p) return;
-    clearTimeout(p.timer);
-    pending.current = null;
-    if (!p.editor.isDestroyed) latest.current.onChangeMarkdown?.(editorToMarkdown(p.editor));
-  });
-
-  const [writeAfterPause] = useState(() => {
-    const arm = (waitedOnce: boolean): ReturnType<typeof setTimeout> => {
-      const due = Date.now() + deferredReportDelayMs;
-      return setTimeout(() => {
-        const p = pending.current;
-        if (p && !waitedOnce && Date.now() - due > busyLateMs) p.timer = arm(true);
-        else flushPending();
-      }, deferredReportDelayMs);
-    };
-    return () => arm(false);
+    pause.flush();
   });
 
   // An editor off screen (another tab's, or behind the source view) takes no input whatever
@@ -133,7 +128,8 @@ export function MarkdownEditor(props: MarkdownEditorProps) {
         ...createEditorExtensions({ placeholder: props.placeholder, documentPath: props.documentPath ?? null }),
         PreservedWhitespace,
       ],
-      content: props.initialMarkdown,
+      // A long text shows its first screen first; the rest comes in while the page is idle.
+      content: (props.initialMarkdown.length >= slicedReadingLength ? new SlicedMarkdown(props.initialMarkdown) : props.initialMarkdown) as string,
       editable: canEdit && onScreen,
       immediatelyRender: true,
       shouldRerenderOnTransaction: false,
@@ -146,6 +142,13 @@ export function MarkdownEditor(props: MarkdownEditorProps) {
           const ed = (view.dom as HTMLElement & { editor?: Editor }).editor;
           if (ed) centerCaretInView(ed);
           return true;
+        },
+        handleKeyDown: (view, event) => {
+          // Select All takes the whole document, so the rest of one still coming in goes in first.
+          if ((event.ctrlKey || event.metaKey) && !event.altKey && event.code === 'KeyA') {
+            completeLoading((view.dom as HTMLElement & { editor?: Editor }).editor ?? null);
+          }
+          return false;
         },
         handlePaste: (_view, event) => {
           const { onPasteImageFiles, imageFilesFromClipboard } = latest.current;
@@ -164,13 +167,15 @@ export function MarkdownEditor(props: MarkdownEditorProps) {
         // paragraph added after the first selection, for one).
         const changedByUser =
           transaction.docChanged &&
+          !transaction.getMeta(SLICED_LOAD_META) &&
           [transaction, ...appendedTransactions].some((tr) => tr.docChanged && !tr.getMeta(SYNTAX_REVEAL_SYNC_META));
         if (!changedByUser) return;
-        const wasPending = pending.current !== null;
-        if (wasPending) clearTimeout(pending.current!.timer);
-        pending.current = null;
-        if (!wasPending) latest.current.onChangePending?.();
-        pending.current = { editor: ed, timer: writeAfterPause() };
+        if (!pause.pending) latest.current.onChangePending?.();
+        latest.current.onEdit?.();
+        pause.changed(() => {
+          writeFirstDocument();
+          if (!ed.isDestroyed) latest.current.onChangeMarkdown?.(editorToMarkdown(ed));
+        });
       },
     },
     [],
@@ -180,6 +185,7 @@ export function MarkdownEditor(props: MarkdownEditorProps) {
   // once it moves the view into the page, and new node views make the view draw and lay out the
   // whole document once more: seconds for a large one. None of ours render through React.
   if (editor && !editor.isDestroyed) editor.createNodeViews = keepNodeViews;
+  editorRef.current = editor;
 
   // Coming on screen the editor takes input and the keyboard; going off screen it lets go of both.
   useLayoutEffect(() => {
@@ -191,16 +197,45 @@ export function MarkdownEditor(props: MarkdownEditorProps) {
   }, [editor, canEdit, onScreen]);
 
   // The Markdown of the document as first shown is written once the page is idle after the
-  // first paint, so opening a document draws it before anything else.
+  // first paint, so opening a document draws it before anything else. A long document's is
+  // written once it is all in; a change made meanwhile is written after it.
   useEffect(() => {
-    if (!editor || !latest.current.onNormalized) return;
-    firstDocument.current = editor.state.doc;
-    const cancel = afterPaintWhenIdle(writeFirstDocument);
-    return () => {
-      cancel();
-      writeFirstDocument();
+    if (!editor) return;
+    const load = markdownStorage(editor).load;
+    let cancelWrite = () => {};
+    const whenShown = (doc: ProseMirrorNode) => {
+      if (!latest.current.onNormalized) return;
+      firstDocument.current = doc;
+      cancelWrite = afterPaintWhenIdle(writeFirstDocument);
     };
-  }, [editor, writeFirstDocument]);
+    if (!load) {
+      whenShown(editor.state.doc);
+      return () => {
+        cancelWrite();
+        writeFirstDocument();
+      };
+    }
+    latest.current.onLoadingChange?.(true);
+    let cancelFeed = () => {};
+    const cancelPaint = afterPaint(() => {
+      cancelFeed = feedSlices(load, () => {});
+    });
+    const stopWaiting = load.whenDone(() => {
+      whenShown(load.documentAsRead()!);
+      latest.current.onLoadingChange?.(false);
+      pause.resume();
+    });
+    return () => {
+      cancelPaint();
+      cancelFeed();
+      stopWaiting();
+      cancelWrite();
+      // Going before the rest came in: nothing partial is handed out; the text as read stays the model's.
+      if (load.loading) latest.current.onLoadingChange?.(false);
+      else writeFirstDocument();
+      load.dispose();
+    };
+  }, [editor, writeFirstDocument, pause]);
 
   // Once the editor exists: hand it out, restore caret and scroll once.
   useEffect(() => {
@@ -208,12 +243,26 @@ export function MarkdownEditor(props: MarkdownEditorProps) {
     latest.current.onReady?.(editor);
     markFirstEditorReady();
     const { initialCursorPos, initialScrollTop } = latest.current;
-    if (typeof initialCursorPos === 'number') {
-      const pos = Math.max(0, Math.min(initialCursorPos, editor.state.doc.content.size));
-      editor.commands.setTextSelection(pos);
+    const restore = () => {
+      if (typeof initialCursorPos === 'number') {
+        const pos = Math.max(0, Math.min(initialCursorPos, editor.state.doc.content.size));
+        editor.commands.setTextSelection(pos);
+      }
+      if (typeof initialScrollTop === 'number' && scrollRef.current) scrollRef.current.scrollTop = initialScrollTop;
+    };
+    const load = markdownStorage(editor).load;
+    let stopWaiting = () => {};
+    if (load?.loading && (initialCursorPos ?? 0) > editor.state.doc.content.size - 2) {
+      // The caret was left further on than the first screen: put back once the text is all in,
+      // unless the user has moved it or scrolled meanwhile.
+      const start = editor.state.selection;
+      stopWaiting = load.whenDone(() => {
+        if (!editor.isDestroyed && editor.state.selection.eq(start) && !scrollRef.current?.scrollTop) restore();
+      });
+    } else {
+      restore();
     }
-    if (typeof initialScrollTop === 'number' && scrollRef.current) scrollRef.current.scrollTop = initialScrollTop;
-    return () => latest.current.onDestroy?.(editor);
+    return stopWaiting;
   }, [editor]);
 
   // A pending change can be written out on request, and is written out when the editor goes (a
@@ -222,9 +271,37 @@ export function MarkdownEditor(props: MarkdownEditorProps) {
     latest.current.onFlushReady?.(flushPending);
     return () => {
       latest.current.onFlushReady?.(null);
-      flushPending();
+      // An editor going before its document was all in hands out nothing: reading the rest
+      // just to write it would hold up the close, and no one is left to take it.
+      if (editorRef.current && loadingOf(editorRef.current)) pause.cancel();
+      else flushPending();
     };
-  }, [flushPending]);
+  }, [flushPending, pause]);
+
+  // The editor goes before anything else of the component: the content component would otherwise
+  // take its plugin out and reset its node views first, and each of those draws the whole
+  // document again (seconds for a long one) just before it is thrown away. What is still to be
+  // handed out is handed out first, unless no one takes it; the document's element leaves the
+  // page before the view lets go of it, so the page does not lay it out on the way.
+  useLayoutEffect(() => {
+    if (!editor) return;
+    return () => {
+      if (editor.isDestroyed) {
+        latest.current.onDestroy?.(editor);
+        return;
+      }
+      if (latest.current.isOrphaned?.()) {
+        pause.cancel();
+        firstDocument.current = null;
+      } else if (!loadingOf(editor)) {
+        flushPending();
+      }
+      latest.current.onFlushReady?.(null);
+      latest.current.onDestroy?.(editor);
+      editor.view.dom.remove();
+      editor.destroy();
+    };
+  }, [editor, flushPending, pause]);
 
   // The debounced view-state report.
   const onViewStateChange = props.onViewStateChange;

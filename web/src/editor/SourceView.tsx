@@ -3,10 +3,18 @@ import { Compartment, EditorState } from '@codemirror/state';
 import { EditorView, keymap } from '@codemirror/view';
 import { useEffect, useRef, useState } from 'react';
 import { focusShownSurface } from './keyboardFocus';
+import { PauseReport } from './pauseReport';
 
 export interface SourceViewProps {
   value: string;
+  /** Receives the whole text: after a pause in typing (or at once through the flush) when `onFlushReady` is given, else at every change. */
   onChange: (value: string) => void;
+  /** A change whose text comes later, through `onChange`. */
+  onChangePending?: () => void;
+  /** Every change the user made, whether its text was handed over yet or not. */
+  onEdit?: () => void;
+  /** Receives the function that hands a pending change over at once (null on unmount). */
+  onFlushReady?: (flush: (() => void) | null) => void;
   /**
    * Whether the view's document is the one on screen and ready for the user (default true): only
    * then does the view take input, and it takes the keyboard focus each time it comes on screen.
@@ -18,12 +26,16 @@ export interface SourceViewProps {
  * The document's Markdown as plain text, for source mode. The webview's own text area lays out
  * its whole text again at every key (most of a second per key at 1 MB), so the text is edited in
  * a plain-text CodeMirror view, which lays out only the lines on screen. It scrolls with its box.
+ * The text stays in the view while the user types: it becomes one string only after a pause, or
+ * when something needs it at once (through the flush).
  */
-export function SourceView({ value, onChange, active = true }: SourceViewProps) {
+export function SourceView(props: SourceViewProps) {
+  const { value, active = true } = props;
   const box = useRef<HTMLDivElement>(null);
   const view = useRef<EditorView | null>(null);
-  const report = useRef(onChange);
-  report.current = onChange;
+  const latest = useRef(props);
+  latest.current = props;
+  const [pause] = useState(() => new PauseReport());
   /** The text the view holds, as last given or reported (compared by identity first). */
   const held = useRef(value);
   const applying = useRef(false);
@@ -45,18 +57,30 @@ export function SourceView({ value, onChange, active = true }: SourceViewProps) 
           EditorView.contentAttributes.of({ spellcheck: 'false', autocorrect: 'off', autocapitalize: 'off', 'aria-label': 'Markdown source' }),
           EditorView.updateListener.of((update) => {
             if (!update.docChanged || applying.current) return;
-            held.current = update.state.doc.toString();
-            report.current(held.current);
+            if (!pause.pending) latest.current.onChangePending?.();
+            latest.current.onEdit?.();
+            const v = update.view;
+            const report = () => {
+              held.current = v.state.doc.toString();
+              latest.current.onChange(held.current);
+            };
+            // Only a caller that can ask for a pending change gets it after the pause.
+            if (latest.current.onFlushReady) pause.changed(report);
+            else report();
           }),
         ],
       }),
     });
     view.current = v;
+    latest.current.onFlushReady?.(pause.flush);
     return () => {
+      // What was typed last is handed over before the view goes.
+      latest.current.onFlushReady?.(null);
+      pause.flush();
       view.current = null;
       v.destroy();
     };
-  }, []);
+  }, [pause]);
 
   // A view off screen (another tab's) takes no input whatever the page's selection says; coming on
   // screen it takes input and the keyboard.
@@ -72,6 +96,8 @@ export function SourceView({ value, onChange, active = true }: SourceViewProps) 
   useEffect(() => {
     const v = view.current;
     if (!v || value === held.current) return;
+    // The text from outside replaces what the view holds, a change not handed over yet included.
+    pause.cancel();
     held.current = value;
     applying.current = true;
     try {
@@ -79,7 +105,7 @@ export function SourceView({ value, onChange, active = true }: SourceViewProps) 
     } finally {
       applying.current = false;
     }
-  }, [value]);
+  }, [value, pause]);
 
   return <div ref={box} className="source-view" inert={!active} />;
 }

@@ -312,3 +312,41 @@ test('SourceView: the text under its label without spell checking, the whole tex
   expect(view.state.doc.toString()).toBe('other');
   expect(onChange).toHaveBeenCalledTimes(1);
 });
+
+test('SourceView with a flush: the whole text after a pause in typing, at once on request, and when it goes', () => {
+  vi.useFakeTimers();
+  try {
+    const onChange = vi.fn();
+    const onPending = vi.fn();
+    const onEdit = vi.fn();
+    let flush: (() => void) | null = null;
+    const props = { onChange, onChangePending: onPending, onEdit, onFlushReady: (f: (() => void) | null) => (flush = f) };
+    const { container, rerender, unmount } = render(<SourceView value="ab" {...props} />);
+    const view = EditorView.findFromDOM(container.querySelector('.source-view') as HTMLElement)!;
+
+    act(() => view.dispatch({ changes: { from: 2, insert: 'c' } }));
+    act(() => view.dispatch({ changes: { from: 3, insert: 'd' } }));
+    expect(onPending).toHaveBeenCalledTimes(1);
+    expect(onEdit).toHaveBeenCalledTimes(2);
+    expect(onChange).not.toHaveBeenCalled();
+    vi.advanceTimersByTime(deferredReportDelayMs);
+    expect(onChange).toHaveBeenCalledTimes(1);
+    expect(onChange).toHaveBeenLastCalledWith('abcd');
+    // The reported text coming back as the value changes nothing.
+    rerender(<SourceView value="abcd" {...props} />);
+    expect(view.state.doc.toString()).toBe('abcd');
+
+    act(() => view.dispatch({ changes: { from: 4, insert: 'e' } }));
+    flush!();
+    expect(onChange).toHaveBeenLastCalledWith('abcde');
+    vi.advanceTimersByTime(deferredReportDelayMs);
+    expect(onChange).toHaveBeenCalledTimes(2);
+
+    act(() => view.dispatch({ changes: { from: 5, insert: 'f' } }));
+    unmount();
+    expect(onChange).toHaveBeenLastCalledWith('abcdef');
+    expect(flush).toBeNull();
+  } finally {
+    vi.useRealTimers();
+  }
+});

@@ -100,6 +100,8 @@ export function DocumentTab({ tabId, model, active, options, autoSave, onEditorC
     }
     const before = sourceStart.current;
     sourceStart.current = null;
+    // The source view hands over its last change as it goes; take it here in any case.
+    model.flushPendingEdit();
     const now = model.getState().doc.content;
     if (before !== null && before !== now && editorRef.current) takeBackSource(editorRef.current, now);
   }, [sourceMode, model]);
@@ -121,8 +123,21 @@ export function DocumentTab({ tabId, model, active, options, autoSave, onEditorC
 
   const onChangeMarkdown = useCallback((markdown: string) => model.setContentFrom(instanceId, markdown), [model, instanceId]);
   const onChangePending = useCallback(() => model.markEditPending(instanceId), [model, instanceId]);
+  const onEdit = useCallback(() => model.noteEdit(instanceId), [model, instanceId]);
   const onNormalized = useCallback((markdown: string) => model.setNormalizedFrom(instanceId, markdown), [model, instanceId]);
-  const onFlushReady = useCallback((flush: (() => void) | null) => model.setEditFlush(flush), [model]);
+  const onLoadingChange = useCallback((loading: boolean) => model.setLoadingFrom(instanceId, loading), [model, instanceId]);
+  const isOrphaned = useCallback(() => model.closed || model.getState().instanceId !== instanceId, [model, instanceId]);
+  // The editor and the source view each hand over their pending change through their own flush.
+  const flushes = useRef<{ editor: (() => void) | null; source: (() => void) | null }>({ editor: null, source: null });
+  useEffect(() => {
+    model.setEditFlush(() => {
+      flushes.current.source?.();
+      flushes.current.editor?.();
+    });
+    return () => model.setEditFlush(null);
+  }, [model]);
+  const onFlushReady = useCallback((flush: (() => void) | null) => (flushes.current.editor = flush), []);
+  const onSourceFlushReady = useCallback((flush: (() => void) | null) => (flushes.current.source = flush), []);
   return (
     <div
       className={active ? 'document-tab' : 'document-tab document-tab--hidden'}
@@ -145,15 +160,28 @@ export function DocumentTab({ tabId, model, active, options, autoSave, onEditorC
         spellCheckUnderline={options.spellCheckUnderline}
         onChangeMarkdown={onChangeMarkdown}
         onChangePending={onChangePending}
+        onEdit={onEdit}
         onNormalized={onNormalized}
         onFlushReady={onFlushReady}
+        onLoadingChange={onLoadingChange}
+        isOrphaned={isOrphaned}
         onViewStateChange={onViewStateChange}
         onReady={onReady}
         onDestroy={onDestroy}
         onPasteImageFiles={onPasteImageFiles}
         imageFilesFromClipboard={imageFilesFromClipboard}
       />
-      {sourceMode && <SourceView value={doc.content} onChange={model.setContent} active={takesInput} onLoadError={onNotice} />}
+      {sourceMode && (
+        <SourceView
+          value={doc.content}
+          onChange={model.setContent}
+          onChangePending={onChangePending}
+          onEdit={onEdit}
+          onFlushReady={onSourceFlushReady}
+          active={takesInput}
+          onLoadError={onNotice}
+        />
+      )}
     </div>
   );
 }

@@ -375,3 +375,42 @@ describe('opening a file', () => {
     expect(m.getState().doc.content).toBe(raw);
   });
 });
+
+describe('a document whose editor is still reading it in', () => {
+  it('shows it is loading, and a save waits for the whole text and writes it', async () => {
+    const m = await opened('first\n\nrest\n');
+    const id = m.getState().instanceId;
+    m.setLoadingFrom(id, true);
+    expect(saveStatusOf(m.getState())).toBe('loading');
+    // The editor holds an edit it cannot hand over before the rest is in.
+    m.markEditPending(id);
+    const saved = m.saveDocument();
+    await flush();
+    expect(writes()).toEqual([]);
+    m.setEditFlush(() => m.setContentFrom(id, 'typed first\n\nrest'));
+    m.setLoadingFrom(id, false);
+    expect(await saved).toBe(true);
+    expect(writes().map((w) => w.content)).toEqual(['typed first\n\nrest\n']);
+    expect(saveStatusOf(m.getState())).toBe('saved');
+  });
+
+  it('a save-as waits as well; closing the tab lets a waiting save go without writing', async () => {
+    const m = await opened('a\n');
+    const id = m.getState().instanceId;
+    m.setLoadingFrom(id, true);
+    m.markEditPending(id);
+    savePath = '/d/b.md';
+    const savedAs = m.saveDocumentAs();
+    await flush();
+    expect(writes()).toEqual([]);
+    m.close();
+    expect(await savedAs).toBe(false);
+    expect(writes()).toEqual([]);
+  });
+
+  it('an editor of an earlier load does not set it', async () => {
+    const m = await opened('a\n');
+    m.setLoadingFrom(m.getState().instanceId - 1, true);
+    expect(m.getState().loading).toBe(false);
+  });
+});

@@ -27,7 +27,7 @@ export interface DocumentViewState {
   scrollTop: number | null;
 }
 
-export type SaveStatus = 'saved' | 'saving' | 'unsaved' | 'error';
+export type SaveStatus = 'saved' | 'saving' | 'unsaved' | 'error' | 'loading';
 
 /**
  * Where a document is in its load and save life. A document is `ready` between operations;
@@ -53,6 +53,11 @@ export interface DocumentState {
   errorMessage: string | null;
   /** The editor holds an edit whose Markdown has not reached `content` yet. */
   editPending: boolean;
+  /**
+   * The editor is still reading the rest of a long document in: until it is done, its Markdown
+   * would be part of the text, so a save waits for it.
+   */
+  loading: boolean;
 }
 
 /** From this length a text read in takes long enough to show that it is opening. */
@@ -91,6 +96,7 @@ export function saveStatusOf(state: DocumentState): SaveStatus {
   const { life } = state;
   if (life.kind === 'saving' && life.shown) return 'saving';
   if (life.kind === 'failed') return 'error';
+  if (state.loading) return 'loading';
   return hasUnsavedChanges(state) ? 'unsaved' : 'saved';
 }
 
@@ -129,6 +135,10 @@ export class DocumentModel {
    * it is read and writes its Markdown when the page is idle (see `setNormalizedFrom`).
    */
   private readText: string | null = null;
+  /** Saves waiting for the editor to hold the whole document. */
+  private readonly loadWaiters: (() => void)[] = [];
+  /** When the user last edited the text (`Date.now()` ms), handed over or not. */
+  private lastEdit = 0;
 
   constructor(
     initialMarkdown: string,
@@ -142,10 +152,14 @@ export class DocumentModel {
       life: { kind: 'ready' },
       errorMessage: null,
       editPending: false,
+      loading: false,
     };
   }
 
   getState = (): DocumentState => this.state;
+
+  /** When the user last edited the text (`Date.now()` ms; 0 before any edit). */
+  lastEditAt = (): number => this.lastEdit;
 
   subscribe = (listener: () => void): (() => void) => {
     this.listeners.add(listener);
@@ -174,6 +188,7 @@ export class DocumentModel {
 
   /** The user's edit: the new text, and any "Saving…" or "Save failed" display cleared. */
   setContent = (content: string): void => {
+    this.lastEdit = Date.now();
     const { life } = this.state;
     const shownSave = (life.kind === 'saving' && life.shown) || life.kind === 'failed';
     if (content === this.state.doc.content && !shownSave && !this.state.editPending) return;
@@ -194,8 +209,31 @@ export class DocumentModel {
    * counts as changed, and whatever reads the text first makes the editor hand it over.
    */
   markEditPending = (instanceId: number): void => {
-    if (instanceId === this.state.instanceId && !this.state.editPending) this.update({ editPending: true });
+    if (instanceId !== this.state.instanceId) return;
+    this.noteEdit(instanceId);
+    if (!this.state.editPending) this.update({ editPending: true });
   };
+
+  /** The editor of load `instanceId` was edited (nothing else changes: this runs at every key). */
+  noteEdit = (instanceId: number): void => {
+    if (instanceId === this.state.instanceId) this.lastEdit = Date.now();
+  };
+
+  /** The editor of load `instanceId` is reading the rest of its document in, or has it all. */
+  setLoadingFrom = (instanceId: number, loading: boolean): void => {
+    if (instanceId !== this.state.instanceId || loading === this.state.loading) return;
+    this.update({ loading });
+    if (!loading) {
+      const waiting = this.loadWaiters.splice(0);
+      for (const resolve of waiting) resolve();
+    }
+  };
+
+  /** Resolves once the editor holds the whole document. */
+  private whenLoaded(): Promise<void> {
+    if (!this.state.loading || this.closed) return Promise.resolve();
+    return new Promise((resolve) => this.loadWaiters.push(resolve));
+  }
 
   /** Sets how a pending edit is handed over at once; null when no editor can. */
   setEditFlush(flush: (() => void) | null): void {
@@ -295,11 +333,16 @@ export class DocumentModel {
       life: { kind: 'ready' },
       errorMessage: null,
       editPending: false,
+      loading: false,
     });
+    // Saves that waited for the editor of the text replaced now go on with this one.
+    for (const resolve of this.loadWaiters.splice(0)) resolve();
   }
 
   /** Saves to the document's file (save-as without one); true on success. */
   saveDocument = (): Promise<boolean> => {
+    // Part of a long document is still coming in: the save writes the whole text once it is in.
+    if (this.state.loading && !this.closed) return this.whenLoaded().then(() => this.saveDocument());
     this.flushPendingEdit();
     const { doc, life } = this.state;
     if (doc.path === null) return this.saveDocumentAs();
@@ -328,6 +371,7 @@ export class DocumentModel {
     const current = this.state.doc.path;
     const chosen = await this.env.chooseSavePath(current === null ? 'Untitled.md' : basename(current));
     if (chosen === null) return false;
+    await this.whenLoaded();
     // A save that is already writing finishes first, so its reply cannot land on the new file's
     // facts and neither write overtakes the other.
     while (this.running) await this.running;
@@ -413,6 +457,7 @@ export class DocumentModel {
     const path = this.state.doc.path;
     this.setLife({ kind: 'closed' });
     this.flushEdit = null;
+    for (const resolve of this.loadWaiters.splice(0)) resolve();
     if (path !== null) void switchDocumentWatch(path, null);
   }
 }

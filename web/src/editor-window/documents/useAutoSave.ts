@@ -1,7 +1,10 @@
 // Autosave of one document: a save after a quiet time, restarted by every change of what a
-// save writes or how; a failed save waits for the next change.
+// save writes or how and by every edit (also one the editor has not handed over yet), so a
+// document is sent to be written at most once per pause in typing; a failed save waits for the
+// next change.
 
 import { useEffect, useSyncExternalStore } from 'react';
+import { afterQuiet } from './afterQuiet';
 import { isDirty, type DocumentModel } from './documentModel';
 
 export interface AutoSaveOptions {
@@ -14,7 +17,6 @@ export function useAutoSave(model: DocumentModel, { autoSave, autoSaveDelayMs: d
   const dirty = isDirty(doc);
   useEffect(() => {
     if (!autoSave || doc.path === null || !dirty) return;
-    const timer = setTimeout(() => void model.saveDocument(), delay);
-    return () => clearTimeout(timer);
+    return afterQuiet(delay, model.lastEditAt, () => void model.saveDocument());
   }, [model, autoSave, delay, dirty, doc.path, doc.content, doc.savedContent, doc.modifiedMs, doc.size, doc.eol, doc.finalNewline, doc.encoding]);
 }

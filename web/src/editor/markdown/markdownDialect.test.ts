@@ -208,7 +208,7 @@ describe('images', () => {
 
 describe('footnotes', () => {
   table([
-    ['task item in a definition nested in another does not stop reading', '[^1]:>+ [^1]:\n    >+ [ ] _', '- [ ] \\_\n\n[^1]: '],
+    ['task item in a definition nested in another does not stop reading', '[^1]:>+ [^1]:\n    >+ [ ] _', '[^1]: \n\n[^1]: > - \n    > - [ ] \\_'],
     ['reference and definition', 'See[^1].\n\n[^1]: The note.'],
     ['definition moves to the end', '[^a]: first\n\nText[^a].', 'Text[^a].\n\n[^a]: first'],
     ['definitions in order of first reference', 'x[^b] y[^a]\n\n[^a]: A\n\n[^b]: B', 'x[^b] y[^a]\n\n[^b]: B\n\n[^a]: A'],

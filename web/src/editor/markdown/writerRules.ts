@@ -202,12 +202,31 @@ function continuesList(prev: PMNode, next: PMNode): boolean {
  * hyphen), or the reader would join them.
  */
 function bulletListWriter(state: MarkdownWriterState, node: PMNode, parent: PMNode, index: number): void {
+  const { asterisk, continues } = bulletMarking(parent, index);
+  state.renderList(node, () => (asterisk ? '* ' : '- '), continues);
+}
+
+/** How the bullet list at `index` of `parent` is marked, and whether it continues the list before it. */
+function bulletMarking(parent: PMNode, index: number): { asterisk: boolean; continues: boolean } {
   let first = index;
   while (first > 0 && listMarkerKind(parent.child(first - 1)) === 'bullet') first--;
   let asterisk = false;
   for (let i = first + 1; i <= index; i++) if (!continuesList(parent.child(i - 1), parent.child(i))) asterisk = !asterisk;
-  const bullet = asterisk ? '* ' : '- ';
-  state.renderList(node, () => bullet, index > first && continuesList(parent.child(index - 1), node));
+  return { asterisk, continues: index > first && continuesList(parent.child(index - 1), parent.child(index)) };
+}
+
+/**
+ * What a block's Markdown depends on besides the block itself, where it sits in `parent`, as a
+ * number: for a bullet list its marker and whether it continues the list before it, for an ordered
+ * one its separator; 0 for any other block.
+ */
+export function writtenContext(node: PMNode, parent: PMNode, index: number): number {
+  const kind = listMarkerKind(node);
+  if (kind === 'bullet') {
+    const { asterisk, continues } = bulletMarking(parent, index);
+    return (asterisk ? 1 : 0) + (continues ? 2 : 0);
+  }
+  return kind === 'ordered' ? adjacentListsOfKind(node, parent, index) % 2 : 0;
 }
 
 /** The largest item number Markdown reads (nine digits). */

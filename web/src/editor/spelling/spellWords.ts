@@ -33,16 +33,38 @@ export interface SpellBlock {
   start: number;
 }
 
-/** The textblocks whose words are checked, in document order: code nodes are skipped with all they hold. */
-export function spellBlocks(doc: PMNode): SpellBlock[] {
-  const blocks: SpellBlock[] = [];
-  doc.descendants((node, pos) => {
-    if (node.type.spec.code) return false;
-    if (node.isTextblock) {
-      blocks.push({ block: node, start: pos + 1 });
+/**
+ * The checked textblocks inside each top-level block, with content positions from the top-level
+ * block's start; kept by node like the words, so a pass walks only the blocks an edit made anew.
+ */
+const blocksInside = new WeakMap<PMNode, SpellBlock[]>();
+
+/** The checked textblocks of `node` (itself included), with positions from its start. */
+function textblocksOf(node: PMNode): SpellBlock[] {
+  if (node.type.spec.code) return [];
+  if (node.isTextblock) return [{ block: node, start: 1 }];
+  const found: SpellBlock[] = [];
+  node.descendants((child, pos) => {
+    if (child.type.spec.code) return false;
+    if (child.isTextblock) {
+      found.push({ block: child, start: pos + 2 });
       return false;
     }
     return true;
+  });
+  return found;
+}
+
+/** The textblocks whose words are checked, in document order: code nodes are skipped with all they hold. */
+export function spellBlocks(doc: PMNode): SpellBlock[] {
+  const blocks: SpellBlock[] = [];
+  doc.forEach((child, offset) => {
+    let inside = blocksInside.get(child);
+    if (!inside) {
+      inside = textblocksOf(child);
+      blocksInside.set(child, inside);
+    }
+    for (const b of inside) blocks.push({ block: b.block, start: b.start + offset });
   });
   return blocks;
 }

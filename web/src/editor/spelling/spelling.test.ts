@@ -3,7 +3,9 @@ import { act, cleanup, renderHook } from '@testing-library/react';
 import type { Editor } from '@tiptap/core';
 import { afterEach, beforeEach, describe, expect, test, vi } from 'vitest';
 import { installFakeHost, type FakeHost } from '../../foundation/testing';
-import { code, doc, editorWith, leaf, marker, p, pre, strong } from '../test/builder';
+import type { Node as PMNode } from '@tiptap/pm/model';
+import { Transform } from '@tiptap/pm/transform';
+import { blockquote, code, doc, editorWith, leaf, li, marker, p, pre, schema, strong, ul } from '../test/builder';
 import { collectSpellWords } from './spellWords';
 import { clearSpellCache, markWordCorrect, misspelledWordAt, spellStatusCache, spellcheckKey } from './spellcheckExtension';
 import { spellingMenuEntries, useSpellSuggestions } from './spellingMenu';
@@ -58,6 +60,32 @@ describe('collectSpellWords', () => {
     // "x " 1–3, marker 3–5, "wrod" 5–9, marker 9–11.
     const d = doc(p('x ', marker('bold')('**'), strong('wrod'), marker('bold')('**')));
     expect(collectSpellWords(d)).toEqual([{ word: 'wrod', from: 5, to: 9 }]);
+  });
+  test('after edits, the words are those of the whole document, nested blocks included', () => {
+    // Blocks an edit did not make anew are not walked again; their words must land where they are now.
+    const words = (d: PMNode) => collectSpellWords(d).map((w) => [w.word, d.textBetween(w.from, w.to), w.from]);
+    const walk = (d: PMNode) => {
+      const found: (string | number)[][] = [];
+      d.descendants((node, pos) => {
+        if (node.type.spec.code) return false;
+        if (!node.isTextblock) return true;
+        for (const w of collectSpellWords(doc(node.copy(node.content)))) found.push([w.word, d.textBetween(pos + w.from, pos + w.to), pos + w.from]);
+        return false;
+      });
+      return found;
+    };
+    let d: PMNode = doc(p('one twoo'), blockquote(p('three'), ul(li(p('fourr fiive')))), pre(null)('not read'), p('six'));
+    const steps = [
+      (x: PMNode) => new Transform(x).insert(1, schema.text('zero ')).doc,
+      (x: PMNode) => new Transform(x).delete(0, x.child(0).nodeSize).doc,
+      (x: PMNode) => new Transform(x).insert(x.content.size, x.child(0)).doc,
+      (x: PMNode) => new Transform(x).insert(0, p('new ', marker('bold')('**'), strong('bolld'), marker('bold')('**'))).doc,
+    ];
+    for (const step of steps) {
+      expect(words(d)).toEqual(walk(d));
+      d = step(d);
+    }
+    expect(words(d)).toEqual(walk(d));
   });
 });
 

@@ -1,8 +1,9 @@
-import { DOMParser as PMDOMParser, Slice } from '@tiptap/pm/model';
+import { DOMParser as PMDOMParser, Slice, type Node as PMNode } from '@tiptap/pm/model';
+import { Transform } from '@tiptap/pm/transform';
 import { EditorState, TextSelection } from '@tiptap/pm/state';
 import { CellSelection } from '@tiptap/pm/tables';
 import { describe, expect, test } from 'vitest';
-import { doc, em, marker, p, schema, strong, table, td, tr } from '../test/builder';
+import { blockquote, doc, em, marker, p, schema, strong, table, td, tr } from '../test/builder';
 import { findSyntaxMarkers } from './findSyntaxMarkers';
 import { markerFreePosition, stripSyntaxMarkers } from './stripSyntaxMarkers';
 import { selectionPlainText, sliceWithoutMarkers } from './syntaxMarkerClipboard';
@@ -76,5 +77,32 @@ describe('clipboard', () => {
     const el = document.createElement('div');
     el.innerHTML = '<p>a<span class="lq-syntax-marker">**</span><strong>b</strong></p>';
     expect(PMDOMParser.fromSchema(schema).parse(el).textContent).toBe('ab');
+  });
+});
+
+describe('findSyntaxMarkers after edits', () => {
+  // Blocks are looked at again only when an edit made them anew: every answer must be the walk's.
+  const walk = (d: PMNode) => {
+    const found: { from: number; to: number; text: string }[] = [];
+    d.descendants((node, pos) => {
+      if (node.isText && node.marks.some((m) => m.type.name === 'syntaxMarker')) found.push({ from: pos, to: pos + node.nodeSize, text: node.text! });
+      return true;
+    });
+    return found;
+  };
+  test('each answer equals a walk over the whole document', () => {
+    let current: PMNode = doc(p('a ', marker('bold')('**'), strong('b'), marker('bold')('**')), blockquote(p(marker('italic')('*'), em('c'), marker('italic')('*'))), p('d'));
+    const steps: ((d: PMNode) => Transform)[] = [
+      (d) => new Transform(d).insert(1, schema.text('x')),
+      (d) => new Transform(d).insert(0, p('new ', marker('code')('`'))),
+      (d) => new Transform(d).delete(0, d.child(0).nodeSize),
+      (d) => new Transform(d).insert(d.content.size, d.child(0)),
+      (d) => new Transform(d).delete(1, 3),
+    ];
+    for (const step of steps) {
+      expect(findSyntaxMarkers(current).map(({ from, to, text }) => ({ from, to, text }))).toEqual(walk(current));
+      current = step(current).doc;
+    }
+    expect(findSyntaxMarkers(current).map(({ from, to, text }) => ({ from, to, text }))).toEqual(walk(current));
   });
 });
