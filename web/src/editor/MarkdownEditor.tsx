@@ -12,6 +12,7 @@ import { completeLoading, markdownStorage } from './markdown/markdownExtension';
 import { feedSlices, SLICED_LOAD_META, slicedReadingLength, SlicedMarkdown } from './markdown/slicedLoad';
 import { PauseReport } from './pauseReport';
 import { PreservedWhitespace } from './preservedWhitespace';
+import { FarBlocks } from './viewport/farBlocks';
 import { markerFreeDocument, markerFreePosition } from './syntaxMarkers/stripSyntaxMarkers';
 import { SYNTAX_REVEAL_SYNC_META } from './syntaxReveal/syncSyntaxMarkers';
 import { defaultPreferences } from '../foundation/defaultPreferences';
@@ -129,6 +130,7 @@ export function MarkdownEditor(props: MarkdownEditorProps) {
       extensions: [
         ...createEditorExtensions({ placeholder: props.placeholder, documentPath: props.documentPath ?? null }),
         PreservedWhitespace,
+        FarBlocks.configure({ active: props.initialMarkdown.length >= slicedReadingLength }),
       ],
       // A long text shows its first screen first; the rest comes in while the page is idle.
       content: (props.initialMarkdown.length >= slicedReadingLength ? new SlicedMarkdown(props.initialMarkdown) : props.initialMarkdown) as string,
