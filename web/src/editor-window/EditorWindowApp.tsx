@@ -26,7 +26,7 @@ import { tabPath } from './tabs/tabRecords';
 import { createTabTransfer } from './tabs/tabTransfer';
 import { useSeedIntake } from './tabs/useSeedIntake';
 import { useTabs } from './tabs/useTabs';
-import { useRunOnce } from './useRunOnce';
+import { useRunOnce } from '../foundation/useRunOnce';
 import { welcomeMarkdown } from './welcome';
 import { useCloseGuard, useOpenRequests, useWindowDrop } from './windowBehaviours';
 import { bodyFontWeight } from '../editor/bodyFontWeight';
