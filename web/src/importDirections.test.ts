@@ -1,5 +1,6 @@
 // The pages build in layers, as the host does: each folder of web/src imports only from the
 // folders below it. A file that reaches up or sideways fails here with the import that does it.
+// Every package the pages and the benchmark pages import is one the project declares.
 
 import { readdirSync, readFileSync } from 'node:fs';
 import { dirname, join, relative, resolve, sep } from 'node:path';
@@ -44,12 +45,22 @@ function directionFault(file: string, specifier: string): string | null {
   return `${from} imports from ${to}`;
 }
 
-function sourceFiles(dir: string): string[] {
+function sourceFiles(dir: string, pattern = /\.(ts|tsx)$/): string[] {
   return readdirSync(dir, { withFileTypes: true }).flatMap((entry) => {
     const path = join(dir, entry.name);
-    if (entry.isDirectory()) return entry.name === 'node_modules' ? [] : sourceFiles(path);
-    return /\.(ts|tsx)$/.test(entry.name) ? [path] : [];
+    if (entry.isDirectory()) return entry.name === 'node_modules' ? [] : sourceFiles(path, pattern);
+    return pattern.test(entry.name) ? [path] : [];
   });
+}
+
+/** Static and dynamic imports of packages. */
+const packagePattern = /(?:^\s*(?:import|export)\b[^'";]*?\bfrom\s*|^\s*import\s*|\bimport\(\s*)(['"])([^'".][^'"]*)\1/gm;
+
+/** The package a bare specifier names ('@scope/name' or 'name'); null for the platform's own modules. */
+function packageOf(specifier: string): string | null {
+  if (specifier.startsWith('node:')) return null;
+  const parts = specifier.split('/');
+  return specifier.startsWith('@') ? parts.slice(0, 2).join('/') : parts[0];
 }
 
 describe('import directions of the pages', () => {
@@ -89,5 +100,18 @@ describe('import directions of the pages', () => {
         .map((f) => `${relative(root, file)}: ${f.specifier} (${f.fault})`),
     );
     expect(faults).toEqual([]);
+  });
+
+  it('imports only declared packages', () => {
+    const manifest = JSON.parse(readFileSync(resolve(root, '../../package.json'), 'utf8'));
+    const declared = new Set(Object.keys({ ...manifest.dependencies, ...manifest.devDependencies }));
+    const files = [...sourceFiles(root), ...sourceFiles(resolve(root, '../../bench'), /\.(mjs|js|ts)$/)];
+    const undeclared = files.flatMap((file) =>
+      [...readFileSync(file, 'utf8').matchAll(packagePattern)]
+        .map((m) => packageOf(m[2]))
+        .filter((name): name is string => name !== null && !declared.has(name))
+        .map((name) => `${relative(resolve(root, '../..'), file)}: ${name}`),
+    );
+    expect(undeclared).toEqual([]);
   });
 });
