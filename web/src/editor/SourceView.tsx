@@ -1,7 +1,8 @@
 import { defaultKeymap, history, historyKeymap, insertNewline } from '@codemirror/commands';
-import { Compartment, EditorState } from '@codemirror/state';
+import { Compartment, EditorState, StateEffect } from '@codemirror/state';
 import { EditorView, keymap } from '@codemirror/view';
-import { useEffect, useRef, useState } from 'react';
+import { useEffect, useLayoutEffect, useRef, useState } from 'react';
+import type { ReadingPlace } from './modes/readingPlace';
 import { focusShownSurface } from './keyboardFocus';
 import { PauseReport } from './pauseReport';
 
@@ -20,6 +21,10 @@ export interface SourceViewProps {
    * then does the view take input, and it takes the keyboard focus each time it comes on screen.
    */
   active?: boolean;
+  /** Where to put the caret and the scroll when the view opens. */
+  initialPlace?: ReadingPlace | null;
+  /** Where the caret and the scroll were when the view goes. */
+  onLeave?: (place: ReadingPlace) => void;
 }
 
 /**
@@ -39,6 +44,9 @@ export function SourceView(props: SourceViewProps) {
   /** The text the view holds, as last given or reported (compared by identity first). */
   const held = useRef(value);
   const applying = useRef(false);
+  const startPlace = useRef(props.initialPlace);
+  /** The caret's line and where it shows, kept while the view is on screen. */
+  const place = useRef<ReadingPlace | null>(null);
   const [editable] = useState(() => new Compartment());
   const shown = useRef(active);
   shown.current = active;
@@ -73,7 +81,41 @@ export function SourceView(props: SourceViewProps) {
     });
     view.current = v;
     latest.current.onFlushReady?.(pause.flush);
+    const scroller = box.current!;
+    const note = () => {
+      const head = v.state.selection.main.head;
+      place.current = {
+        line: v.state.doc.lineAt(head).number - 1,
+        offset: v.documentTop + v.lineBlockAt(head).top - scroller.getBoundingClientRect().top,
+      };
+    };
+    const start = startPlace.current;
+    if (start) {
+      const line = v.state.doc.line(Math.min(Math.max(start.line + 1, 1), v.state.doc.lines));
+      v.dispatch({ selection: { anchor: line.from } });
+      // The caret's line is drawn (the view always draws the selection's line), but the heights
+      // above it are known only once the view has measured what it drew: scroll after that.
+      const scrollToPlace = (tries: number) => {
+        if (view.current !== v) return;
+        let at: { top: number } | null = null;
+        try {
+          at = v.coordsAtPos(line.from);
+        } catch {
+          return; // a page without layout (nothing to scroll)
+        }
+        if (at) scroller.scrollTop += at.top - scroller.getBoundingClientRect().top - start.offset;
+        if (tries > 0) requestAnimationFrame(() => scrollToPlace(tries - 1));
+      };
+      requestAnimationFrame(() => scrollToPlace(2));
+    }
+    note();
+    const noteOnUpdate = EditorView.updateListener.of((update) => {
+      if (update.selectionSet || update.docChanged) note();
+    });
+    v.dispatch({ effects: StateEffect.appendConfig.of(noteOnUpdate) });
+    scroller.addEventListener('scroll', note, { passive: true });
     return () => {
+      scroller.removeEventListener('scroll', note);
       // What was typed last is handed over before the view goes.
       latest.current.onFlushReady?.(null);
       pause.flush();
@@ -81,6 +123,14 @@ export function SourceView(props: SourceViewProps) {
       v.destroy();
     };
   }, [pause]);
+
+  // Handed over while the view is still on the page.
+  useLayoutEffect(
+    () => () => {
+      if (place.current) latest.current.onLeave?.(place.current);
+    },
+    [],
+  );
 
   // A view off screen (another tab's) takes no input whatever the page's selection says; coming on
   // screen it takes input and the keyboard.
