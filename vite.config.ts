@@ -1,6 +1,7 @@
 import { resolve } from 'node:path';
 import react from '@vitejs/plugin-react';
 import { defineConfig } from 'vitest/config';
+import { contentSecurityPolicy } from './web/src/framework/contentSecurityPolicy';
 
 const web = resolve(import.meta.dirname, 'web');
 
@@ -41,7 +42,18 @@ function firstScriptOfTheEditorWindow(id: string, ctx: ChunkingContext): string 
 export default defineConfig({
   root: web,
   base: '/',
-  plugins: [react()],
+  plugins: [
+    react(),
+    {
+      // Every built page carries its content security policy ahead of anything it loads (not the
+      // development server, whose page runs an inline script).
+      name: 'lq-content-security-policy',
+      apply: 'build',
+      transformIndexHtml: () => [
+        { tag: 'meta', attrs: { 'http-equiv': 'Content-Security-Policy', content: contentSecurityPolicy() }, injectTo: 'head-prepend' },
+      ],
+    },
+  ],
   build: {
     outDir: resolve(import.meta.dirname, 'dist'),
     emptyOutDir: true,

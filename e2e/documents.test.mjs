@@ -1,9 +1,9 @@
 // Following a user through documents: open, edit, save, autosave, outside changes, closing
 // with unsaved changes and the tabs of "main" after a restart. Each checks the bytes on disk.
-import { readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { appendFileSync, readFileSync, rmSync, truncateSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { assert, assertEqual, test } from './lib/harness.mjs';
-import { callHost, withProgram } from './lib/program.mjs';
+import { callHost, focusMainWindow, withProgram, x11 } from './lib/program.mjs';
 import { activeText, bannerText, chipTitles, openFile, placeCaret, tempDir as newTempDir, wait, waitFor } from './lib/steps.mjs';
 
 const tempDir = () => newTempDir('docs');
@@ -336,6 +336,38 @@ test('a file changed by another program is offered for reload, and a save over i
       },
       {},
     );
+  } finally {
+    rmSync(dir, { recursive: true, force: true });
+  }
+});
+
+test('"Keep my changes" after another program rewrote the file in place: the next save writes the writer\'s text', async () => {
+  const dir = tempDir();
+  const file = join(dir, 'rewritten.md');
+  writeFileSync(file, 'Original text\n');
+  try {
+    await withProgram(async ({ browser }) => {
+      await openFile(browser, file);
+      await waitFor('the text in the editor', async () => (await activeText(browser))?.includes('Original text'));
+      await wait(700);
+      // Rewritten in place: emptied first, written 60 ms later.
+      truncateSync(file, 0);
+      await wait(60);
+      appendFileSync(file, 'Their text\n');
+      await waitFor('the reload question', () => dialog(browser));
+      // The user reads the question before answering.
+      await wait(800);
+      await browser.execute(() => document.querySelector('.confirm-btn--cancel').click());
+      await waitFor('the question answered', async () => !(await dialog(browser)));
+      await typeAtEnd(browser, ' mine');
+      await waitFor('the typed text', async () => (await activeText(browser))?.includes('Original text mine'));
+      const main = await focusMainWindow();
+      await wait(200);
+      await x11('xdotool', ['key', '--window', main, 'ctrl+s']);
+      await waitFor('the save', () => readFileSync(file, 'utf8') === 'Original text mine\n').catch(async (err) => {
+        throw new Error(`${err.message}\non disk: ${JSON.stringify(readFileSync(file, 'utf8'))}; banner: ${await bannerText(browser)}`);
+      });
+    });
   } finally {
     rmSync(dir, { recursive: true, force: true });
   }

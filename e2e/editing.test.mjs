@@ -4,7 +4,7 @@ import { readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { assert, assertEqual, test } from './lib/harness.mjs';
 import { withProgram, x11 } from './lib/program.mjs';
-import { clickElement, placeCaret, tempDir, wait, waitFor } from './lib/steps.mjs';
+import { clickElement, holdClipboard, placeCaret, tempDir, wait, waitFor } from './lib/steps.mjs';
 
 const activeEditor = '.document-tab:not(.document-tab--hidden) .ProseMirror';
 
@@ -186,5 +186,126 @@ test('a task check box shows, a click on it ticks the task, and the save holds i
     });
   } finally {
     rmSync(dir, { recursive: true, force: true });
+  }
+});
+
+/**
+ * Writes `markdown` to a new file `name`, starts the program, opens the file, waits for `text` in
+ * the editor and gives the program's window the keyboard; then runs `fn` with the browser and
+ * the file's path.
+ */
+async function withOpenDocument(name, markdown, text, fn) {
+  const dir = tempDir('editing');
+  const file = join(dir, name);
+  writeFileSync(file, markdown);
+  try {
+    await withProgram(async ({ browser }) => {
+      await openDocument(browser, file, text);
+      await focusWindow();
+      await fn(browser, file);
+    });
+  } finally {
+    rmSync(dir, { recursive: true, force: true });
+  }
+}
+
+/** Saves with Ctrl+S and waits for `expected` on disk; fails with what the file holds. */
+async function saveAndExpect(file, expected) {
+  await pressKey('ctrl+s');
+  await waitFor('the save', () => readFileSync(file, 'utf8') === expected).catch((err) => {
+    throw new Error(`${err.message}\non disk: ${JSON.stringify(readFileSync(file, 'utf8'))}`);
+  });
+}
+
+/** Selects the first `text` of the active editor as a user's drag would. */
+async function selectText(browser, text) {
+  await browser.execute(
+    (sel, text) => {
+      const view = document.querySelector(sel);
+      view.focus();
+      const walker = document.createTreeWalker(view, NodeFilter.SHOW_TEXT);
+      for (let node = walker.nextNode(); node; node = walker.nextNode()) {
+        const at = node.textContent.indexOf(text);
+        if (at < 0) continue;
+        const range = document.createRange();
+        range.setStart(node, at);
+        range.setEnd(node, at + text.length);
+        getSelection().removeAllRanges();
+        getSelection().addRange(range);
+        return;
+      }
+    },
+    activeEditor,
+    text,
+  );
+  await waitFor(`"${text}" selected`, async () => (await selectedText(browser)) === text);
+}
+
+/** The text the active editor's selection covers, syntax markers included. */
+const selectedText = (browser) =>
+  browser.execute((sel) => {
+    const editor = document.querySelector(sel).editor;
+    const { from, to } = editor.state.selection;
+    return editor.state.doc.textBetween(from, to);
+  }, activeEditor);
+
+test('"*" pressed twice over a word, slowly, makes it bold italic with the word still selected', () =>
+  withOpenDocument('stars.md', 'a word b\n', 'a word b', async (browser, file) => {
+    await selectText(browser, 'word');
+    await pressKey('asterisk');
+    await waitFor('italic', () => browser.execute((sel) => document.querySelector(`${sel} em`)?.textContent === 'word', activeEditor));
+    // Long enough for the spelling marks to be drawn in between.
+    await wait(900);
+    assertEqual(await selectedText(browser), 'word', 'the selection after the first press');
+    await pressKey('asterisk');
+    await waitFor('bold italic', () =>
+      browser.execute((sel) => document.querySelector(`${sel} strong em, ${sel} em strong`)?.textContent === 'word', activeEditor),
+    );
+    assertEqual(await selectedText(browser), 'word', 'the selection after the second press');
+    await saveAndExpect(file, 'a ***word*** b\n');
+  }));
+
+test('a right click away from the selection keeps it: Cut and Copy stay enabled', () =>
+  withOpenDocument('menu.md', 'one two three\n', 'one two three', async (browser) => {
+    await selectText(browser, 'one');
+    const box = await browser.execute((sel) => {
+      const node = document.querySelector(`${sel} p`).firstChild;
+      const range = document.createRange();
+      const at = node.textContent.indexOf('three');
+      range.setStart(node, at + 1);
+      range.setEnd(node, at + 4);
+      const r = range.getBoundingClientRect();
+      return { x: r.left + r.width / 2, y: r.top + r.height / 2, inner: window.innerHeight };
+    }, activeEditor);
+    const [id] = (await x11('xdotool', ['search', '--onlyvisible', '--name', 'LumenQuill'])).trim().split('\n');
+    const height = Number(/HEIGHT=(\d+)/.exec(await x11('xdotool', ['getwindowgeometry', '--shell', id]))[1]);
+    const top = height - box.inner; // the menu bar above the page
+    await x11('xdotool', ['mousemove', '--window', id, String(Math.round(box.x)), String(Math.round(box.y + top)), 'click', '3']);
+    const items = await waitFor('the context menu', () =>
+      browser.execute(() => {
+        const buttons = [...document.querySelectorAll('.context-menu button')];
+        return buttons.length ? Object.fromEntries(buttons.map((b) => [b.textContent, !b.disabled])) : null;
+      }),
+    );
+    assert(items.Cut && items.Copy, `Cut and Copy enabled: ${JSON.stringify(items)}`);
+    assertEqual(await selectedText(browser), 'one', 'the selection after the right click');
+    await pressKey('Escape');
+  }));
+
+test('plain text pasted from the clipboard with Ctrl+V stays text, however Markdown it looks', async () => {
+  const release = await holdClipboard('**real** paste and `code`', 'UTF8_STRING');
+  try {
+    await withOpenDocument('pasted.md', 'Start\n', 'Start', async (browser, file) => {
+      await placeCaret(browser, 'first');
+      await wait(100);
+      await typeKeys(' ');
+      await pressKey('ctrl+v');
+      await waitFor('the pasted text', () =>
+        browser.execute((sel) => document.querySelector(`${sel} p`).textContent === 'Start **real** paste and `code`', activeEditor),
+      );
+      await saveAndExpect(file, 'Start \\*\\*real\\*\\* paste and \\`code\\`\n');
+    });
+  } finally {
+    await release();
   }
 });

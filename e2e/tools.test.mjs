@@ -1,9 +1,10 @@
 // The writing tools in the real program: find and replace, spelling suggestions, export and images.
-import { existsSync, readdirSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
-import { join } from 'node:path';
+import { existsSync, mkdirSync, readdirSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { dirname, join } from 'node:path';
+import { pathToFileURL } from 'node:url';
 import { assert, assertEqual, test } from './lib/harness.mjs';
 import { focusMainWindow, withProgram, x11 } from './lib/program.mjs';
-import { activeText, answerFileDialog, clickElement, openFile, pickMenuItem, placeCaret, tempDir, wait, waitFor } from './lib/steps.mjs';
+import { activeText, answerFileDialog, clickElement, holdClipboard, openFile, pickMenuItem, placeCaret, tempDir, wait, waitFor } from './lib/steps.mjs';
 
 const findCount = (browser) => browser.execute(() => document.querySelector('.find-replace-count')?.textContent ?? null);
 
@@ -225,5 +226,108 @@ test('an image pasted into a saved document lands in its assets folder, shows, a
     });
   } finally {
     rmSync(dir, { recursive: true, force: true });
+  }
+});
+
+test('a picture on the clipboard pasted with Ctrl+V is stored in the assets folder and the file links it there', async () => {
+  const dir = tempDir('tools');
+  const file = join(dir, 'clip.md');
+  writeFileSync(file, 'Before the picture.\n');
+  const release = await holdClipboard(redPng, 'image/png');
+  try {
+    await withProgram(async ({ browser }) => {
+      await openFile(browser, file);
+      await waitFor('the text in the editor', async () => (await activeText(browser))?.includes('Before the picture.'));
+      await placeCaret(browser, 'last');
+      const main = await focusMainWindow();
+      await wait(200);
+      await x11('xdotool', ['key', '--window', main, 'ctrl+v']);
+      await waitFor('the pasted image showing', () =>
+        browser.execute(() => document.querySelector('.document-tab:not(.document-tab--hidden) .lq-image img')?.naturalWidth === 40),
+      );
+      await x11('xdotool', ['key', '--window', main, 'ctrl+s']);
+      const saved = await waitFor('the link in the saved file', () => /!\[\]\(([^)]*)\)/.exec(readFileSync(file, 'utf8'))?.[1]).catch((err) => {
+        throw new Error(`${err.message}\non disk: ${JSON.stringify(readFileSync(file, 'utf8'))}`);
+      });
+      assert(!saved.startsWith('blob:') && !saved.includes(':'), `a link into the document's folder: ${saved}`);
+      const folder = saved.split('/')[0];
+      assertEqual(readdirSync(join(dir, folder)).length, 1, 'one file in the assets folder');
+      assert(readFileSync(join(dir, ...saved.split('/'))).equals(redPng), 'the pasted bytes in the assets folder');
+    });
+  } finally {
+    await release();
+    rmSync(dir, { recursive: true, force: true });
+  }
+});
+
+/** The webview's own small browser, for looking at what the program hands to a browser. */
+const miniBrowser = '/usr/lib/x86_64-linux-gnu/webkit2gtk-4.1/MiniBrowser';
+
+/**
+ * Makes a script that notes the files it is given the default program for HTML pages in `home`;
+ * answers the file where it notes them.
+ */
+function noteOpenedHtml(home) {
+  const noted = join(home, 'opened.txt');
+  const script = join(home, 'note-opened.sh');
+  writeFileSync(script, `#!/bin/sh\necho "$1" >> '${noted}'\n`, { mode: 0o755 });
+  const apps = join(home, '.local', 'share', 'applications');
+  mkdirSync(apps, { recursive: true });
+  writeFileSync(join(apps, 'lq-note-opened.desktop'), `[Desktop Entry]\nType=Application\nName=Note opened\nExec=${script} %f\nMimeType=text/html;\n`);
+  mkdirSync(join(home, '.config'), { recursive: true });
+  writeFileSync(join(home, '.config', 'mimeapps.list'), '[Default Applications]\ntext/html=lq-note-opened.desktop\n');
+  return noted;
+}
+
+test("the PDF route hands the browser a page that shows the document's own images", async () => {
+  const home = tempDir('pdf-home');
+  const dir = tempDir('tools');
+  const file = join(dir, 'illustrated.md');
+  mkdirSync(join(dir, 'assets'));
+  writeFileSync(join(dir, 'assets', 'red dot.png'), redPng);
+  writeFileSync(file, 'A picture: ![red](assets/red%20dot.png)\n');
+  const noted = noteOpenedHtml(home);
+  let page = null;
+  try {
+    await withProgram(
+      async ({ browser }) => {
+        await openFile(browser, file);
+        await waitFor('the image in the editor', () =>
+          browser.execute(() => document.querySelector('.document-tab:not(.document-tab--hidden) .lq-image img')?.naturalWidth === 40),
+        );
+        const main = await focusMainWindow();
+        await wait(200);
+        await x11('xdotool', ['key', '--window', main, 'ctrl+shift+p']);
+        page = await waitFor('the page handed to the browser', () => existsSync(noted) && readFileSync(noted, 'utf8').trim(), 10000);
+      },
+      { home },
+    );
+    const html = readFileSync(page, 'utf8');
+    const image = pathToFileURL(join(dir, 'assets', 'red dot.png')).href;
+    assert(html.includes(`<img src="${image}"`), `the image by its file address: ${html}`);
+    // The same page beside the one handed over, without its print request, in a browser.
+    const shown = join(dirname(page), 'images-check.html');
+    writeFileSync(shown, html.replace(/<script>[\s\S]*?<\/script>/, ''));
+    try {
+      await withProgram(
+        async ({ browser }) => {
+          await browser.url(pathToFileURL(shown).href);
+          const width = await waitFor('the image loaded', () =>
+            browser.execute(() => {
+              const img = document.querySelector('img');
+              return img && img.complete ? String(img.naturalWidth) : null;
+            }),
+          );
+          assertEqual(width, '40', 'the width of the loaded image');
+        },
+        { binary: miniBrowser, browserName: null },
+      );
+    } finally {
+      rmSync(shown, { force: true });
+    }
+  } finally {
+    if (page) rmSync(page, { force: true });
+    rmSync(dir, { recursive: true, force: true });
+    rmSync(home, { recursive: true, force: true });
   }
 });

@@ -1,8 +1,9 @@
 // The window "main": how it opens, where its page comes from, the bridge.
-import { readFileSync } from 'node:fs';
+import { readdirSync, readFileSync, rmSync } from 'node:fs';
 import { join } from 'node:path';
 import { assert, assertEqual, test } from './lib/harness.mjs';
-import { artifactsDir, callHost, withProgram, x11 } from './lib/program.mjs';
+import { artifactsDir, callHost, requestWindowClose, withProgram, x11 } from './lib/program.mjs';
+import { tempDir, wait, waitFor } from './lib/steps.mjs';
 
 // The project version the program is built with (the page package carries the same, checked by a page test).
 const version = JSON.parse(readFileSync(join(import.meta.dirname, '..', 'package.json'), 'utf8')).version;
@@ -109,4 +110,93 @@ test('an unknown asset path answers the editor page; navigation away is refused'
     });
     await new Promise((r) => setTimeout(r, 500));
     assertEqual(await browser.execute(() => window.__e2eMarker ?? null), 1, 'page still loaded');
+  }));
+
+test('main opens where and as large as it was when a window manager closed it', async () => {
+  const home = tempDir();
+  const stateFile = join(home, '.config', 'app.lumenquill.editor', '.window-state.json');
+  const mainWindowId = async () => (await x11('xdotool', ['search', '--onlyvisible', '--name', '^LumenQuill$'])).trim().split('\n')[0];
+  try {
+    await withProgram(
+      async ({ browser }) => {
+        await waitFor('the editor', () => browser.execute(() => !!document.querySelector('.ProseMirror')), 30000);
+        const id = await mainWindowId();
+        await x11('xdotool', ['windowsize', '--sync', id, '900', '600']);
+        await x11('xdotool', ['windowmove', '--sync', id, '140', '90']);
+        await wait(700);
+        await requestWindowClose('LumenQuill');
+        // The program ends with the window; the state it leaves is the last one seen on screen.
+        await waitFor('the window to go', async () => !(await mainWindowId().catch(() => '')));
+        await wait(1000);
+      },
+      { home },
+    );
+    const stored = JSON.parse(readFileSync(stateFile, 'utf8')).main;
+    assertEqual([stored.x, stored.y, stored.width, stored.height], [140, 90, 900, 600], 'stored geometry');
+    await withProgram(
+      async ({ browser }) => {
+        await waitFor('the editor', () => browser.execute(() => !!document.querySelector('.ProseMirror')), 30000);
+        const geometry = await x11('xdotool', ['getwindowgeometry', await mainWindowId()]);
+        assert(geometry.includes('Position: 140,90') && geometry.includes('Geometry: 900x600'), `restored geometry:\n${geometry}`);
+      },
+      { home },
+    );
+  } finally {
+    rmSync(home, { recursive: true, force: true });
+  }
+});
+
+test('a page runs only its own scripts, and a frame put into it cannot call the host', () =>
+  withProgram(async ({ browser, stderr }) => {
+    await waitFor('the editor', () => browser.execute(() => !!document.querySelector('.ProseMirror')), 30000);
+    const dir = tempDir('e2e-frames');
+    try {
+      const write = (name) => JSON.stringify({ path: join(dir, name), content: name, encoding: 'utf-8' });
+      const outcome = JSON.parse(
+        await browser.executeAsync((fromSrcdoc, fromData, done) => {
+          const result = {};
+          try {
+            result.eval = String(eval('1'));
+          } catch (e) {
+            result.eval = e.name;
+          }
+          const inline = document.createElement('script');
+          inline.textContent = 'window.__lqInline = 1;';
+          document.body.append(inline);
+          result.inline = window.__lqInline ?? null;
+          // A same-origin frame has a bridge of its own; a script of the page posts through it.
+          const same = document.createElement('iframe');
+          same.srcdoc = '<p>inside</p>';
+          document.body.append(same);
+          // A frame of another origin would run its own script.
+          const other = document.createElement('iframe');
+          other.src = `data:text/html,<script>webkit.messageHandlers.lq.postMessage({cmd:'write_document',args:${JSON.stringify(fromData)}})</script>`;
+          document.body.append(other);
+          setTimeout(() => {
+            const handler = same.contentWindow?.webkit?.messageHandlers?.lq;
+            if (!handler) {
+              result.frame = 'no bridge';
+              done(JSON.stringify(result));
+              return;
+            }
+            handler.postMessage({ cmd: 'write_document', args: fromSrcdoc }).then(
+              (r) => ((result.frame = r), done(JSON.stringify(result))),
+              (e) => ((result.frame = String(e)), done(JSON.stringify(result))),
+            );
+          }, 500);
+        }, write('srcdoc.md'), write('data.md')),
+      );
+      assertEqual(outcome.eval, 'EvalError', 'eval is refused');
+      assertEqual(outcome.inline, null, 'an inline script does not run');
+      assert(outcome.frame === 'no bridge' || outcome.frame.ok === false, `the frame's call is refused: ${JSON.stringify(outcome.frame)}`);
+      await wait(1000);
+      assertEqual(readdirSync(dir), [], 'nothing written through a frame');
+      // The page itself still calls the host.
+      const own = await callHost(browser, 'write_document', JSON.parse(write('own.md')));
+      assert(own.ok, `the page's own call: ${JSON.stringify(own)}`);
+      assertEqual(readdirSync(dir), ['own.md'], 'written by the page');
+      assert(stderr().includes('refused a page message') || outcome.frame === 'no bridge', 'the refusal is logged');
+    } finally {
+      rmSync(dir, { recursive: true, force: true });
+    }
   }));

@@ -18,6 +18,7 @@ import { readDocumentTimes } from './bigReply.mjs';
 import { measureKeyCost, measureSourceKeyCost } from './keyCost.mjs';
 import { msUntilHostLogs } from './programClock.mjs';
 import { treePssMb } from './processMemory.mjs';
+import { measureLargeOpens } from './largeOpen.mjs';
 
 const median = (xs) => [...xs].sort((a, b) => a - b)[Math.floor(xs.length / 2)];
 const fmt = (x) => (Number.isFinite(x) ? `${x.toFixed(0)} ms` : "n/a");
@@ -51,6 +52,18 @@ export function sampleMarkdown(bytes, marker) {
   }
   push(marker);
   return parts.join('\n\n') + '\n';
+}
+
+/** The documents of the first-screen figures: 1 MB, 10 MB and 25 MiB of mixed Markdown (only those sizes asked for with --large-sizes=1,10,25). */
+function largeFiles(dir) {
+  const asked = process.argv.find((a) => a.startsWith('--large-sizes='))?.slice(14).split(',') ?? ['1', '10', '25'];
+  const sizes = [['1', '1 MB', 1024 * 1024], ['10', '10 MB', 10 * 1024 * 1024], ['25', '25 MiB', 25 * 1024 * 1024 - 4096]].filter(([k]) => asked.includes(k));
+  return sizes.map(([, name, bytes]) => {
+    const marker = `END-OF-LARGE-DOCUMENT-${bytes}`;
+    const path = join(dir, `large-${bytes}.md`);
+    writeFileSync(path, sampleMarkdown(bytes, marker));
+    return { name, path, marker };
+  });
 }
 
 /** In the page: opens `path` through the menu event and answers the ms until it is editable and painted. */
@@ -451,6 +464,11 @@ async function main() {
     }
     if (loadProcs) console.log(`under load: ${loadProcs} CPU-heavy processes run beside the benchmark`);
     const baseline = await prepareBaseline();
+    // --large-only: just the first screen, the whole text in and closing, at 1 MB, 10 MB and 25 MiB.
+    if (process.argv.includes('--large-only')) {
+      await measureLargeOpens(largeFiles(dir), baseline, withProgram, resetTabs);
+      return;
+    }
     const sourceBaseline = process.argv.includes('--no-source') ? null : await prepareBaseline('bare-source');
     // --reply-only: just the 25 MiB text reaching the page, each run beside the bare page's read.
     if (process.argv.includes('--reply-only')) {
@@ -522,6 +540,7 @@ async function main() {
     }
     if (startup) row('25 MiB text → page (bare: XHR of the file)', median(await bareBigRead(baseline, big)), results[0].ours.bigRead);
     printTable();
+    if (!process.argv.includes('--no-large')) await measureLargeOpens(largeFiles(dir), baseline, withProgram, resetTabs);
     if (!process.argv.includes('--no-typing')) {
       const one = files[1];
       await withProgram(async (browser) => {

@@ -38,9 +38,10 @@ async function waitForPort(port, ms) {
 /**
  * Starts the program with `args` in a fresh HOME and XDG_CONFIG_HOME and
  * returns { browser, home, configDir, stderr(), close() }. `binary` runs
- * another build of the program; `env` adds to its environment.
+ * another build of the program, or another browser (`browserName` null: any
+ * name); `env` adds to its environment.
  */
-export async function startProgram({ args = [], home, remoteOptions = {}, binary = programPath, env = {} } = {}) {
+export async function startProgram({ args = [], home, remoteOptions = {}, binary = programPath, browserName = 'LumenQuill', env = {} } = {}) {
   const ownHome = !home;
   home ??= mkdtempSync(join(tmpdir(), 'lq-e2e-'));
   const configDir = join(home, '.config');
@@ -62,7 +63,7 @@ export async function startProgram({ args = [], home, remoteOptions = {}, binary
       connectionRetryCount: 0,
       ...remoteOptions,
       capabilities: {
-        browserName: 'LumenQuill',
+        ...(browserName ? { browserName } : {}),
         'webkitgtk:browserOptions': { binary, args: ['--automation', ...args] },
         'wdio:enforceWebDriverClassic': true,
       },

@@ -1,4 +1,5 @@
 // Small steps the end-to-end tests and the benchmarks share.
+import { spawn } from 'node:child_process';
 import { mkdtempSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
@@ -136,4 +137,20 @@ export async function clickElement(browser, what, find, { arg = null, button = 1
 /** Picks the item labelled `label` of the page's open context menu with the pointer. */
 export function pickMenuItem(browser, label) {
   return clickElement(browser, `the menu item "${label}"`, (text) => [...document.querySelectorAll('.context-menu button')].find((b) => b.textContent === text) ?? null, { arg: label });
+}
+
+/**
+ * Puts `data` on the X clipboard as `type`, held by xclip in the foreground as another program
+ * would hold it; the answered function lets it go.
+ */
+export async function holdClipboard(data, type) {
+  const xclip = spawn('xclip', ['-quiet', '-selection', 'clipboard', '-t', type, '-i'], { stdio: ['pipe', 'ignore', 'ignore'] });
+  const ended = new Promise((ok) => xclip.on('close', ok));
+  xclip.stdin.end(data);
+  await wait(300);
+  if (xclip.exitCode !== null) throw new Error(`xclip ended (${xclip.exitCode}) before holding the clipboard`);
+  return async () => {
+    xclip.kill();
+    await ended;
+  };
 }

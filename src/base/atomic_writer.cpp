@@ -156,6 +156,14 @@ Result<WrittenFile> write_atomic(const std::string& target, std::string_view byt
   std::optional<std::string> parent = parent_of(*resolved);
   if (!parent) return AppError::InvalidPath;
 
+  // The rename needs only the folder's permission, so on its own it would
+  // replace a file we may not write (read-only, or another user's in a shared
+  // folder) and hand the new file to us. Such a file is refused as the
+  // system refuses writing into it.
+  struct stat old {};
+  const bool replaces_file = stat(resolved->c_str(), &old) == 0 && S_ISREG(old.st_mode);
+  if (replaces_file && faccessat(AT_FDCWD, resolved->c_str(), W_OK, AT_EACCESS) != 0) return map_write_error(last_errno());
+
   if (!parent->empty()) {
     std::error_code ec;
     std::filesystem::create_directories(*parent, ec);
@@ -175,8 +183,7 @@ Result<WrittenFile> write_atomic(const std::string& target, std::string_view byt
     return map_write_error(ec);
   };
 
-  struct stat old {};
-  if (stat(resolved->c_str(), &old) == 0 && S_ISREG(old.st_mode)) fchmod(fd, old.st_mode & 07777);
+  if (replaces_file) fchmod(fd, old.st_mode & 07777);
 
   if (std::error_code ec = write_all(fd, bytes)) return fail(ec);
   if (fsync(fd) != 0) return fail(last_errno());

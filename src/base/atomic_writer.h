@@ -12,6 +12,8 @@
 // - A target that is a symbolic link: the file it points to is replaced and
 //   the link stays.
 // - The replaced file's permission bits carry over to the new file.
+// - An existing file that we may not write (read-only, another user's) is
+//   refused with PermissionDenied and left as it is.
 // - A target without a parent (the empty path, "/") is InvalidPath, silently.
 // - Every system failure goes through the write map (one log line).
 // - A successful write removes the temporary files of this target that

@@ -154,8 +154,11 @@ namespace {
 
 // Judges the document's state now and reports it when it changed. With
 // `quiet_repeat`, a document already known to be absent is not reported as
-// removed again.
-void judge_document(fw::App& app, const std::string& kept_path, bool quiet_repeat) {
+// removed again. A change held back by the debounce answers how long the
+// debounce still runs; a `second_look`, made when it is over, is not held
+// back.
+std::optional<MonoClock::duration> judge_document(fw::App& app, const std::string& kept_path, bool quiet_repeat,
+                                                  bool second_look = false) {
   struct stat st {};
   bool removed = stat(kept_path.c_str(), &st) != 0;
   uint64_t modified = removed ? 0 : modified_ms_or_zero(kept_path);
@@ -163,24 +166,24 @@ void judge_document(fw::App& app, const std::string& kept_path, bool quiet_repea
   WatcherState& state = app.state<WatcherState>();
   std::lock_guard lock(state.mu);
   WatchEntry* e = find_entry(state, kept_path);
-  if (!e) return;
+  if (!e) return std::nullopt;
   MonoClock::time_point now = state.now();
   if (e->suppress_all_until && now < *e->suppress_all_until) {
     e->last_modified_ms = modified;
-    return;
+    return std::nullopt;
   }
-  if (quiet_repeat && removed && e->last_modified_ms == 0) return;  // known to be absent
+  if (quiet_repeat && removed && e->last_modified_ms == 0) return std::nullopt;  // known to be absent
   bool save_window_open = e->suppress_changes_until && now < *e->suppress_changes_until;
   if (!removed) {
-    if (modified == e->last_modified_ms) return;
+    if (modified == e->last_modified_ms) return std::nullopt;
     if (save_window_open) {
       e->last_modified_ms = modified;
-      return;
+      return std::nullopt;
     }
   }
-  if (e->last_emitted_removed && e->last_emit_at && now - *e->last_emit_at < kDebounceWindow &&
+  if (!second_look && e->last_emitted_removed && e->last_emit_at && now - *e->last_emit_at < kDebounceWindow &&
       *e->last_emitted_removed == removed)
-    return;
+    return *e->last_emit_at + kDebounceWindow - now;
   e->last_modified_ms = modified;
   e->last_emit_at = state.now();
   e->last_emitted_removed = removed;
@@ -189,6 +192,17 @@ void judge_document(fw::App& app, const std::string& kept_path, bool quiet_repea
   payload["removed"] = removed;
   payload["modifiedMs"] = modified;
   app.emit_all("file-external-change", payload);
+  return std::nullopt;
+}
+
+// Judges the document; a change held back by the debounce is looked at
+// again, on this same thread, once the debounce is over, so the newest state
+// is reported even when no further report of the watch follows.
+void judge_and_look_again(fw::App& app, const std::string& kept_path, bool quiet_repeat) {
+  std::optional<MonoClock::duration> held = judge_document(app, kept_path, quiet_repeat);
+  if (!held) return;
+  app.state<WatcherState>().sleep(*held);
+  judge_document(app, kept_path, true, true);
 }
 
 // Keeps the watch on the document's folder when that folder goes away and
@@ -216,12 +230,12 @@ void on_watched_file_event(fw::App& app, const std::string& kept_path, const wat
   if (report.is_error()) return;
   if (follow_the_folder(app, kept_path, report, watched_folder)) {
     // The document went with its folder, or is back with it.
-    judge_document(app, kept_path, true);
+    judge_and_look_again(app, kept_path, true);
     return;
   }
   if (!passes_kind_filter(report.event)) return;
   if (!names_the_document(report.event, kept_path)) return;
-  judge_document(app, kept_path, false);
+  judge_and_look_again(app, kept_path, false);
 }
 
 }  // namespace lq

@@ -18,6 +18,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <thread>
 
 #include "documents/watch_service.h"
 
@@ -52,8 +53,9 @@ struct WatchEntry {
 struct WatcherState {
   std::mutex mu;
   std::map<std::string, WatchEntry> entries;
-  // The monotonic clock; tests replace it.
+  // The monotonic clock and the handler's wait on it; tests replace them.
   std::function<MonoClock::time_point()> now = [] { return MonoClock::now(); };
+  std::function<void(MonoClock::duration)> sleep = [](MonoClock::duration d) { std::this_thread::sleep_for(d); };
 };
 
 // Adds a watch or a reference. On failure returns false with the service's
@@ -72,7 +74,11 @@ void suppress_all_events(WatcherState& state, const std::string& path);
 
 // The handler of one entry's watch (runs on the watch's thread), given the
 // folder that watch is on; without one, the report is judged as one from the
-// document's folder and the watch is not moved.
+// document's folder and the watch is not moved. A change held back by the
+// debounce is not lost: the handler waits until the debounce is over, looks
+// at the document again and reports its newest state when that still differs
+// from what was last reported (another program that truncates the document
+// and then writes it is reported with the time of its write).
 void on_watched_file_event(fw::App& app, const std::string& kept_path, const watch::WatchReport& report,
                            const std::string& watched_folder = {});
 

@@ -8,7 +8,9 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <span>
 
+#include "base/percent_encoding.h"
 #include "config/mime_types.h"
 
 namespace lq::fw {
@@ -30,10 +32,8 @@ int hex_value(char c) {
   return -1;
 }
 
-bool unreserved(unsigned char c) {
-  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '.' ||
-         c == '_' || c == '~' || c == '/';
-}
+// How much of a file's start decides its type.
+constexpr size_t kSniffBytes = 512;
 
 }  // namespace
 
@@ -77,39 +77,49 @@ ImageResponse ImageScope::serve(const std::string& path, std::string_view method
     out.status = 403;
     return out;
   }
-  int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
-  if (fd < 0) {
+  ImageFile file(::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
+  if (!file.is_open()) {
     out.status = errno == ENOENT ? 404 : 403;
     return out;
   }
   struct stat st {};
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    ::close(fd);
+  if (::fstat(file.fd(), &st) != 0 || !S_ISREG(st.st_mode)) {
     out.status = 403;
     return out;
   }
-  std::vector<uint8_t> bytes;
-  bytes.reserve(size_t(st.st_size));
-  uint8_t buf[65536];
-  for (;;) {
-    ssize_t n = ::read(fd, buf, sizeof buf);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) {
-      ::close(fd);
-      out.status = 500;
-      return out;
-    }
-    if (n == 0) break;
-    bytes.insert(bytes.end(), buf, buf + n);
+  if (uint64_t(st.st_size) > kMaxImageFileBytes) {
+    out.status = 404;
+    return out;
   }
-  ::close(fd);
-  std::string_view mime = config::mime_type_for(path, bytes);
+  // The type comes from the name and the first bytes; the rest is not read here.
+  uint8_t head[kSniffBytes];
+  ssize_t n;
+  do n = ::pread(file.fd(), head, sizeof head, 0);
+  while (n < 0 && errno == EINTR);
+  if (n < 0) {
+    out.status = 500;
+    return out;
+  }
+  std::string_view mime = config::mime_type_for(path, std::span<const uint8_t>(head, size_t(n)));
   // Only images are served as what they are; anything else is plain bytes,
   // so an allowed file can never be shown as a page.
   out.mime = mime.starts_with("image/") ? std::string(mime) : "application/octet-stream";
   out.status = 200;
-  if (method == "GET") out.bytes = std::move(bytes);
+  out.length = uint64_t(st.st_size);
+  if (method == "GET") out.body = std::move(file);
   return out;
+}
+
+ImageFile& ImageFile::operator=(ImageFile&& other) noexcept {
+  if (this != &other) {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = std::exchange(other.fd_, -1);
+  }
+  return *this;
+}
+
+ImageFile::~ImageFile() {
+  if (fd_ >= 0) ::close(fd_);
 }
 
 std::optional<std::string> image_path_from_url_path(std::string_view url_path) {
@@ -132,19 +142,9 @@ std::optional<std::string> image_path_from_url_path(std::string_view url_path) {
 }
 
 std::string image_url_for_path(std::string_view path) {
-  static const char* hex = "0123456789ABCDEF";
   std::string out = std::string(kImageScheme) + "://localhost";
   if (path.empty() || path.front() != '/') out += '/';
-  for (unsigned char c : path) {
-    if (unreserved(c)) {
-      out += char(c);
-    } else {
-      out += '%';
-      out += hex[c >> 4];
-      out += hex[c & 15];
-    }
-  }
-  return out;
+  return out + percent_encode(path, "/");
 }
 
 }  // namespace lq::fw

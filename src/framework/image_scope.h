@@ -16,17 +16,45 @@
 #include <set>
 #include <string>
 #include <string_view>
-#include <vector>
+#include <utility>
 
 namespace lq::fw {
 
 inline constexpr const char* kImageScheme = "lq-image";
 
-// What the image scheme answers for one request.
+// The largest file the image scheme serves. Anything bigger is answered as
+// missing: no image a document shows comes near it, and a page must not be
+// able to make the program (or the webview) hold a file of any size.
+inline constexpr uint64_t kMaxImageFileBytes = 128ull * 1024 * 1024;
+
+// An open file that an image response sends; closed when dropped.
+class ImageFile {
+ public:
+  ImageFile() = default;
+  explicit ImageFile(int fd) : fd_(fd) {}
+  ImageFile(ImageFile&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
+  ImageFile& operator=(ImageFile&& other) noexcept;
+  ImageFile(const ImageFile&) = delete;
+  ImageFile& operator=(const ImageFile&) = delete;
+  ~ImageFile();
+
+  bool is_open() const { return fd_ >= 0; }
+  int fd() const { return fd_; }
+  // Hands the descriptor over; the caller closes it.
+  int release() { return std::exchange(fd_, -1); }
+
+ private:
+  int fd_ = -1;
+};
+
+// What the image scheme answers for one request. A served GET carries the
+// open file, read from its start as the response goes out, so the host never
+// holds more of it than the piece in flight; HEAD carries only its length.
 struct ImageResponse {
-  int status = 200;  // 200, 403 (not allowed), 404 (gone), 405 (not a read), 500
+  int status = 200;  // 200, 403 (not allowed), 404 (gone or too large), 405 (not a read), 500
   std::string mime;
-  std::vector<uint8_t> bytes;
+  uint64_t length = 0;  // the file's length in bytes, for GET and HEAD
+  ImageFile body;       // GET only
 };
 
 class ImageScope {

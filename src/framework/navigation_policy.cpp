@@ -10,8 +10,7 @@ std::string without_fragment(const std::string& uri) { return uri.substr(0, uri.
 }  // namespace
 
 bool is_own_page_uri(const std::string& uri) {
-  return starts_with(uri, "lq://localhost/") || uri == "lq://localhost" || starts_with(uri, "about:") ||
-         starts_with(uri, "blob:") || starts_with(uri, "data:");
+  return starts_with(uri, "lq://localhost/") || uri == "lq://localhost";
 }
 
 bool navigation_allowed(const NavigationRequest& r) {

@@ -24,7 +24,9 @@ struct NavigationRequest {
   bool host_reload = false; // the host reloads a crashed page
 };
 
-// The program's own pages and the inert schemes a page may show in itself.
+// The program's own pages: the only documents a window shows, and the only
+// ones whose messages the bridge takes. Documents of other schemes (data:,
+// about:, blob:) are refused, in the window and in frames inside it alike.
 bool is_own_page_uri(const std::string& uri);
 
 // True when the navigation may go ahead.

@@ -29,6 +29,7 @@
 // A Task body that answers later (a dialog waiting for the user) is declared
 // with async_command and takes a Reply<R> after its arguments; it must call it
 // exactly once (later calls are ignored), from any thread.
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -52,14 +53,17 @@ enum class CommandKind { Main, Task, Gated, Pool };
 // managed states, and the label of the window whose page made the call.
 class CommandContext {
  public:
-  CommandContext(fw::App& app, std::string window_label, std::string command)
-      : app_(&app), window_label_(std::move(window_label)), command_(std::move(command)) {}
+  CommandContext(fw::App& app, std::string window_label, std::string command, uint64_t arrival = 0)
+      : app_(&app), window_label_(std::move(window_label)), command_(std::move(command)), arrival_(arrival) {}
 
   fw::App& app() const { return *app_; }
   const std::string& window_label() const { return window_label_; }
   // The calling window, or null when it is gone.
   fw::WindowPtr window() const { return app_->window(window_label_); }
   const std::string& command() const { return command_; }
+  // Where the call stands in the order in which calls reached the host: a
+  // call that came later has a larger number, whatever thread runs it.
+  uint64_t arrival() const { return arrival_; }
   template <class T>
   T& state() const {
     return app_->state<T>();
@@ -69,6 +73,7 @@ class CommandContext {
   fw::App* app_;
   std::string window_label_;
   std::string command_;
+  uint64_t arrival_;
 };
 
 // One argument the page sends: its key and how its value is decoded.

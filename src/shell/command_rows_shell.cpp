@@ -39,7 +39,7 @@ std::vector<CommandRow> shell_command_rows() {
   rows.push_back(command(
       "open_drag_ghost", CommandKind::Task,
       [](const CommandContext& ctx, std::string title, bool is_dirty, double x, double y) {
-        return open_drag_ghost(ctx.app(), std::move(title), is_dirty, x, y);
+        return open_drag_ghost(ctx.app(), ctx.arrival(), std::move(title), is_dirty, x, y);
       },
       arg<std::string>("title"), arg<bool>("isDirty"), arg<double>("x"), arg<double>("y")));
   rows.push_back(command(
@@ -47,7 +47,7 @@ std::vector<CommandRow> shell_command_rows() {
       [](const CommandContext& ctx, double x, double y) { move_drag_ghost(ctx.app(), x, y); }, arg<double>("x"),
       arg<double>("y")));
   rows.push_back(
-      command("close_drag_ghost", CommandKind::Main, [](const CommandContext& ctx) { close_drag_ghost(ctx.app()); }));
+      command("close_drag_ghost", CommandKind::Main, [](const CommandContext& ctx) { close_drag_ghost(ctx.app(), ctx.arrival()); }));
   rows.push_back(command("take_pending_ghost_content", CommandKind::Main, [](const CommandContext& ctx) {
     return take_pending_ghost_content(ctx.state<PendingGhostContent>());
   }));

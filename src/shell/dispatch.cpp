@@ -1,5 +1,6 @@
 #include "shell/dispatch.h"
 
+#include <atomic>
 #include <memory>
 
 #include "shell/command_table.h"
@@ -10,7 +11,8 @@ namespace lq::shell {
 bool dispatch_invoke(fw::App& app, fw::InvokeRequest&& request) {
   const CommandRow* row = find_command(request.cmd);
   if (!row) return false;
-  CommandCall call{CommandContext(app, std::move(request.window_label), std::move(request.cmd)),
+  static std::atomic<uint64_t> arrivals{0};
+  CommandCall call{CommandContext(app, std::move(request.window_label), std::move(request.cmd), ++arrivals),
                    std::move(request.args_json), std::move(request.responder)};
   if (row->kind == CommandKind::Main) {
     row->run(std::move(call));

@@ -1,5 +1,7 @@
 #include "shell/drag_ghost.h"
 
+#include <algorithm>
+
 #include "shell/window_open.h"
 #include "shell/window_placement.h"
 
@@ -21,17 +23,27 @@ void place_drag_ghost(fw::Window& ghost, double x, double y) {
   ghost.set_position({to_position(x), to_position(y - 16 * s)});
 }
 
-Status open_drag_ghost(fw::App& app, std::string title, bool is_dirty, double x, double y) {
+namespace {
+
+// True when a close reached the host after the call that arrived at `arrival`.
+bool closed_since(PendingGhostContent& pending, uint64_t arrival) {
+  std::lock_guard lk(pending.mu);
+  return pending.last_close > arrival;
+}
+
+}  // namespace
+
+Status open_drag_ghost(fw::App& app, uint64_t arrival, std::string title, bool is_dirty, double x, double y) {
+  auto& pending = app.state<PendingGhostContent>();
+  // The drag this open began for has already ended.
+  if (closed_since(pending, arrival)) return Unit{};
   if (auto existing = app.window(kGhostLabel)) {
     place_drag_ghost(*existing, x, y);
     return Unit{};
   }
-  auto& pending = app.state<PendingGhostContent>();
-  uint64_t closes_before;
   {
     std::lock_guard lk(pending.mu);
     pending.content = GhostContent{std::move(title), is_dirty};
-    closes_before = pending.closes;
   }
   fw::WindowSpec spec;
   spec.label = kGhostLabel;
@@ -49,12 +61,9 @@ Status open_drag_ghost(fw::App& app, std::string title, bool is_dirty, double x,
   (*built)->remove_menu();  // a tab image, not a window of its own
   place_drag_ghost(**built, x, y);
   (*built)->set_ignore_cursor_events(true);
-  bool closed_meanwhile;
-  {
-    std::lock_guard lk(pending.mu);
-    closed_meanwhile = pending.closes != closes_before;
-  }
-  if (closed_meanwhile) (*built)->destroy();
+  // A close that came while the window was being built found nothing to
+  // close; one that comes from now on finds the window.
+  if (closed_since(pending, arrival)) (*built)->destroy();
   return Unit{};
 }
 
@@ -62,11 +71,11 @@ void move_drag_ghost(fw::App& app, double x, double y) {
   if (auto ghost = app.window(kGhostLabel)) place_drag_ghost(*ghost, x, y);
 }
 
-void close_drag_ghost(fw::App& app) {
+void close_drag_ghost(fw::App& app, uint64_t arrival) {
   {
     auto& pending = app.state<PendingGhostContent>();
     std::lock_guard lk(pending.mu);
-    ++pending.closes;
+    pending.last_close = std::max(pending.last_close, arrival);
   }
   if (auto ghost = app.window(kGhostLabel)) ghost->destroy();
 }

@@ -22,9 +22,10 @@ void to_json(Json& j, const GhostContent& c);
 struct PendingGhostContent {
   std::mutex mu;
   std::optional<GhostContent> content;
-  // Counts close_drag_ghost calls, so that a ghost whose build was still
-  // running when a close came is destroyed once it is built.
-  uint64_t closes = 0;
+  // When the latest close_drag_ghost reached the host (the arrival of its
+  // call): an open that came before it shows nothing, even when its worker
+  // starts or finishes building only after the close has run.
+  uint64_t last_close = 0;
 };
 
 // Sizes the ghost to 180 x 32 logical pixels and puts its left edge at x,
@@ -32,10 +33,11 @@ struct PendingGhostContent {
 void place_drag_ghost(fw::Window& ghost, double x, double y);
 
 // Moves the ghost when it exists; otherwise keeps the content and builds it.
-// Unknown when the window cannot be built.
-Status open_drag_ghost(fw::App& app, std::string title, bool is_dirty, double x, double y);
+// Unknown when the window cannot be built. `arrival` is when the call reached
+// the host (CommandContext::arrival): a close that came later wins.
+Status open_drag_ghost(fw::App& app, uint64_t arrival, std::string title, bool is_dirty, double x, double y);
 void move_drag_ghost(fw::App& app, double x, double y);
-void close_drag_ghost(fw::App& app);
+void close_drag_ghost(fw::App& app, uint64_t arrival);
 std::optional<GhostContent> take_pending_ghost_content(PendingGhostContent& pending);
 
 }  // namespace lq::shell

@@ -28,7 +28,7 @@ namespace {
 
 fw::WindowSpec editor_window_spec(fw::App& app, const std::string& label) {
   fw::WindowSpec spec;
-  spec.first_look = stored_first_look(app);
+  spec.first_look = stored_first_look(app);  // the one read of the preferences for this window
   spec.label = label;
   spec.url = "index.html";
   spec.title = "LumenQuill";
@@ -62,7 +62,8 @@ void open_editor_window(fw::App& app, const std::string& source_label, TabSeedPa
     std::lock_guard lk(pending.mu);
     pending.seeds.insert_or_assign(label, hand_over);
   }
-  auto built = open_window_or_log(app, editor_window_spec(app, label), "editor");
+  const fw::WindowSpec spec = editor_window_spec(app, label);
+  auto built = open_window_or_log(app, spec, "editor");
   if (!built) {
     remove_seed(app.state<PendingSeedTabs>(), label);
     return reply(AppError::Unknown);
@@ -79,7 +80,7 @@ void open_editor_window(fw::App& app, const std::string& source_label, TabSeedPa
   keep_window_on_monitor_of(app, window, drop, inner);
   watch_last_editor(app, window);
   watch_pending_seed(app, window);
-  apply_stored_theme(app, window);
+  (void)window.set_look(*spec.first_look);
   // A window destroyed before its handlers were in place gives the tab back here.
   if (!app.window(label))
     if (auto left = remove_seed(app.state<PendingSeedTabs>(), label)) left->failed(AppError::Unknown);

@@ -2,6 +2,8 @@
 
 #include <iostream>
 
+#include "base/percent_encoding.h"
+
 #include "stores/preferences_store.h"
 #include "shell/window_placement.h"
 
@@ -30,7 +32,7 @@ void open_settings_window(fw::App& app, const std::optional<std::string>& sectio
   }
   fw::WindowSpec spec;
   spec.label = "settings";
-  spec.url = section ? "settings.html?section=" + *section : "settings.html";
+  spec.url = section ? "settings.html?section=" + percent_encode(*section) : "settings.html";
   spec.title = app.name() + " Settings";
   spec.width = 640;
   spec.height = 720;
@@ -48,7 +50,7 @@ void open_settings_window(fw::App& app, const std::optional<std::string>& sectio
   }
   keep_window_on_screen(app, *built.window);
   built.window->remove_menu();
-  apply_stored_theme(app, *built.window);
+  (void)built.window->set_look(*spec.first_look);
 }
 
 }  // namespace lq::shell

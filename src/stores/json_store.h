@@ -17,7 +17,11 @@
 //
 // Nothing here takes a lock: a command that changes a store holds that
 // store's lock from before load_store until after save_store.
+#include <sys/types.h>
+
+#include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <utility>
@@ -27,6 +31,13 @@
 #include "stores/json_text.h"
 
 namespace lq {
+
+// Which file an entry of a folder is: its device and inode.
+struct FileIdentity {
+  dev_t device = 0;
+  ino_t inode = 0;
+  bool operator==(const FileIdentity&) const = default;
+};
 
 // The outcome of reading a store file's bytes.
 struct StoreFileRead {
@@ -38,7 +49,13 @@ struct StoreFileRead {
   Outcome outcome = Outcome::Absent;
   std::string bytes;
   std::string error;
+  // The entry that was read (or could not be read); none when absent.
+  std::optional<FileIdentity> identity;
 };
+
+// The largest store file that is read. A bigger one counts as damaged: it is
+// set aside and the default used.
+inline constexpr uint64_t kMaxStoreFileBytes = 4 * 1024 * 1024;
 
 StoreFileRead read_store_file(const std::filesystem::path& path);
 
@@ -52,12 +69,21 @@ std::string quoted_path(const std::filesystem::path& path);
 void quarantine_corrupt_store(const std::filesystem::path& path);
 
 // Logs "[lumenquill] corrupt store at <quoted path>, resetting to defaults:
-// <description>" and quarantines the file.
-void set_aside_corrupt_store(const std::filesystem::path& path, const std::string& description);
+// <description>" and quarantines the file, when the path still names the
+// file that was read: a reader without the store's lock may take long over a
+// damaged file, and meanwhile a writer may have put a good one in its place,
+// which stays.
+void set_aside_corrupt_store(const std::filesystem::path& path, const std::string& description,
+                             const std::optional<FileIdentity>& read);
+
+// Runs before a damaged store is set aside (tests put another writer there).
+void set_before_set_aside(std::function<void(const std::filesystem::path&)> step);
 
 // Writes `value` as the whole content of the file in the stored layout
 // (pretty, two-space indent, no final line break) through the atomic writer.
-// "Unknown" when the text cannot be written; otherwise the writer's result.
+// An existing file that cannot be read is set aside first, so that it is not
+// lost. "Unknown" when the text cannot be written; otherwise the writer's
+// result.
 Status save_store_json(const std::filesystem::path& path, const Json& value);
 
 // Reads a record; never fails. A missing file (or a folder in its place)
@@ -79,7 +105,7 @@ typename Store::Record load_store(const std::filesystem::path& path) {
   } else {
     error = std::move(file.error);
   }
-  set_aside_corrupt_store(path, error);
+  set_aside_corrupt_store(path, error, file.identity);
   return Store::fallback();
 }
 

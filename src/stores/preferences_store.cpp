@@ -53,12 +53,6 @@ std::optional<fw::NativeTheme> native_theme_for(ThemeMode mode) {
   return std::nullopt;
 }
 
-void apply_stored_theme(fw::App& app, fw::Window& window) {
-  auto path = preferences_path(app);
-  const Preferences prefs = path ? load_preferences_file(*path) : Preferences{};
-  (void)window.set_look(first_look_for(prefs.theme));
-}
-
 fw::FirstLook first_look_for(ThemeMode mode) {
   fw::FirstLook look;
   look.theme = native_theme_for(mode);

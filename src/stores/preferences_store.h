@@ -38,14 +38,13 @@ std::optional<Preferences> apply_preferences_object(const Preferences& record, c
 // light -> light, dark and midnight -> dark, system -> none (follow the system).
 std::optional<fw::NativeTheme> native_theme_for(ThemeMode mode);
 
-// Sets a new window's native theme from the stored "theme" (the defaults when
-// the store cannot be found); failures are ignored.
-void apply_stored_theme(fw::App& app, fw::Window& window);
-
 // How a window of the stored "theme" looks before its page paints: its native
 // theme and the page's background (the pages' palettes: light #ffffff, dark
 // #1a1a1c, midnight #0f1826; the system's theme picks its own).
 fw::FirstLook first_look_for(ThemeMode mode);
+// The look of the stored "theme" (the defaults' when the store cannot be
+// found); a new window reads it once, before it is built, and sets it again
+// once built.
 fw::FirstLook stored_first_look(fw::App& app);
 
 // The event every page receives after a successful merge.

@@ -4,6 +4,7 @@
 
 #include <mutex>
 
+#include "base/test_seam.h"
 #include "lq_version.h"
 
 namespace lq::updater {
@@ -40,6 +41,8 @@ size_t on_data(char* ptr, size_t size, size_t count, void* user) {
   return n;
 }
 
+TestSeam<int, int&> option_results;
+
 }  // namespace
 
 std::string CurlHttpClient::get(const std::string& url, HttpReceiver& receiver) {
@@ -50,24 +53,37 @@ std::string CurlHttpClient::get(const std::string& url, HttpReceiver& receiver) 
   if (!curl) return "could not start a network transfer";
   Transfer t{curl, &receiver};
   char error[CURL_ERROR_SIZE] = {0};
-  curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
+  // Every option must take: a refused one (the https-only rule on a libcurl
+  // that does not know it, say) stops the transfer before it begins.
+  CURLcode refused = CURLE_OK;
+  auto set = [&](CURLoption option, auto value) {
+    if (refused != CURLE_OK) return;
+    int code = curl_easy_setopt(curl, option, value);
+    option_results.run(static_cast<int>(option), code);
+    refused = static_cast<CURLcode>(code);
+  };
+  set(CURLOPT_URL, url.c_str());
   // https only, for the first request and every redirect.
-  curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "https");
-  curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "https");
-  curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
-  curl_easy_setopt(curl, CURLOPT_MAXREDIRS, 5L);
-  curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
-  curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
-  if (!ca_file_.empty()) curl_easy_setopt(curl, CURLOPT_CAINFO, ca_file_.c_str());
-  curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, 30L);
+  set(CURLOPT_PROTOCOLS_STR, "https");
+  set(CURLOPT_REDIR_PROTOCOLS_STR, "https");
+  set(CURLOPT_FOLLOWLOCATION, 1L);
+  set(CURLOPT_MAXREDIRS, 5L);
+  set(CURLOPT_SSL_VERIFYPEER, 1L);
+  set(CURLOPT_SSL_VERIFYHOST, 2L);
+  if (!ca_file_.empty()) set(CURLOPT_CAINFO, ca_file_.c_str());
+  set(CURLOPT_CONNECTTIMEOUT, 30L);
   // A transfer that stalls (under 1 byte a second for a minute) is given up.
-  curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
-  curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, 60L);
-  curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-  curl_easy_setopt(curl, CURLOPT_USERAGENT, "LumenQuill/" LQ_VERSION);
-  curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, on_data);
-  curl_easy_setopt(curl, CURLOPT_WRITEDATA, &t);
-  curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, error);
+  set(CURLOPT_LOW_SPEED_LIMIT, 1L);
+  set(CURLOPT_LOW_SPEED_TIME, 60L);
+  set(CURLOPT_NOSIGNAL, 1L);
+  set(CURLOPT_USERAGENT, "LumenQuill/" LQ_VERSION);
+  set(CURLOPT_WRITEFUNCTION, on_data);
+  set(CURLOPT_WRITEDATA, &t);
+  set(CURLOPT_ERRORBUFFER, error);
+  if (refused != CURLE_OK) {
+    curl_easy_cleanup(curl);
+    return std::string("could not set up the network transfer: ") + curl_easy_strerror(refused);
+  }
 
   CURLcode rc = curl_easy_perform(curl);
   std::string result;
@@ -81,5 +97,7 @@ std::string CurlHttpClient::get(const std::string& url, HttpReceiver& receiver) 
   curl_easy_cleanup(curl);
   return result;
 }
+
+void set_curl_option_results(std::function<void(int option, int& result)> step) { option_results.set(std::move(step)); }
 
 }  // namespace lq::updater

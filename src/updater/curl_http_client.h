@@ -1,6 +1,7 @@
 #pragma once
 // The program's HTTP client: libcurl, https only (redirects too), with the
 // server's certificate and host name verified.
+#include <functional>
 #include <string>
 
 #include "updater/http_client.h"
@@ -17,5 +18,9 @@ class CurlHttpClient : public HttpClient {
  private:
   std::string ca_file_;
 };
+
+// Sees the result of setting each transfer option (a CURLoption and its
+// CURLcode) and may change it: tests play a libcurl that refuses an option.
+void set_curl_option_results(std::function<void(int option, int& result)> step);
 
 }  // namespace lq::updater

@@ -2,10 +2,10 @@
 
 #include <sys/utsname.h>
 
-#include <cctype>
-
 #include <string_view>
 #include <utility>
+
+#include "base/percent_encoding.h"
 
 namespace lq::updater {
 namespace {
@@ -13,22 +13,6 @@ namespace {
 void replace_all(std::string& text, std::string_view from, const std::string& to) {
   for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
     text.replace(at, from.size(), to);
-}
-
-// Keeps unreserved characters; everything else as %XX.
-std::string percent_encode(const std::string& text) {
-  static const char* hex = "0123456789ABCDEF";
-  std::string out;
-  for (unsigned char c : text) {
-    if (std::isalnum(c) || c == '-' || c == '.' || c == '_' || c == '~') {
-      out += static_cast<char>(c);
-    } else {
-      out += '%';
-      out += hex[c >> 4];
-      out += hex[c & 15];
-    }
-  }
-  return out;
 }
 
 }  // namespace

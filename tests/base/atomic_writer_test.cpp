@@ -8,6 +8,7 @@
 #include <filesystem>
 
 #include "documents/temp_dir.h"
+#include "support/ordinary_user.h"
 
 namespace fs = std::filesystem;
 using lq::AppError;
@@ -154,6 +155,52 @@ TEST(AtomicWriter, WritesThroughSymbolicLinksAndKeepsThem) {
   testing::internal::GetCapturedStderr();
   ASSERT_FALSE(r.ok());
   EXPECT_TRUE(fs::is_symlink(dir / "loop-a"));
+}
+
+TEST(AtomicWriter, AFileWeMayNotWriteIsRefusedAndLeftAsItIs) {
+  // The rename needs only the folder's permission: without a check it would
+  // replace these files and hand the new one to us.
+  TempDir dir;
+  struct Case {
+    const char* name;
+    mode_t mode;
+    bool ours;
+    bool refused;
+  };
+  std::vector<Case> cases = {
+      {"read-only.md", 0444, true, true},
+      {"writable.md", 0644, true, false},
+  };
+  if (geteuid() == 0) cases.push_back({"theirs.md", 0644, false, true});  // only root can make one
+  for (const Case& c : cases) {
+    const std::string target = dir.put(c.name, "old");
+    chmod(target.c_str(), c.mode);
+    if (c.ours) {
+      ASSERT_TRUE(lq::test::give_to_ordinary_user(target));
+    }
+  }
+  struct stat before {};
+  for (const Case& c : cases) {
+    const std::string target = dir / c.name;
+    ASSERT_EQ(stat(target.c_str(), &before), 0);
+    lq::Result<lq::WrittenFile> r = lq::AppError::Unknown;
+    testing::internal::CaptureStderr();
+    ASSERT_TRUE(lq::test::as_ordinary_user({dir.path()}, [&] { r = lq::write_atomic(target, "new"); }));
+    testing::internal::GetCapturedStderr();
+    struct stat after {};
+    ASSERT_EQ(stat(target.c_str(), &after), 0);
+    if (c.refused) {
+      ASSERT_FALSE(r.ok()) << c.name;
+      EXPECT_EQ(r.error(), AppError::PermissionDenied) << c.name;
+      EXPECT_EQ(slurp(target), "old") << c.name;
+      EXPECT_EQ(after.st_ino, before.st_ino) << c.name;
+      EXPECT_EQ(after.st_uid, before.st_uid) << c.name;
+    } else {
+      EXPECT_TRUE(r.ok()) << c.name;
+      EXPECT_EQ(slurp(target), "new") << c.name;
+    }
+  }
+  EXPECT_FALSE(has_temp_files(dir));
 }
 
 TEST(AtomicWriter, LongNamesStillGetATemporaryFile) {

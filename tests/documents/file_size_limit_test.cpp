@@ -4,6 +4,7 @@
 #include <sys/resource.h>
 
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 
@@ -43,4 +44,29 @@ int save_past_the_limit() {
 TEST(FileSizeLimit, ASavePastTheLimitFailsWithWriteFailedAndLeavesNothing) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   EXPECT_EXIT(std::_Exit(save_past_the_limit()), ::testing::ExitedWithCode(0), "");
+}
+
+namespace {
+
+// The child's verdict: 0 when a program it starts has SIGXFSZ at its default.
+int started_program_has_the_default_signal() {
+  std::signal(SIGXFSZ, SIG_DFL);  // as a fresh process starts
+  lq::shell::ignore_file_size_signal();
+  FILE* status = popen("cat /proc/self/status", "r");
+  if (!status) return 10;
+  char line[256];
+  int verdict = 11;
+  while (std::fgets(line, sizeof line, status)) {
+    unsigned long long mask = 0;
+    if (std::sscanf(line, "SigIgn: %llx", &mask) == 1) verdict = (mask >> (SIGXFSZ - 1)) & 1 ? 12 : 0;
+  }
+  pclose(status);
+  return verdict;
+}
+
+}  // namespace
+
+TEST(FileSizeLimit, ProgramsTheHostStartsGetTheSignalsDefaultBack) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(std::_Exit(started_program_has_the_default_signal()), ::testing::ExitedWithCode(0), "");
 }

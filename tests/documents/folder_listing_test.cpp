@@ -7,6 +7,7 @@
 #include <filesystem>
 
 #include "documents/temp_dir.h"
+#include "support/ordinary_user.h"
 
 namespace fs = std::filesystem;
 using lq::AppError;
@@ -127,12 +128,13 @@ TEST(FolderListing, FailuresGoThroughTheReadMap) {
 }
 
 TEST(FolderListing, AnUnreadableSubfolderFailsTheWholeWalk) {
-  if (geteuid() == 0) GTEST_SKIP() << "permissions do not bind root";
   TempDir dir;
   dir.put("sub/locked/x.md", "x");
   chmod((dir / "sub/locked").c_str(), 0);
+  lq::Result<lq::FolderListing> r = AppError::Unknown;
   testing::internal::CaptureStderr();
-  auto r = lq::list_markdown_folder(dir.path());
+  // Permissions bind root only through another user.
+  ASSERT_TRUE(lq::test::as_ordinary_user({dir.path()}, [&] { r = lq::list_markdown_folder(dir.path()); }));
   testing::internal::GetCapturedStderr();
   ASSERT_FALSE(r.ok());
   EXPECT_EQ(r.error(), AppError::PermissionDenied);

@@ -70,6 +70,23 @@ TEST(ReadDocument, AFileGrowingPastTheLimitAfterItsSizeWasCheckedIsTooLarge) {
   }
 }
 
+TEST(ReadDocument, AFileSwappedForAPipeAfterItsSizeWasCheckedIsReadFailedWithoutWaiting) {
+  // The check of the path said "a regular file"; by the open it is a pipe
+  // with no writer. Opening must neither wait for one nor read it.
+  TempDir dir;
+  const std::string p = dir.put("swapped.md", "text");
+  lq::set_after_size_check([&](const std::string&) {
+    std::filesystem::remove(p);
+    ASSERT_EQ(mkfifo(p.c_str(), 0600), 0);
+  });
+  testing::internal::CaptureStderr();
+  auto r = lq::read_document_file(p);
+  testing::internal::GetCapturedStderr();
+  lq::set_after_size_check(nullptr);
+  ASSERT_FALSE(r.ok());
+  EXPECT_EQ(r.error(), AppError::ReadFailed);
+}
+
 TEST(ReadDocument, FailuresGiveTheirKinds) {
   TempDir dir;
   dir.mkdir("folder");

@@ -5,9 +5,11 @@
 #include <sys/stat.h>
 
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <thread>
 
+#include "base/file_time.h"
 #include "base/path_text.h"
 #include "documents/temp_dir.h"
 #include "documents/watch_test_support.h"
@@ -44,6 +46,12 @@ class DocumentEvents : public testing::Test {
     doc_ = dir_.put("doc.md", "x");
     set_mtime_ms(doc_, 1000000);
     w_.state().now = [this] { return now_; };
+    // The handler's wait moves the test's clock; `during_wait` runs meanwhile.
+    w_.state().sleep = [this](lq::MonoClock::duration d) {
+      waits_.push_back(std::chrono::duration_cast<std::chrono::milliseconds>(d));
+      now_ += d;
+      if (during_wait_) during_wait_();
+    };
     lq::WatchEntry e;
     e.kept_path = doc_;
     e.ref_count = 1;
@@ -70,6 +78,8 @@ class DocumentEvents : public testing::Test {
   WatchApp w_;
   std::string doc_;
   lq::MonoClock::time_point now_ = lq::MonoClock::time_point(100s);
+  std::vector<std::chrono::milliseconds> waits_;
+  std::function<void()> during_wait_;
 };
 
 }  // namespace
@@ -83,11 +93,87 @@ TEST_F(DocumentEvents, ChangesAreReportedOnceAndDebounced) {
   EXPECT_EQ(w_.events()[0].payload.dump(), R"({"path":")" + doc_ + R"(","removed":false,"modifiedMs":2000000})");
   now_ += 299ms;
   touch(3000000);
-  fire();  // held back, and not stored
-  EXPECT_EQ(entry().last_modified_ms, 2000000u);
-  now_ += 1ms;
-  fire();  // at exactly 300 ms the window is over
+  during_wait_ = [this] { EXPECT_EQ(entry().last_modified_ms, 2000000u); };
+  fire();  // held back, not stored, and looked at again when the debounce is over
+  EXPECT_EQ(waits_, std::vector<std::chrono::milliseconds>{1ms});
   EXPECT_EQ(sent(), (std::vector<std::string>{"changed/2000000", "changed/3000000"}));
+  during_wait_ = nullptr;
+  now_ += 300ms;
+  touch(4000000);
+  fire();  // at exactly 300 ms the window is over: reported without a wait
+  EXPECT_EQ(waits_.size(), 1u);
+  EXPECT_EQ(sent(), (std::vector<std::string>{"changed/2000000", "changed/3000000", "changed/4000000"}));
+}
+
+// Another program rewrites the document in place: it truncates it, then
+// writes it 20 ms later. The write comes inside the debounce; when the
+// debounce is over the document is looked at again and the time of the write
+// reported, so a writer who keeps their own text after the question
+// acknowledges the time the file really has.
+TEST_F(DocumentEvents, ARewriteInPlaceIsReportedWithTheTimeOfTheWrite) {
+  touch(2000000);  // truncated
+  fire();
+  now_ += 20ms;
+  touch(2000020);  // written
+  fire();
+  EXPECT_EQ(waits_, std::vector<std::chrono::milliseconds>{280ms});
+  EXPECT_EQ(sent(), (std::vector<std::string>{"changed/2000000", "changed/2000020"}));
+  EXPECT_EQ(entry().last_modified_ms, 2000020u);
+  fire();  // a later report of the same write
+  EXPECT_EQ(sent().size(), 2u);
+}
+
+TEST_F(DocumentEvents, ALookAfterTheDebounceThatFindsNothingNewSendsNothing) {
+  struct Case {
+    const char* what;
+    std::function<void()> during_wait;
+  };
+  const Case cases[] = {
+      {"the file back at the reported time", [this] { touch(2000000); }},
+      {"the host saved over it meanwhile",
+       [this] {
+         lq::suppress_change_events(w_.state(), doc_);
+         touch(4000000);
+         lq::record_saved_mtime(w_.state(), doc_, 4000000);
+       }},
+      {"a removal held back and the file still gone", [this] { std::remove(doc_.c_str()); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    w_.clear();
+    dir_.put("doc.md", "x");
+    {
+      std::lock_guard lock(w_.state().mu);
+      entry().last_emit_at.reset();
+      entry().last_emitted_removed.reset();
+      entry().last_modified_ms = 1000000;
+    }
+    bool removal = std::string(c.what).rfind("a removal", 0) == 0;
+    if (removal) {
+      std::remove(doc_.c_str());
+      fire(EventKind::Remove);
+    } else {
+      touch(2000000);
+      fire();
+      touch(3000000);
+    }
+    now_ += 50ms;
+    during_wait_ = c.during_wait;
+    fire(removal ? EventKind::Remove : EventKind::Modify);
+    during_wait_ = nullptr;
+    EXPECT_EQ(sent(), std::vector<std::string>{removal ? "removed/0" : "changed/2000000"});
+    now_ += 1s;
+  }
+}
+
+TEST_F(DocumentEvents, AWatchGivenBackDuringTheWaitReportsNothing) {
+  touch(2000000);
+  fire();
+  now_ += 20ms;
+  touch(3000000);
+  during_wait_ = [this] { lq::unwatch_path(w_.state(), doc_); };
+  fire();
+  EXPECT_EQ(sent(), std::vector<std::string>{"changed/2000000"});
 }
 
 TEST_F(DocumentEvents, RemovalAndRecreation) {
@@ -239,6 +325,33 @@ TEST(DocumentWatch, OutsideChangesReachEveryWindowAndOwnSavesDoNot) {
   ASSERT_EQ(events.size(), 1u);
   EXPECT_TRUE(events[0].payload["removed"].get<bool>());
   EXPECT_EQ(events[0].payload["modifiedMs"], 0);
+  lq::release_document_watch(w.app(), doc);
+}
+
+// Another program rewrites the document in place (truncate, then write 20 ms
+// later), with real inotify events: the last report carries the time of the
+// write.
+TEST(DocumentWatch, ARewriteInPlaceEndsReportedWithTheTimeOfTheWrite) {
+  TempDir dir;
+  WatchApp w;
+  std::string doc = dir.put("a.md", "our text");
+  set_mtime_ms(doc, 1000000);
+  ASSERT_TRUE(lq::watch_document(w.app(), doc));
+  { std::ofstream truncated(doc, std::ios::trunc); }
+  std::this_thread::sleep_for(20ms);
+  { std::ofstream(doc, std::ios::app) << "their text"; }
+  struct stat st {};
+  ASSERT_EQ(stat(doc.c_str(), &st), 0);
+  const uint64_t written_ms = lq::millis_since_epoch(st.st_mtim);
+  auto until = std::chrono::steady_clock::now() + 3s;
+  std::vector<lq::fw::fake::RecordedEvent> events;
+  while (std::chrono::steady_clock::now() < until) {
+    events = w.wait_for(events.size() + 1, 100ms);
+    if (!events.empty() && events.back().payload["modifiedMs"] == written_ms) break;
+  }
+  ASSERT_FALSE(events.empty());
+  EXPECT_EQ(events.back().payload["modifiedMs"], written_ms);
+  EXPECT_FALSE(events.back().payload["removed"].get<bool>());
   lq::release_document_watch(w.app(), doc);
 }
 

@@ -14,6 +14,15 @@ namespace {
 
 std::string real(const std::string& p) { return std::filesystem::canonical(p).string(); }
 
+// What a response sends: its open file, read from where it stands.
+std::string body_of(ImageResponse& r) {
+  std::string out;
+  if (!r.body.is_open()) return out;
+  char buf[65536];
+  for (ssize_t n; (n = ::read(r.body.fd(), buf, sizeof buf)) > 0;) out.append(buf, size_t(n));
+  return out;
+}
+
 TEST(ImageScope, AllowsOnlyCanonicalRegularFiles) {
   test::TempDir dir;
   std::string file = real(dir.put("pics/cat.png", "\x89PNG\r\n\x1A\nrest"));
@@ -43,11 +52,13 @@ TEST(ImageScope, ServesExactlyTheAllowedFileReadOnly) {
   ImageResponse r = scope.serve(file);
   EXPECT_EQ(r.status, 200);
   EXPECT_EQ(r.mime, "image/png");
-  EXPECT_EQ(std::string(r.bytes.begin(), r.bytes.end()), bytes);
+  EXPECT_EQ(r.length, bytes.size());
+  EXPECT_EQ(body_of(r), bytes);
 
   ImageResponse head = scope.serve(file, "HEAD");
   EXPECT_EQ(head.status, 200);
-  EXPECT_TRUE(head.bytes.empty());
+  EXPECT_EQ(head.length, bytes.size());
+  EXPECT_FALSE(head.body.is_open());
 
   struct Case {
     std::string path;
@@ -59,9 +70,37 @@ TEST(ImageScope, ServesExactlyTheAllowedFileReadOnly) {
                         Case{file, "POST", 405}, Case{file, "DELETE", 405}}) {
     ImageResponse x = scope.serve(c.path, c.method);
     EXPECT_EQ(x.status, c.status) << c.path << " " << c.method;
-    EXPECT_TRUE(x.bytes.empty());
+    EXPECT_FALSE(x.body.is_open());
   }
   EXPECT_EQ(test::slurp(file), bytes) << "nothing is written";
+}
+
+TEST(ImageScope, SendsTheFileAsItGoesAndRefusesOneBeyondTheLimitAsMissing) {
+  // A document can name any file as an image: the response must not hold a
+  // file in memory, and a huge one is not served at all.
+  test::TempDir dir;
+  const std::string big = real(dir.put("big.png", "\x89PNG\r\n\x1A\n"));
+  const std::string huge = real(dir.put("huge.png", "\x89PNG\r\n\x1A\n"));
+  ASSERT_EQ(::truncate(big.c_str(), off_t(kMaxImageFileBytes)), 0);  // sparse: no disk used
+  ASSERT_EQ(::truncate(huge.c_str(), off_t(kMaxImageFileBytes) + 1), 0);
+  ImageScope scope;
+  ASSERT_EQ(scope.allow(big), "");
+  ASSERT_EQ(scope.allow(huge), "");
+
+  for (const char* method : {"GET", "HEAD"}) {
+    ImageResponse r = scope.serve(big, method);
+    EXPECT_EQ(r.status, 200) << method;
+    EXPECT_EQ(r.mime, "image/png") << method;
+    EXPECT_EQ(r.length, kMaxImageFileBytes) << method;
+    EXPECT_EQ(r.body.is_open(), std::string_view(method) == "GET");
+    if (r.body.is_open()) {
+      EXPECT_EQ(::lseek(r.body.fd(), 0, SEEK_CUR), 0) << "nothing read ahead of the response";
+    }
+
+    ImageResponse refused = scope.serve(huge, method);
+    EXPECT_EQ(refused.status, 404) << method;
+    EXPECT_FALSE(refused.body.is_open()) << method;
+  }
 }
 
 TEST(ImageScope, ChecksEveryRequestAgain) {

@@ -40,6 +40,13 @@ TEST(NavigationPolicy, APageWithItsDocumentsIsNeverUnloadedByThePageOrTheWebview
       {NavigationKind::LinkClicked, "file:///etc/passwd", index, false, false},
       {NavigationKind::Reload, "https://example.com/", index, true, false},
       {NavigationKind::Other, "lq://otherhost/index.html", index, false, false},
+      // Documents made up in the page, in the window or in a frame inside it:
+      // they would run outside the pages' policy.
+      {NavigationKind::Other, "data:text/html,<script>x()</script>", index, false, false},
+      {NavigationKind::Other, "about:srcdoc", index, false, false},
+      {NavigationKind::Other, "about:blank", index, false, false},
+      {NavigationKind::Other, "blob:lq://localhost/5f0c", index, false, false},
+      {NavigationKind::LinkClicked, "data:text/html,x", index, false, false},
   };
   for (const Case& c : cases) {
     NavigationRequest r{c.kind, c.uri, c.current, c.host_reload};

@@ -3,13 +3,16 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <algorithm>
 #include <filesystem>
+#include <future>
 #include <thread>
 
 #include "framework/fake/fake_app.h"
 #include "shell/dispatch.h"
 #include "shell/drag_ghost.h"
 #include "shell/managed_states.h"
+#include "shell/thread_pool.h"
 #include "support/recording_responder.h"
 
 namespace lq::shell {
@@ -218,6 +221,45 @@ TEST_F(WindowCommandsTest, AMovedTabWhoseSenderClosedGoesToAnotherEditorWindow) 
   EXPECT_EQ(events[1].payload, Json::parse(kSeed));
 }
 
+TEST_F(WindowCommandsTest, AnOrphanedTabGoesToExactlyOneOfTheOtherEditorWindows) {
+  // Sender and target both close; two other editor windows are open (and the
+  // settings and ghost windows, which never take tabs): one copy, not two.
+  struct Case {
+    const char* name;
+    std::function<std::string()> send;  // the target's label
+  };
+  const std::vector<Case> cases = {
+      {"a new window closed before taking its seed",
+       [this] {
+         start("open_editor_window", open_args(), "editor-src");
+         return new_window_label();
+       }},
+      {"a move whose target closed before taking it",
+       [this] {
+         open("editor-b");
+         const size_t before = app.events().size();
+         start("move_tab_to_window", move_args("editor-b"), "editor-src");
+         wait_for_events(before + 1);
+         return std::string("editor-b");
+       }},
+  };
+  app.hold_receipts(true);
+  open("editor-c");
+  open("settings");
+  open("drag-ghost");
+  for (const Case& c : cases) {
+    open("editor-src");
+    const std::string target = c.send();
+    const size_t before = app.events().size();
+    app.window("editor-src")->destroy();
+    app.window(target)->destroy();
+    auto events = app.events();
+    ASSERT_EQ(events.size(), before + 1) << c.name;
+    EXPECT_EQ(events.back().event, "tab-incoming") << c.name;
+    EXPECT_TRUE(events.back().to == "main" || events.back().to == "editor-c") << c.name << ": " << events.back().to;
+  }
+}
+
 TEST_F(WindowCommandsTest, BoundsListOtherEditorWindows) {
   EXPECT_EQ(call("list_editor_windows_bounds", "{}", "main").value, Json::array());
   open("settings");
@@ -255,6 +297,30 @@ TEST_F(WindowCommandsTest, DragGhostFollowsThePointerAndShowsItsFirstContent) {
   EXPECT_EQ(call("close_drag_ghost", "{}").value, nullptr);
   EXPECT_FALSE(app.window("drag-ghost"));
   EXPECT_EQ(ghost->close_requests(), 0) << "destroyed without asking its page";
+}
+
+TEST_F(WindowCommandsTest, ACloseWinsOverAnOpenSentBeforeItWhateverTheThreadsDo) {
+  // The page sends the open and, when the drag ends at once, the close right
+  // behind it. The open runs on a worker that may start only after the close
+  // has run (every worker busy), or build while the close runs.
+  const size_t workers = std::max(4u, std::thread::hardware_concurrency());
+  for (int round = 0; round < 20; ++round) {
+    std::promise<void> release;
+    std::shared_future<void> released = release.get_future().share();
+    const bool hold_workers = round % 2 == 0;
+    if (hold_workers)
+      for (size_t i = 0; i < workers; ++i) task_pool().submit([released] { released.wait(); });
+    auto opened = start("open_drag_ghost", R"({"title":"a.md","isDirty":false,"x":10,"y":10})");
+    EXPECT_EQ(call("close_drag_ghost", "{}").value, nullptr);
+    release.set_value();
+    auto answer = opened->wait();
+    ASSERT_TRUE(answer) << "round " << round;
+    EXPECT_EQ(answer->value, nullptr) << "round " << round;
+    EXPECT_FALSE(app.window("drag-ghost")) << "round " << round;
+  }
+  // An open sent after the close shows the ghost.
+  EXPECT_EQ(call("open_drag_ghost", R"({"title":"b.md","isDirty":false,"x":10,"y":10})").value, nullptr);
+  EXPECT_TRUE(app.window("drag-ghost"));
 }
 
 TEST_F(WindowCommandsTest, GhostThatCannotBeBuiltAnswersUnknown) {

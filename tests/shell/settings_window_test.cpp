@@ -53,6 +53,16 @@ TEST_F(SettingsWindowTest, BuildsOnceThenFocusesAndNavigates) {
   auto w = app.fake_window("settings");
   ASSERT_TRUE(w);
   EXPECT_EQ(w->spec().url, "settings.html?section=Shortcuts");
+  // A section that would break the address out of its query value goes in percent-encoded.
+  w->destroy();
+  EXPECT_EQ(call(R"({"section":"A&b=c #d/é"})"), nullptr);
+  w = app.fake_window("settings");
+  ASSERT_TRUE(w);
+  EXPECT_EQ(w->spec().url, "settings.html?section=A%26b%3Dc%20%23d%2F%C3%A9");
+  w->destroy();
+  EXPECT_EQ(call(R"({"section":"Shortcuts"})"), nullptr);
+  w = app.fake_window("settings");
+  ASSERT_TRUE(w);
   EXPECT_EQ(w->spec().title, "LumenQuill Settings");
   EXPECT_EQ(w->spec().min_width, 520);
   EXPECT_FALSE(w->has_menu());

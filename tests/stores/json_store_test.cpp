@@ -126,6 +126,57 @@ TEST(JsonStore, UnparsableFilesAreLoggedSetAsideAndGiveTheDefault) {
   }
 }
 
+TEST(JsonStore, AFileSavedWhileADamagedOneWasBeingReadIsNotSetAside) {
+  // A reader without the store's lock parses a damaged file slowly; a locked
+  // writer meanwhile replaces it with a good one, which must stay in place.
+  TempDir dir;
+  const std::string path = dir.put("sample.json", "{damaged");
+  lq::set_before_set_aside([&](const fs::path&) { ASSERT_TRUE(lq::save_store<SampleStore>(path, Sample{"saved", 7}).ok()); });
+  std::string log = capture_stderr([&] { EXPECT_EQ(lq::load_store<SampleStore>(path).name, "default"); });
+  lq::set_before_set_aside({});
+  EXPECT_NE(log.find("corrupt store at"), std::string::npos) << log;
+  EXPECT_EQ(lq::load_store<SampleStore>(path).name, "saved");
+  EXPECT_TRUE(corrupt_names(dir, "sample").empty());
+}
+
+TEST(JsonStore, AFileFarBeyondAnyStoreSizeIsSetAsideUnread) {
+  // Valid, but no record of ours comes near it: reading it would stall the
+  // main thread for seconds at every load.
+  TempDir dir;
+  const std::string huge = "{\"name\":\"" + std::string(lq::kMaxStoreFileBytes, 'x') + "\"}";
+  const std::string path = dir.put("sample.json", huge);
+  std::string log = capture_stderr([&] { EXPECT_EQ(lq::load_store<SampleStore>(path).name, "default"); });
+  EXPECT_NE(log.find("corrupt store at"), std::string::npos) << log.substr(0, 300);
+  auto aside = corrupt_names(dir, "sample");
+  ASSERT_EQ(aside.size(), 1u);
+  EXPECT_EQ(fs::file_size(dir / aside[0]), huge.size());
+
+  // Just within the limit: read as usual.
+  const std::string large = "{\"name\":\"" + std::string(lq::kMaxStoreFileBytes - 11, 'y') + "\"}";
+  ASSERT_EQ(large.size(), lq::kMaxStoreFileBytes);
+  dir.put("sample.json", large);
+  EXPECT_EQ(lq::load_store<SampleStore>(path).name.size(), lq::kMaxStoreFileBytes - 11);
+}
+
+TEST(JsonStore, AFileThatCannotBeReadIsSetAsideBeforeASaveReplacesIt) {
+  // The session is saved without being loaded first: the file we cannot read
+  // would be gone without a trace.
+  TempDir dir;
+  std::string path = dir.put("sample.json", "{\"name\":\"precious\"}");
+  ASSERT_TRUE(lq::test::give_to_ordinary_user(path));
+  chmod(path.c_str(), 0);
+  std::string log;
+  ASSERT_TRUE(lq::test::as_ordinary_user({dir.path()}, [&] {
+    log = capture_stderr([&] { EXPECT_TRUE(lq::save_store<SampleStore>(path, Sample{"new", 1}).ok()); });
+  }));
+  EXPECT_NE(log.find("corrupt store at"), std::string::npos) << log;
+  auto aside = corrupt_names(dir, "sample");
+  ASSERT_EQ(aside.size(), 1u);
+  chmod((dir / aside[0]).c_str(), 0600);
+  EXPECT_EQ(slurp(dir / aside[0]), "{\"name\":\"precious\"}");
+  EXPECT_EQ(lq::load_store<SampleStore>(path).name, "new");
+}
+
 TEST(JsonStore, QuarantineReplacesTheExtensionOrAddsOne) {
   TempDir dir;
   dir.put("a.b.json", "x");

@@ -187,7 +187,7 @@ TEST_F(PreferencesTest, NoAppDataFolderIsUnknown) {
   EXPECT_EQ(lq::merge_preferences(t.app, "main", Json::object()).error(), lq::AppError::Unknown);
   ASSERT_TRUE(t.app.build_window(spec("main")));
   auto w = t.app.fake_window("main");
-  lq::apply_stored_theme(t.app, *w);
+  (void)w->set_look(lq::stored_first_look(t.app));
   EXPECT_EQ(w->theme(), NativeTheme::Dark);  // the default, midnight
 }
 
@@ -206,7 +206,7 @@ TEST_F(PreferencesTest, NativeThemes) {
   }
   t.put("preferences.json", "{\"theme\":\"light\"}");
   auto w = t.app.fake_window("main");
-  lq::apply_stored_theme(t.app, *w);
+  (void)w->set_look(lq::stored_first_look(t.app));
   EXPECT_EQ(w->theme(), NativeTheme::Light);
 }
 

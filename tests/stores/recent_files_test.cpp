@@ -139,7 +139,7 @@ TEST_F(RecentFilesTest, GetPrunesMissingPathsAndWritesOnlyWhenSomethingWent) {
 TEST_F(RecentFilesTest, GetKeepsPathsWhoseTestFails) {
   std::string hidden = t.dir.put("locked/a.md", "x");
   chmod((t.dir / "locked").c_str(), 0);
-  t.put("recent-files.json", store_text({{hidden, 1}, {t.dir / "gone.md", 2}}));
+  ASSERT_TRUE(lq::test::give_to_ordinary_user(t.put("recent-files.json", store_text({{hidden, 1}, {t.dir / "gone.md", 2}}))));
   std::optional<lq::Result<std::vector<RecentEntry>>> list;
   ASSERT_TRUE(lq::test::as_ordinary_user({t.dir.path(), t.dir / "app"}, [&] { list.emplace(lq::get_recent_files(t.app)); }));
   chmod((t.dir / "locked").c_str(), 0700);

@@ -61,6 +61,9 @@ TEST_F(SessionTest, PruneRules) {
   const std::string b = t.dir.put("b.md", "x");
   const std::string dir = t.dir.mkdir("folder");
   const std::string gone = t.dir / "gone.md";
+  // A link to itself: whether anything is there cannot be told (even as root).
+  const std::string loop = t.dir / "loop.md";
+  ASSERT_EQ(symlink("loop.md", loop.c_str()), 0);
   struct Case {
     SessionState in;
     SessionState out;
@@ -77,6 +80,7 @@ TEST_F(SessionTest, PruneRules) {
       {{{a, b}, "/elsewhere.md"}, {{a, b}, b}, true},
       {{{}, "/x.md"}, {{}, std::nullopt}, true},
       {{{a, a}, a}, {{a, a}, a}, false},
+      {{{a, loop}, loop}, {{a, loop}, loop}, false},
   };
   for (const Case& c : cases) {
     SessionState s = c.in;

@@ -13,6 +13,7 @@
 
 #include "documents/temp_dir.h"
 #include "framework/fake/fake_app.h"
+#include "support/ordinary_user.h"
 #include "stores/store_locks.h"
 
 namespace lq::test {
@@ -34,22 +35,6 @@ struct StoreTestApp {
     return std::filesystem::exists(dir / "app") ? dir.names("app") : std::set<std::string>{};
   }
 };
-
-// Runs fn with the permissions of an ordinary user, so that a file mode of 0
-// denies access: as root (who passes every permission check), with the
-// effective user id of "nobody" for the duration of fn; `open_up` folders
-// are made usable for that user first. False when the switch is refused.
-inline bool as_ordinary_user(const std::vector<std::string>& open_up, const std::function<void()>& fn) {
-  if (geteuid() != 0) {
-    fn();
-    return true;
-  }
-  for (const std::string& folder : open_up)
-    std::filesystem::permissions(folder, std::filesystem::perms::all, std::filesystem::perm_options::replace);
-  if (seteuid(65534) != 0) return false;
-  fn();
-  return seteuid(0) == 0;
-}
 
 // Runs fn with standard error captured; returns what was written.
 template <class F>

@@ -368,6 +368,10 @@ void GtkApp::restore_window_state(GtkWindowImpl& window) {
 void GtkApp::window_geometry_changed(GtkWindowImpl& window) {
   if (std::find(services_.begin(), services_.end(), Service::WindowState) == services_.end()) return;
   if (!window.alive() || !window_state_.keeps(window.label())) return;
+  // Only a window on screen has a size and place worth keeping: once GTK has
+  // hidden it (on its way to being destroyed, for one) it reads as the
+  // default size at (0, 0). The last state seen while mapped stands.
+  if (!gtk_widget_get_mapped(GTK_WIDGET(window.gtk_window()))) return;
   save_window_state(window);
 }
 

@@ -1,5 +1,7 @@
 #include "framework/gtk/gtk_image_scheme.h"
 
+#include <gio/gunixinputstream.h>
+
 #include <string>
 
 #include "framework/gtk/scheme_response.h"
@@ -29,7 +31,7 @@ struct Job {
 void read_in_thread(GTask* task, gpointer, gpointer data, GCancellable*) {
   auto* job = static_cast<Job*>(data);
   if (job->path.empty())
-    job->response = ImageResponse{404, "text/plain", {}};
+    job->response = ImageResponse{.status = 404, .mime = "text/plain", .length = 0, .body = {}};
   else
     job->response = job->scope->serve(job->path, job->method);
   g_task_return_boolean(task, TRUE);
@@ -39,7 +41,11 @@ void finish(GObject*, GAsyncResult* result, gpointer data) {
   g_autoptr(WebKitURISchemeRequest) request = static_cast<WebKitURISchemeRequest*>(data);  // the task's reference
   auto* job = static_cast<Job*>(g_task_get_task_data(G_TASK(result)));
   ImageResponse& res = job->response;
-  finish_scheme_request(request, res.status, res.mime, std::move(res.bytes),
+  // The file goes out as WebKit reads it, a piece at a time; nothing of it is
+  // held here.
+  const bool streamed = res.body.is_open();
+  GInputStream* body = streamed ? g_unix_input_stream_new(res.body.release(), TRUE) : g_memory_input_stream_new();
+  finish_scheme_request(request, res.status, res.mime, body, streamed ? gint64(res.length) : 0,
                         {{"Cache-Control", "no-store"},
                          {"X-Content-Type-Options", "nosniff"},
                          {"Access-Control-Allow-Origin", "lq://localhost"}});

@@ -12,6 +12,7 @@
 #include "framework/gtk/main_thread.h"
 #include "framework/gtk/monitors.h"
 #include "framework/gtk/page_script.h"
+#include "framework/gtk/random_token.h"
 #include "base/log_line.h"
 #include "framework/navigation_policy.h"
 
@@ -177,8 +178,9 @@ void GtkWindowImpl::build() {
   gtk_container_add(GTK_CONTAINER(window_), GTK_WIDGET(box_));
 
   ucm_ = webkit_user_content_manager_new();
+  bridge_key_ = random_token();
   g_autoptr(WebKitUserScript) script =
-      webkit_user_script_new(page_start_script(spec_.label, app_.name(), app_.version()).c_str(),
+      webkit_user_script_new(page_start_script(spec_.label, app_.name(), app_.version(), bridge_key_).c_str(),
                              WEBKIT_USER_CONTENT_INJECT_TOP_FRAME, WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START,
                              nullptr, nullptr);
   webkit_user_content_manager_add_script(ucm_, script);
@@ -584,7 +586,6 @@ void GtkWindowImpl::on_destroy(GtkWidget*, gpointer data) {
   auto* self = static_cast<GtkWindowImpl*>(data);
   if (!self->alive_) return;
   auto keep = self->shared_from_this();
-  self->app_.window_geometry_changed(*self);  // record the final state first
   self->alive_ = false;
   g_signal_handlers_disconnect_by_data(self->window_, self);
   if (self->view_) g_signal_handlers_disconnect_by_data(self->view_, self);
@@ -751,6 +752,15 @@ gboolean GtkWindowImpl::on_script_message(WebKitUserContentManager*, JSCValue* v
   if (!jsc_value_is_object(value)) {
     lq::log_line("malformed page message from window " + self->spec_.label + ": not an object");
     responder->reject("invalid message: expected {cmd, args}");
+    return TRUE;
+  }
+  // Only the main frame of one of the program's own pages may call: a frame
+  // inside the page (which has the bridge too) has no key, and a document
+  // other than ours in the main frame is refused by its address.
+  const char* shown = self->view_ ? webkit_web_view_get_uri(self->view_) : nullptr;
+  if (string_property(value, "key") != self->bridge_key_ || !shown || !is_own_page_uri(shown)) {
+    lq::log_line("refused a page message to window " + self->spec_.label + ": not from the window's own page");
+    responder->reject("invalid message: not from the window's own page");
     return TRUE;
   }
   auto cmd = string_property(value, "cmd");

@@ -137,6 +137,10 @@ class GtkWindowImpl : public Window, public std::enable_shared_from_this<GtkWind
   std::vector<WindowEventHandler> handlers_;
 
   // Page side of the bridge (main thread).
+  // Carried by every message the window's own page posts (the start script
+  // adds it in the main frame only): a message without it comes from a
+  // frame inside the page and is refused.
+  std::string bridge_key_;
   std::set<std::string> listened_;
   struct QueuedEvent {
     std::string event;

@@ -45,12 +45,32 @@ const std::string& run_id() {
   return id;
 }
 
+// Every object the main frame posts to the bridge carries the window's key.
+// The key goes onto the handlers' prototype, which lives as long as the page:
+// a handler object may be made anew after the page dropped the last one.
+constexpr const char* kBridgeKeyScript = R"JS(
+(function (key) {
+  var handlers = window.webkit && window.webkit.messageHandlers;
+  var handler = handlers && handlers.lq;
+  if (!handler) return;
+  var proto = Object.getPrototypeOf(handler);
+  var post = proto.postMessage;
+  Object.defineProperty(proto, 'postMessage', {
+    value: function (message) {
+      if (message !== null && typeof message === 'object') message = Object.assign({}, message, { key: key });
+      return post.call(this, message);
+    }
+  });
+})()JS";
+
 }  // namespace
 
-std::string page_start_script(const std::string& label, const std::string& name, const std::string& version) {
+std::string page_start_script(const std::string& label, const std::string& name, const std::string& version,
+                              const std::string& bridge_key) {
   Json info = {{"label", label}, {"name", name}, {"version", version}, {"runId", run_id()}};
   std::string s = "(function(){\n";
   s += "if (window.__LQ_WINDOW__) return;\n";
+  s += kBridgeKeyScript + Json(bridge_key).dump() + ");\n";
   s += "Object.defineProperty(window, '__LQ_WINDOW__', {value: Object.freeze(" +
        info.dump(-1, ' ', false, Json::error_handler_t::replace) + "), enumerable: false});\n";
   s += kLinkClickScript;

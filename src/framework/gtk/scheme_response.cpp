@@ -14,13 +14,19 @@ void finish_scheme_request(WebKitURISchemeRequest* request, int status, const st
 void finish_scheme_request(WebKitURISchemeRequest* request, int status, const std::string& mime,
                            std::initializer_list<GBytes*> body,
                            std::initializer_list<std::pair<const char*, const char*>> headers) {
-  g_autoptr(GInputStream) stream = g_memory_input_stream_new();
+  GInputStream* stream = g_memory_input_stream_new();
   gint64 length = 0;
   for (GBytes* piece : body) {
     if (g_bytes_get_size(piece) == 0) continue;
     g_memory_input_stream_add_bytes(G_MEMORY_INPUT_STREAM(stream), piece);
     length += gint64(g_bytes_get_size(piece));
   }
+  finish_scheme_request(request, status, mime, stream, length, headers);
+}
+
+void finish_scheme_request(WebKitURISchemeRequest* request, int status, const std::string& mime, GInputStream* body,
+                           gint64 length, std::initializer_list<std::pair<const char*, const char*>> headers) {
+  g_autoptr(GInputStream) stream = body;
   g_autoptr(WebKitURISchemeResponse) response = webkit_uri_scheme_response_new(stream, length);
   webkit_uri_scheme_response_set_content_type(response, mime.c_str());
   webkit_uri_scheme_response_set_status(response, guint(status), nullptr);

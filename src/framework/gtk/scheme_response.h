@@ -16,6 +16,10 @@ namespace lq::fw::gtk {
 void finish_scheme_request(WebKitURISchemeRequest* request, int status, const std::string& mime,
                            std::vector<uint8_t> body,
                            std::initializer_list<std::pair<const char*, const char*>> headers = {});
+// The same with a body WebKit reads from `body` as it sends the response
+// (`length` bytes, or -1 when unknown); takes ownership of the stream.
+void finish_scheme_request(WebKitURISchemeRequest* request, int status, const std::string& mime, GInputStream* body,
+                           gint64 length, std::initializer_list<std::pair<const char*, const char*>> headers = {});
 // The same with a body WebKit reads straight from `body`, one piece after
 // another.
 void finish_scheme_request(WebKitURISchemeRequest* request, int status, const std::string& mime,

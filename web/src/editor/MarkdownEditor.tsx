@@ -1,13 +1,15 @@
 import type { Editor } from '@tiptap/core';
-import type { Node as ProseMirrorNode } from '@tiptap/pm/model';
+import type { Node as ProseMirrorNode, Slice } from '@tiptap/pm/model';
 import { EditorContent, useEditor } from '@tiptap/react';
 import './editorSurface.css';
 import { useEffect, useLayoutEffect, useRef, useState } from 'react';
-import { afterPaintWhenIdle } from './afterPaintWhenIdle';
+import { afterPaint, afterPaintWhenIdle } from './afterPaintWhenIdle';
 import { editorToMarkdown } from './conversions';
-import { createEditorExtensions } from './createEditorExtensions';
+import { createEditorExtensions, pasteRuleExtensions } from './createEditorExtensions';
 import { centerCaretInView as centerCaret } from './modes/centerCaretInView';
 import { writeMarkdownByBlocks } from './markdown/blockMarkdown';
+import { completeLoading, markdownStorage } from './markdown/markdownExtension';
+import { feedSlices, SLICED_LOAD_META, slicedReadingLength, SlicedMarkdown } from './markdown/slicedLoad';
 import { PauseReport } from './pauseReport';
 import { PreservedWhitespace } from './preservedWhitespace';
 import { markerFreeDocument, markerFreePosition } from './syntaxMarkers/stripSyntaxMarkers';
@@ -45,6 +47,16 @@ export interface MarkdownEditorProps {
    * first paint, or at once through the flush.
    */
   onNormalized?: (markdown: string) => void;
+  /**
+   * Whether some of a long document is still to come (true at once for a text read a slice at a
+   * time, false once it is all in). Its Markdown is not handed out before.
+   */
+  onLoadingChange?: (loading: boolean) => void;
+  /**
+   * Whether the document no longer takes this editor's changes (its tab is gone, or holds a newer
+   * load): an editor going then writes nothing out.
+   */
+  isOrphaned?: () => boolean;
   /** Receives the function that writes a pending change out at once (null on unmount). */
   onFlushReady?: (flush: (() => void) | null) => void;
   onViewStateChange?: (viewState: ViewState) => void;
@@ -66,11 +78,16 @@ export interface MarkdownEditorProps {
   onPasteImageFiles?: (files: { file: File; extension: string }[]) => void;
   /** Finds pasted image files (the image module supplies it). */
   imageFilesFromClipboard?: (data: DataTransfer | null) => { file: File; extension: string }[];
+  /** Reads back the pictures the webview pasted itself, null when there are none (the image module supplies it). */
+  imageFilesFromPastedSlice?: (slice: Slice) => Promise<{ file: File; extension: string }[]> | null;
   /** Centres the caret in typewriter mode; the typewriter centring unless given. */
   centerCaretInView?: (editor: Editor) => void;
 }
 
 function keepNodeViews(): void {}
+
+/** Whether the editor's document is still coming in. */
+const loadingOf = (editor: Editor) => !editor.isDestroyed && !!markdownStorage(editor).load?.loading;
 
 let firstEditorMarked = false;
 /** Leaves a performance mark when the page's first editor is ready, for start-up figures. */
@@ -85,7 +102,10 @@ export function MarkdownEditor(props: MarkdownEditorProps) {
   const latest = useRef(props);
   latest.current = props;
   const scrollRef = useRef<HTMLDivElement>(null);
-  const [pause] = useState(() => new PauseReport());
+  /** The editor, for the flush (made before it). */
+  const editorRef = useRef<Editor | null>(null);
+  // A document still coming in is written out once it is all in.
+  const [pause] = useState(() => new PauseReport(() => !!editorRef.current && loadingOf(editorRef.current)));
   /** The document as first shown, until its Markdown has been written out. */
   const firstDocument = useRef<ProseMirrorNode | null>(null);
   const [writeFirstDocument] = useState(() => () => {
@@ -94,6 +114,8 @@ export function MarkdownEditor(props: MarkdownEditorProps) {
     if (doc) latest.current.onNormalized?.(writeMarkdownByBlocks(markerFreeDocument(doc)));
   });
   const [flushPending] = useState(() => () => {
+    // Asked for the text now: whatever of it is still to come is read in first.
+    if (pause.pending) completeLoading(editorRef.current);
     writeFirstDocument();
     pause.flush();
   });
@@ -108,8 +130,10 @@ export function MarkdownEditor(props: MarkdownEditorProps) {
         ...createEditorExtensions({ placeholder: props.placeholder, documentPath: props.documentPath ?? null }),
         PreservedWhitespace,
       ],
-      content: props.initialMarkdown,
+      // A long text shows its first screen first; the rest comes in while the page is idle.
+      content: (props.initialMarkdown.length >= slicedReadingLength ? new SlicedMarkdown(props.initialMarkdown) : props.initialMarkdown) as string,
       editable: canEdit && onScreen,
+      enablePasteRules: pasteRuleExtensions,
       immediatelyRender: true,
       shouldRerenderOnTransaction: false,
       editorProps: {
@@ -122,12 +146,27 @@ export function MarkdownEditor(props: MarkdownEditorProps) {
           if (ed) centerCaretInView(ed);
           return true;
         },
-        handlePaste: (_view, event) => {
-          const { onPasteImageFiles, imageFilesFromClipboard } = latest.current;
+        handleKeyDown: (view, event) => {
+          // Select All takes the whole document, so the rest of one still coming in goes in first.
+          if ((event.ctrlKey || event.metaKey) && !event.altKey && event.code === 'KeyA') {
+            completeLoading((view.dom as HTMLElement & { editor?: Editor }).editor ?? null);
+          }
+          return false;
+        },
+        handlePaste: (_view, event, slice) => {
+          const { onPasteImageFiles, imageFilesFromClipboard, imageFilesFromPastedSlice } = latest.current;
           if (!onPasteImageFiles || !imageFilesFromClipboard) return false;
           const files = imageFilesFromClipboard(event.clipboardData);
-          if (!files.length) return false;
-          onPasteImageFiles(files);
+          if (files.length) {
+            onPasteImageFiles(files);
+            return true;
+          }
+          // A copied picture reaches the page only as the webview's own paste of it.
+          const pictures = imageFilesFromPastedSlice?.(slice);
+          if (!pictures) return false;
+          void pictures.then((found) => {
+            if (found.length) latest.current.onPasteImageFiles?.(found);
+          });
           return true;
         },
       },
@@ -139,6 +178,7 @@ export function MarkdownEditor(props: MarkdownEditorProps) {
         // paragraph added after the first selection, for one).
         const changedByUser =
           transaction.docChanged &&
+          !transaction.getMeta(SLICED_LOAD_META) &&
           [transaction, ...appendedTransactions].some((tr) => tr.docChanged && !tr.getMeta(SYNTAX_REVEAL_SYNC_META));
         if (!changedByUser) return;
         if (!pause.pending) latest.current.onChangePending?.();
@@ -156,6 +196,7 @@ export function MarkdownEditor(props: MarkdownEditorProps) {
   // once it moves the view into the page, and new node views make the view draw and lay out the
   // whole document once more: seconds for a large one. None of ours render through React.
   if (editor && !editor.isDestroyed) editor.createNodeViews = keepNodeViews;
+  editorRef.current = editor;
 
   // Coming on screen the editor takes input and the keyboard; going off screen it lets go of both.
   useLayoutEffect(() => {
@@ -167,16 +208,45 @@ export function MarkdownEditor(props: MarkdownEditorProps) {
   }, [editor, canEdit, onScreen]);
 
   // The Markdown of the document as first shown is written once the page is idle after the
-  // first paint, so opening a document draws it before anything else.
+  // first paint, so opening a document draws it before anything else. A long document's is
+  // written once it is all in; a change made meanwhile is written after it.
   useEffect(() => {
-    if (!editor || !latest.current.onNormalized) return;
-    firstDocument.current = editor.state.doc;
-    const cancel = afterPaintWhenIdle(writeFirstDocument);
-    return () => {
-      cancel();
-      writeFirstDocument();
+    if (!editor) return;
+    const load = markdownStorage(editor).load;
+    let cancelWrite = () => {};
+    const whenShown = (doc: ProseMirrorNode) => {
+      if (!latest.current.onNormalized) return;
+      firstDocument.current = doc;
+      cancelWrite = afterPaintWhenIdle(writeFirstDocument);
     };
-  }, [editor, writeFirstDocument]);
+    if (!load) {
+      whenShown(editor.state.doc);
+      return () => {
+        cancelWrite();
+        writeFirstDocument();
+      };
+    }
+    latest.current.onLoadingChange?.(true);
+    let cancelFeed = () => {};
+    const cancelPaint = afterPaint(() => {
+      cancelFeed = feedSlices(load, () => {});
+    });
+    const stopWaiting = load.whenDone(() => {
+      whenShown(load.documentAsRead()!);
+      latest.current.onLoadingChange?.(false);
+      pause.resume();
+    });
+    return () => {
+      cancelPaint();
+      cancelFeed();
+      stopWaiting();
+      cancelWrite();
+      // Going before the rest came in: nothing partial is handed out; the text as read stays the model's.
+      if (load.loading) latest.current.onLoadingChange?.(false);
+      else writeFirstDocument();
+      load.dispose();
+    };
+  }, [editor, writeFirstDocument, pause]);
 
   // Once the editor exists: hand it out, restore caret and scroll once.
   useEffect(() => {
@@ -184,12 +254,26 @@ export function MarkdownEditor(props: MarkdownEditorProps) {
     latest.current.onReady?.(editor);
     markFirstEditorReady();
     const { initialCursorPos, initialScrollTop } = latest.current;
-    if (typeof initialCursorPos === 'number') {
-      const pos = Math.max(0, Math.min(initialCursorPos, editor.state.doc.content.size));
-      editor.commands.setTextSelection(pos);
+    const restore = () => {
+      if (typeof initialCursorPos === 'number') {
+        const pos = Math.max(0, Math.min(initialCursorPos, editor.state.doc.content.size));
+        editor.commands.setTextSelection(pos);
+      }
+      if (typeof initialScrollTop === 'number' && scrollRef.current) scrollRef.current.scrollTop = initialScrollTop;
+    };
+    const load = markdownStorage(editor).load;
+    let stopWaiting = () => {};
+    if (load?.loading && (initialCursorPos ?? 0) > editor.state.doc.content.size - 2) {
+      // The caret was left further on than the first screen: put back once the text is all in,
+      // unless the user has moved it or scrolled meanwhile.
+      const start = editor.state.selection;
+      stopWaiting = load.whenDone(() => {
+        if (!editor.isDestroyed && editor.state.selection.eq(start) && !scrollRef.current?.scrollTop) restore();
+      });
+    } else {
+      restore();
     }
-    if (typeof initialScrollTop === 'number' && scrollRef.current) scrollRef.current.scrollTop = initialScrollTop;
-    return () => latest.current.onDestroy?.(editor);
+    return stopWaiting;
   }, [editor]);
 
   // A pending change can be written out on request, and is written out when the editor goes (a
@@ -198,9 +282,37 @@ export function MarkdownEditor(props: MarkdownEditorProps) {
     latest.current.onFlushReady?.(flushPending);
     return () => {
       latest.current.onFlushReady?.(null);
-      flushPending();
+      // An editor going before its document was all in hands out nothing: reading the rest
+      // just to write it would hold up the close, and no one is left to take it.
+      if (editorRef.current && loadingOf(editorRef.current)) pause.cancel();
+      else flushPending();
     };
-  }, [flushPending]);
+  }, [flushPending, pause]);
+
+  // The editor goes before anything else of the component: the content component would otherwise
+  // take its plugin out and reset its node views first, and each of those draws the whole
+  // document again (seconds for a long one) just before it is thrown away. What is still to be
+  // handed out is handed out first, unless no one takes it; the document's element leaves the
+  // page before the view lets go of it, so the page does not lay it out on the way.
+  useLayoutEffect(() => {
+    if (!editor) return;
+    return () => {
+      if (editor.isDestroyed) {
+        latest.current.onDestroy?.(editor);
+        return;
+      }
+      if (latest.current.isOrphaned?.()) {
+        pause.cancel();
+        firstDocument.current = null;
+      } else if (!loadingOf(editor)) {
+        flushPending();
+      }
+      latest.current.onFlushReady?.(null);
+      latest.current.onDestroy?.(editor);
+      editor.view.dom.remove();
+      editor.destroy();
+    };
+  }, [editor, flushPending, pause]);
 
   // The debounced view-state report.
   const onViewStateChange = props.onViewStateChange;

@@ -57,6 +57,12 @@ const EditorStarterKit = StarterKit.extend({
   },
 });
 
+/**
+ * The extensions whose paste rules run. Pasted text is taken as text: the Markdown look of
+ * "**a**" stays asterisks; only addresses become links, as they do while typing.
+ */
+export const pasteRuleExtensions: string[] = ['link'];
+
 /** The editor's extensions, in order. */
 export function createEditorExtensions(options: EditorExtensionOptions | null = {}): AnyExtension[] {
   const { placeholder, documentPath, highlight } = options ?? {};

@@ -3,6 +3,7 @@ import { EditorView } from '@codemirror/view';
 import { act, render } from '@testing-library/react';
 import { beforeAll, describe, expect, test, vi } from 'vitest';
 import { codeLanguageNames } from './codeGrammars';
+import { imageFilesFromClipboard, imageFilesFromPastedSlice } from './image/imageInsertion';
 import { codeLanguages, loadCodeLanguages } from './codeLanguages';
 import { editorToHtml, editorToMarkdown, editorToPlainText } from './conversions';
 import { createEditorExtensions } from './createEditorExtensions';
@@ -131,6 +132,51 @@ describe('MarkdownEditor', () => {
     render(<MarkdownEditor initialMarkdown="abc" initialCursorPos={pos} onReady={(e) => (editor = e)} />);
     const { from } = editor!.state.selection;
     expect(from).toBe(where === 'end' ? 4 : 1);
+  });
+
+  test.each([
+    ['Markdown look stays text', ' a **real** paste', 'x a \\*\\*real\\*\\* paste', []],
+    ['underscores and backticks too', ' _b_ `c` ~~d~~', 'x \\_b\\_ \\`c\\` \\~\\~d\\~\\~', []],
+    ['an address becomes a link', ' see https://example.com', 'x see <https://example.com>', ['link']],
+  ])('pasted plain text: %s', (_what, pasted, markdown, marks) => {
+    let editor: Editor | null = null;
+    // The page has no layout here: the caret is brought into view by a stand-in.
+    render(<MarkdownEditor initialMarkdown="x" onReady={(e) => (editor = e)} typewriterMode centerCaretInView={() => {}} />);
+    act(() => {
+      editor!.commands.setTextSelection(editor!.state.doc.content.size - 1);
+      // What the webview hands over for plain text on the clipboard.
+      editor!.view.pasteText(pasted, new Event('paste') as ClipboardEvent);
+    });
+    expect(editorToMarkdown(editor!)).toBe(markdown);
+    const found = new Set<string>();
+    editor!.state.doc.descendants((node) => node.marks.forEach((m) => found.add(m.type.name)));
+    expect([...found]).toEqual(marks);
+  });
+
+  test("a picture the webview pasted itself goes to onPasteImageFiles, read back from its blob address; nothing is inserted", async () => {
+    vi.stubGlobal('fetch', async () => ({ blob: async () => new Blob([new Uint8Array([137, 80, 78, 71])], { type: 'image/png' }) }));
+    try {
+      let editor: Editor | null = null;
+      const pasted = vi.fn();
+      render(
+        <MarkdownEditor
+          initialMarkdown="x"
+          onReady={(e) => (editor = e)}
+          onPasteImageFiles={pasted}
+          imageFilesFromClipboard={imageFilesFromClipboard}
+          imageFilesFromPastedSlice={imageFilesFromPastedSlice}
+        />,
+      );
+      // The paste event of the webview carries no clipboard data: the picture arrives as HTML.
+      act(() => {
+        editor!.view.pasteHTML('<img src="blob:lq://localhost/5e1f">', new Event('paste') as ClipboardEvent);
+      });
+      await vi.waitFor(() => expect(pasted).toHaveBeenCalledTimes(1));
+      expect(pasted.mock.calls[0][0].map((f: { extension: string }) => f.extension)).toEqual(['png']);
+      expect(editorToMarkdown(editor!)).toBe('x');
+    } finally {
+      vi.unstubAllGlobals();
+    }
   });
 
   test('reports Markdown after a change, and only then', () => {

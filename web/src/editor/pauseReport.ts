@@ -20,6 +20,9 @@ export class PauseReport {
   private timer: ReturnType<typeof setTimeout> | null = null;
   private report: (() => void) | null = null;
 
+  /** `held` answers whether a pause must not report yet (see `resume`). */
+  constructor(private readonly held: () => boolean = () => false) {}
+
   /** Whether a change waits to be reported. */
   get pending(): boolean {
     return this.report !== null;
@@ -38,6 +41,11 @@ export class PauseReport {
     report?.();
   };
 
+  /** Starts the pause again for a change that waited while held. */
+  resume(): void {
+    if (this.report !== null) this.arm(false);
+  }
+
   /** Drops the waiting change. */
   cancel(): void {
     if (this.timer !== null) clearTimeout(this.timer);
@@ -50,6 +58,7 @@ export class PauseReport {
     const due = Date.now() + deferredReportDelayMs;
     this.timer = setTimeout(() => {
       this.timer = null;
+      if (this.held()) return;
       if (!waitedOnce && Date.now() - due > busyLateMs) this.arm(true);
       else this.flush();
     }, deferredReportDelayMs);

@@ -1,4 +1,5 @@
 import type { Editor } from '@tiptap/core';
+import { completeLoading } from './markdown/markdownExtension';
 
 /**
  * Replace the editor's whole content with the document read from `markdown`,
@@ -7,5 +8,7 @@ import type { Editor } from '@tiptap/core';
  */
 export function setEditorMarkdown(editor: Editor, markdown: string): void {
   if (!editor.isEditable || editor.view.composing) return;
+  // The rest of a document still coming in goes in first, so no slice lands in the new content.
+  completeLoading(editor);
   editor.commands.setContent(markdown, { emitUpdate: true });
 }

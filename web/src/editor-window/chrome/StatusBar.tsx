@@ -9,6 +9,7 @@ export const saveStatusText: Record<SaveStatus, string> = {
   saving: 'Saving…',
   unsaved: 'Unsaved changes',
   error: 'Save failed',
+  loading: 'Loading…',
 };
 
 export const themeNames: Record<string, string> = {

@@ -1,7 +1,7 @@
 // Shows one tab's document in an editor (or the source view) and reports what the user does
 // to the document model the tab list owns.
 
-import { imageFilesFromClipboard, type ImageFile } from '../../editor/image/imageInsertion';
+import { imageFilesFromClipboard, imageFilesFromPastedSlice, type ImageFile } from '../../editor/image/imageInsertion';
 import type { Editor } from '@tiptap/core';
 import { useCallback, useEffect, useRef, useSyncExternalStore } from 'react';
 import { MarkdownEditor, type ViewState } from '../../editor/MarkdownEditor';
@@ -141,6 +141,8 @@ export function DocumentTab({ tabId, model, active, options, autoSave, onEditorC
   const onChangePending = useCallback(() => model.markEditPending(instanceId), [model, instanceId]);
   const onEdit = useCallback(() => model.noteEdit(instanceId), [model, instanceId]);
   const onNormalized = useCallback((markdown: string) => model.setNormalizedFrom(instanceId, markdown), [model, instanceId]);
+  const onLoadingChange = useCallback((loading: boolean) => model.setLoadingFrom(instanceId, loading), [model, instanceId]);
+  const isOrphaned = useCallback(() => model.closed || model.getState().instanceId !== instanceId, [model, instanceId]);
   // The editor and the source view each hand over their pending change through their own flush.
   const flushes = useRef<{ editor: (() => void) | null; source: (() => void) | null }>({ editor: null, source: null });
   useEffect(() => {
@@ -177,11 +179,14 @@ export function DocumentTab({ tabId, model, active, options, autoSave, onEditorC
         onEdit={onEdit}
         onNormalized={onNormalized}
         onFlushReady={onFlushReady}
+        onLoadingChange={onLoadingChange}
+        isOrphaned={isOrphaned}
         onViewStateChange={onViewStateChange}
         onReady={onReady}
         onDestroy={onDestroy}
         onPasteImageFiles={onPasteImageFiles}
         imageFilesFromClipboard={imageFilesFromClipboard}
+        imageFilesFromPastedSlice={imageFilesFromPastedSlice}
       />
       {sourceMode && (
         <SourceView

@@ -8,29 +8,6 @@ export interface TextCounts {
 
 export const emptyCounts: TextCounts = { words: 0, characters: 0, lines: 0 };
 
-const space = '\\t\\n\\v\\f\\r \\u00a0\\u1680\\u2000-\\u200a\\u202f\\u205f\\u3000\\u2028\\u2029\\ufeff';
-const edges = new RegExp(`^[${space}]+|[${space}]+$`, 'g');
-const runs = new RegExp(`[${space}]+`);
-
-/** Counts of `text`; a surrogate pair is one character, a lone surrogate one too. */
-export function countText(text: string): TextCounts {
-  if (text === '') return emptyCounts;
-  const trimmed = text.replace(edges, '');
-  const words = trimmed === '' ? 0 : trimmed.split(runs).length;
-  let characters = 0;
-  for (let i = 0; i < text.length; i++) {
-    const c = text.charCodeAt(i);
-    if (c >= 0xd800 && c <= 0xdbff && i + 1 < text.length) {
-      const d = text.charCodeAt(i + 1);
-      if (d >= 0xdc00 && d <= 0xdfff) i++;
-    }
-    characters++;
-  }
-  let lines = 1;
-  for (let at = text.indexOf('\n'); at >= 0; at = text.indexOf('\n', at + 1)) lines++;
-  return { words, characters, lines };
-}
-
 const isSpace = (c: number) =>
   (c >= 9 && c <= 13) ||
   c === 32 ||
@@ -43,6 +20,40 @@ const isSpace = (c: number) =>
   c === 0x205f ||
   c === 0x3000 ||
   c === 0xfeff;
+
+/** Counts of `text`; a surrogate pair is one character, a lone surrogate one too. */
+export function countText(text: string): TextCounts {
+  if (text === '') return emptyCounts;
+  // One pass without building anything: a long document is counted as it opens.
+  let words = 0;
+  let characters = 0;
+  let lines = 1;
+  let inWord = false;
+  for (let i = 0; i < text.length; i++) {
+    const c = text.charCodeAt(i);
+    if (c > 32 && c < 127) {
+      // Printable ASCII, most of any text: part of a word.
+      if (!inWord) {
+        inWord = true;
+        words++;
+      }
+      characters++;
+      continue;
+    }
+    if (c === 10) lines++;
+    if (isSpace(c)) inWord = false;
+    else if (!inWord) {
+      inWord = true;
+      words++;
+    }
+    if (c >= 0xd800 && c <= 0xdbff && i + 1 < text.length) {
+      const d = text.charCodeAt(i + 1);
+      if (d >= 0xdc00 && d <= 0xdfff) i++;
+    }
+    characters++;
+  }
+  return { words, characters, lines };
+}
 
 // Texts are compared a chunk at a time (the engine compares strings far faster than a loop of
 // characters), large chunks first, then small ones, then characters.

@@ -1,7 +1,7 @@
-import { afterEach, beforeEach, describe, expect, it } from 'vitest';
+import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { setTransport } from '../../framework/bridge';
 import { installFakeHost, type FakeHost } from '../../foundation/testing';
-import { DocumentModel, openingNoticeLength, saveStatusOf, type DocumentEnvironment } from './documentModel';
+import { DocumentModel, openingNoticeLength, saveAnswerTimeoutMs, saveStatusOf, type DocumentEnvironment } from './documentModel';
 
 /** A promise with its resolve and reject in hand. */
 function deferred<T>() {
@@ -171,6 +171,53 @@ describe('saving', () => {
     replies[1].resolve({ modifiedMs: 4000, size: 4 });
     expect(await Promise.all([first, second, third])).toEqual([true, true, true]);
     expect(m.getState().doc).toMatchObject({ content: 'a123', savedContent: 'a123', modifiedMs: 4000 });
+    expect(saveStatusOf(m.getState())).toBe('saved');
+  });
+
+  it('a save the host never answers fails after the bounded wait, stays unsaved, and the next save writes again', async () => {
+    const m = await opened('a');
+    const lost = deferred<unknown>();
+    host.on('write_document', () => lost.promise);
+    vi.useFakeTimers();
+    try {
+      m.setContent('big edit');
+      const first = m.saveDocument();
+      await vi.advanceTimersByTimeAsync(saveAnswerTimeoutMs - 1);
+      expect(saveStatusOf(m.getState())).toBe('saving');
+      await vi.advanceTimersByTimeAsync(1);
+      expect(await first).toBe(false);
+    } finally {
+      vi.useRealTimers();
+    }
+    expect(saveStatusOf(m.getState())).toBe('error');
+    expect(m.getState().errorMessage).toBe('Saving failed. Your changes are still open in the editor.');
+    expect(m.getState().doc).toMatchObject({ content: 'big edit', savedContent: 'a', modifiedMs: 1000 });
+    host.on('write_document', () => ({ modifiedMs: 4000, size: 8 }));
+    expect(await m.saveDocument()).toBe(true);
+    expect(writes()).toHaveLength(2);
+    expect(m.getState().doc).toMatchObject({ savedContent: 'big edit', modifiedMs: 4000 });
+    // The first write's answer, long after: a newer write followed, so it changes nothing.
+    lost.resolve({ modifiedMs: 3000, size: 8 });
+    await flush();
+    expect(m.getState().doc.modifiedMs).toBe(4000);
+  });
+
+  it('an answer that comes after the save was given up still records what the file holds', async () => {
+    const m = await opened('a');
+    const late = deferred<unknown>();
+    host.on('write_document', () => late.promise);
+    vi.useFakeTimers();
+    try {
+      m.setContent('b');
+      const save = m.saveDocument();
+      await vi.advanceTimersByTimeAsync(saveAnswerTimeoutMs);
+      expect(await save).toBe(false);
+    } finally {
+      vi.useRealTimers();
+    }
+    late.resolve({ modifiedMs: 3000, size: 1 });
+    await flush();
+    expect(m.getState().doc).toMatchObject({ savedContent: 'b', modifiedMs: 3000, size: 1 });
     expect(saveStatusOf(m.getState())).toBe('saved');
   });
 
@@ -373,5 +420,44 @@ describe('opening a file', () => {
     await m.openDocument('/d/long.md');
     expect(painted).toBe(paints);
     expect(m.getState().doc.content).toBe(raw);
+  });
+});
+
+describe('a document whose editor is still reading it in', () => {
+  it('shows it is loading, and a save waits for the whole text and writes it', async () => {
+    const m = await opened('first\n\nrest\n');
+    const id = m.getState().instanceId;
+    m.setLoadingFrom(id, true);
+    expect(saveStatusOf(m.getState())).toBe('loading');
+    // The editor holds an edit it cannot hand over before the rest is in.
+    m.markEditPending(id);
+    const saved = m.saveDocument();
+    await flush();
+    expect(writes()).toEqual([]);
+    m.setEditFlush(() => m.setContentFrom(id, 'typed first\n\nrest'));
+    m.setLoadingFrom(id, false);
+    expect(await saved).toBe(true);
+    expect(writes().map((w) => w.content)).toEqual(['typed first\n\nrest\n']);
+    expect(saveStatusOf(m.getState())).toBe('saved');
+  });
+
+  it('a save-as waits as well; closing the tab lets a waiting save go without writing', async () => {
+    const m = await opened('a\n');
+    const id = m.getState().instanceId;
+    m.setLoadingFrom(id, true);
+    m.markEditPending(id);
+    savePath = '/d/b.md';
+    const savedAs = m.saveDocumentAs();
+    await flush();
+    expect(writes()).toEqual([]);
+    m.close();
+    expect(await savedAs).toBe(false);
+    expect(writes()).toEqual([]);
+  });
+
+  it('an editor of an earlier load does not set it', async () => {
+    const m = await opened('a\n');
+    m.setLoadingFrom(m.getState().instanceId - 1, true);
+    expect(m.getState().loading).toBe(false);
   });
 });

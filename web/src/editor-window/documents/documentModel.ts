@@ -6,7 +6,7 @@ import { errorText, isAppError } from '../../foundation/errors';
 import { ignoreFailure } from '../../framework/ignored';
 import { addRecentFile, readDocument, writeDocument } from '../../foundation/ipc';
 import { basename } from '../../foundation/paths';
-import type { Encoding, RecentEntry, TabSeedPayload } from '../../foundation/types';
+import type { Encoding, RecentEntry, SavedDocument, TabSeedPayload } from '../../foundation/types';
 import { switchDocumentWatch } from './switchDocumentWatch';
 import { detectLineEndings, prepareForWrite, type LineEnding } from './textHelpers';
 
@@ -27,7 +27,7 @@ export interface DocumentViewState {
   scrollTop: number | null;
 }
 
-export type SaveStatus = 'saved' | 'saving' | 'unsaved' | 'error';
+export type SaveStatus = 'saved' | 'saving' | 'unsaved' | 'error' | 'loading';
 
 /**
  * Where a document is in its load and save life. A document is `ready` between operations;
@@ -53,6 +53,11 @@ export interface DocumentState {
   errorMessage: string | null;
   /** The editor holds an edit whose Markdown has not reached `content` yet. */
   editPending: boolean;
+  /**
+   * The editor is still reading the rest of a long document in: until it is done, its Markdown
+   * would be part of the text, so a save waits for it.
+   */
+  loading: boolean;
 }
 
 /** From this length a text read in takes long enough to show that it is opening. */
@@ -71,6 +76,25 @@ export interface DocumentEnvironment {
 }
 
 const saveFailedText = errorText({ kind: 'WriteFailed' });
+
+/**
+ * How long a save waits for the host's answer. A message the webview could not hand over (a
+ * text too large for the memory it may take) is never answered; the save then counts as failed,
+ * the document stays unsaved, and a later save tries again.
+ */
+export const saveAnswerTimeoutMs = 30_000;
+
+/** What a write that got no answer in time fails with. */
+const noAnswer = new Error('the host did not answer the save');
+
+/** The write's answer, or the failure `noAnswer` once `saveAnswerTimeoutMs` passed without one. */
+function answeredInTime<T>(request: Promise<T>): Promise<T> {
+  let timer: ReturnType<typeof setTimeout> | undefined;
+  const timeout = new Promise<never>((_, reject) => {
+    timer = setTimeout(() => reject(noAnswer), saveAnswerTimeoutMs);
+  });
+  return Promise.race([request, timeout]).finally(() => clearTimeout(timer));
+}
 
 /** The message for a failed write: the kind's own text, or the save failure's when the kind says nothing useful. */
 function saveErrorText(error: unknown): string {
@@ -91,6 +115,7 @@ export function saveStatusOf(state: DocumentState): SaveStatus {
   const { life } = state;
   if (life.kind === 'saving' && life.shown) return 'saving';
   if (life.kind === 'failed') return 'error';
+  if (state.loading) return 'loading';
   return hasUnsavedChanges(state) ? 'unsaved' : 'saved';
 }
 
@@ -129,8 +154,12 @@ export class DocumentModel {
    * it is read and writes its Markdown when the page is idle (see `setNormalizedFrom`).
    */
   private readText: string | null = null;
+  /** Saves waiting for the editor to hold the whole document. */
+  private readonly loadWaiters: (() => void)[] = [];
   /** When the user last edited the text (`Date.now()` ms), handed over or not. */
   private lastEdit = 0;
+  /** Counts the writes started, so that a late answer knows whether a newer write followed it. */
+  private writeAttempts = 0;
 
   constructor(
     initialMarkdown: string,
@@ -144,6 +173,7 @@ export class DocumentModel {
       life: { kind: 'ready' },
       errorMessage: null,
       editPending: false,
+      loading: false,
     };
   }
 
@@ -209,6 +239,22 @@ export class DocumentModel {
   noteEdit = (instanceId: number): void => {
     if (instanceId === this.state.instanceId) this.lastEdit = Date.now();
   };
+
+  /** The editor of load `instanceId` is reading the rest of its document in, or has it all. */
+  setLoadingFrom = (instanceId: number, loading: boolean): void => {
+    if (instanceId !== this.state.instanceId || loading === this.state.loading) return;
+    this.update({ loading });
+    if (!loading) {
+      const waiting = this.loadWaiters.splice(0);
+      for (const resolve of waiting) resolve();
+    }
+  };
+
+  /** Resolves once the editor holds the whole document. */
+  private whenLoaded(): Promise<void> {
+    if (!this.state.loading || this.closed) return Promise.resolve();
+    return new Promise((resolve) => this.loadWaiters.push(resolve));
+  }
 
   /** Sets how a pending edit is handed over at once; null when no editor can. */
   setEditFlush(flush: (() => void) | null): void {
@@ -308,11 +354,16 @@ export class DocumentModel {
       life: { kind: 'ready' },
       errorMessage: null,
       editPending: false,
+      loading: false,
     });
+    // Saves that waited for the editor of the text replaced now go on with this one.
+    for (const resolve of this.loadWaiters.splice(0)) resolve();
   }
 
   /** Saves to the document's file (save-as without one); true on success. */
   saveDocument = (): Promise<boolean> => {
+    // Part of a long document is still coming in: the save writes the whole text once it is in.
+    if (this.state.loading && !this.closed) return this.whenLoaded().then(() => this.saveDocument());
     this.flushPendingEdit();
     const { doc, life } = this.state;
     if (doc.path === null) return this.saveDocumentAs();
@@ -341,6 +392,7 @@ export class DocumentModel {
     const current = this.state.doc.path;
     const chosen = await this.env.chooseSavePath(current === null ? 'Untitled.md' : basename(current));
     if (chosen === null) return false;
+    await this.whenLoaded();
     // A save that is already writing finishes first, so its reply cannot land on the new file's
     // facts and neither write overtakes the other.
     while (this.running) await this.running;
@@ -361,27 +413,39 @@ export class DocumentModel {
   private async write(path: string, guarded: boolean): Promise<boolean> {
     const { doc } = this.state;
     const taken = doc.content;
+    const attempt = ++this.writeAttempts;
+    let request: Promise<SavedDocument> | null = null;
     try {
       const text = prepareForWrite(taken, doc);
-      const saved = guarded
-        ? await writeDocument(path, text, doc.encoding, doc.modifiedMs ?? undefined, doc.size ?? undefined)
-        : await writeDocument(path, text, doc.encoding);
-      const oldPath = this.state.doc.path;
-      if (!guarded && !this.closed) await switchDocumentWatch(oldPath, path);
-      // An edit made while writing stays: only the written text counts as saved.
-      this.endWrite(
-        { kind: 'ready' },
-        { errorMessage: null },
-        { path: guarded ? this.state.doc.path : path, savedContent: taken, modifiedMs: saved.modifiedMs, size: saved.size },
-      );
-      if (!guarded) {
-        this.addToRecent(path);
-      }
+      request = guarded
+        ? writeDocument(path, text, doc.encoding, doc.modifiedMs ?? undefined, doc.size ?? undefined)
+        : writeDocument(path, text, doc.encoding);
+      await this.landWrite(path, guarded, taken, await answeredInTime(request));
       return true;
     } catch (err) {
       this.endWrite({ kind: 'failed' }, { errorMessage: saveErrorText(err) });
+      // An answer that comes after all still tells what the file now holds, unless another
+      // write started meanwhile.
+      if (err === noAnswer && request) {
+        request.then((saved) => {
+          if (attempt === this.writeAttempts && this.state.life.kind !== 'saving') void this.landWrite(path, guarded, taken, saved);
+        }, ignoreFailure('a save answered after it was given up'));
+      }
       return false;
     }
+  }
+
+  /** A write of `taken` to `path` succeeded: the file facts and the saved text follow it. */
+  private async landWrite(path: string, guarded: boolean, taken: string, saved: SavedDocument): Promise<void> {
+    const oldPath = this.state.doc.path;
+    if (!guarded && !this.closed) await switchDocumentWatch(oldPath, path);
+    // An edit made while writing stays: only the written text counts as saved.
+    this.endWrite(
+      { kind: 'ready' },
+      { errorMessage: null },
+      { path: guarded ? this.state.doc.path : path, savedContent: taken, modifiedMs: saved.modifiedMs, size: saved.size },
+    );
+    if (!guarded) this.addToRecent(path);
   }
 
   /** The write's answer lands; a closed document keeps only the file facts. */
@@ -426,6 +490,7 @@ export class DocumentModel {
     const path = this.state.doc.path;
     this.setLife({ kind: 'closed' });
     this.flushEdit = null;
+    for (const resolve of this.loadWaiters.splice(0)) resolve();
     if (path !== null) void switchDocumentWatch(path, null);
   }
 }

@@ -151,6 +151,33 @@ describe('exports of an editor', () => {
     expect(errors).toEqual([pdfExportFailedText]);
   });
 
+  test('images: the PDF page names the document\'s files by full address; the HTML export keeps the sources as written', async () => {
+    editor = editorWith(
+      '![a](assets/red%20dot.png) ![b](../up/b.png) ![c](/abs/c.png) ![d](https://example.com/d.png) <img src="assets/e.png" width="40">',
+    );
+    await exportPdf(context({ documentPath: '/home/u/my notes/notes.md' }));
+    const pdf = host.calls.find((c) => c.cmd === 'write_pdf_export')!.args.html as string;
+    const sources = (html: string) => [...html.matchAll(/<img src="([^"]*)"/g)].map((m) => m[1]);
+    expect(sources(pdf)).toEqual([
+      'file:///home/u/my%20notes/assets/red%20dot.png',
+      'file:///home/u/up/b.png',
+      'file:///abs/c.png',
+      'https://example.com/d.png',
+      'file:///home/u/my%20notes/assets/e.png',
+    ]);
+
+    host.on('plugin:dialog|save', () => '/tmp/out.html');
+    await exportHtml(context({ documentPath: '/home/u/my notes/notes.md' }));
+    const page = host.calls.find((c) => c.cmd === 'write_document')!.args.content as string;
+    expect(sources(page)).toEqual(['assets/red%20dot.png', '../up/b.png', '/abs/c.png', 'https://example.com/d.png', 'assets/e.png']);
+  });
+
+  test('images: an unsaved document\'s relative sources stay as written in the PDF page', async () => {
+    editor = editorWith('![a](assets/a.png)');
+    await exportPdf(context({ documentPath: null }));
+    expect(host.calls.find((c) => c.cmd === 'write_pdf_export')!.args.html).toContain('<img src="assets/a.png"');
+  });
+
   test('nothing happens without an editor', async () => {
     await exportHtml(context({ editor: null }));
     await exportPdf(context({ editor: null }));

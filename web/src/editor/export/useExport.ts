@@ -7,6 +7,7 @@ import { displayTitle, exportFileName } from '../../foundation/paths';
 import { resolveTheme } from '../../foundation/theme';
 import { editorToHtml } from '../conversions';
 import { buildExportDocument, type ExportTheme, type PaperSize } from './buildExportDocument';
+import { withFileImageSources } from './fileImageSources';
 
 export interface ExportContext {
   editor: Editor | null;
@@ -42,7 +43,9 @@ export async function exportHtml({ editor, documentPath, theme, exportPaperSize,
 export async function exportPdf({ editor, documentPath, exportPaperSize, onError }: ExportContext): Promise<void> {
   if (!editor || editor.isDestroyed) return;
   try {
-    const page = buildExportDocument(editorToHtml(editor), {
+    // The page is opened from the host's temporary folder: the document's images go by their
+    // full file addresses.
+    const page = buildExportDocument(withFileImageSources(editorToHtml(editor), documentPath), {
       title: displayTitle(documentPath),
       theme: 'light',
       paperSize: paperSize(exportPaperSize),

@@ -19,7 +19,9 @@ export function useEditorContextMenu(editor: Editor | null) {
 
 /**
  * The window's right clicks: the webview's own menu never shows, and a right click inside the
- * active editor opens the editor's menu at the pointer.
+ * active editor opens the editor's menu at the pointer. The press of the right button leaves the
+ * selection where it is (the webview would put the caret under the pointer), so the menu's Cut
+ * and Copy act on what was selected.
  */
 export function useWindowContextMenu(editor: Editor | null, open: (x: number, y: number, docPos: number | null) => void): void {
   useEffect(() => {
@@ -31,7 +33,15 @@ export function useWindowContextMenu(editor: Editor | null, open: (x: number, y:
       const at = editor.view.posAtCoords({ left: event.clientX, top: event.clientY });
       open(event.clientX, event.clientY, at ? at.pos : null);
     };
+    const onPress = (event: MouseEvent) => {
+      if (event.button !== 2 || !editor || editor.isDestroyed) return;
+      if (event.target instanceof Node && editor.view.dom.contains(event.target)) event.preventDefault();
+    };
     window.addEventListener('contextmenu', onContextMenu);
-    return () => window.removeEventListener('contextmenu', onContextMenu);
+    window.addEventListener('mousedown', onPress, true);
+    return () => {
+      window.removeEventListener('contextmenu', onContextMenu);
+      window.removeEventListener('mousedown', onPress, true);
+    };
   }, [editor, open]);
 }

@@ -1,4 +1,5 @@
 import type { Editor } from '@tiptap/core';
+import type { Slice } from '@tiptap/pm/model';
 import { useRef, useState } from 'react';
 import { errorText, errorTexts } from '../../foundation/errors';
 import { insertImageFromBytes, insertImageFromFile, openImageFileDialog } from '../../foundation/ipc';
@@ -38,6 +39,39 @@ export function imageFilesFromClipboard(data: DataTransfer | null): ImageFile[] 
   for (const file of files) {
     const extension = imageExtension(file.type);
     if (extension) found.push({ file, extension });
+  }
+  return found;
+}
+
+/**
+ * The pictures of a paste that the webview made itself: it pastes a copied picture (not a file)
+ * into the page as an image held at a blob address of this page, and hands the page no clipboard
+ * data for it. Null when the pasted content holds no such image; otherwise the images read back
+ * as files, in their order (one that cannot be read, or is of no image type we keep, is left
+ * out).
+ */
+export function imageFilesFromPastedSlice(slice: Slice): Promise<ImageFile[]> | null {
+  const sources: string[] = [];
+  slice.content.descendants((node) => {
+    const src = node.type.name === 'image' ? node.attrs.src : null;
+    if (typeof src === 'string' && src.startsWith('blob:')) sources.push(src);
+  });
+  return sources.length ? readBlobImages(sources) : null;
+}
+
+async function readBlobImages(sources: string[]): Promise<ImageFile[]> {
+  const settled = await Promise.allSettled(
+    sources.map(async (src) => {
+      const blob = await (await fetch(src)).blob();
+      const extension = imageExtension(blob.type);
+      if (!extension) throw new Error(`a pasted image of the type "${blob.type}"`);
+      return { file: new File([blob], `pasted.${extension}`, { type: blob.type }), extension };
+    }),
+  );
+  const found: ImageFile[] = [];
+  for (const result of settled) {
+    if (result.status === 'fulfilled') found.push(result.value);
+    else console.error('a pasted image could not be read', result.reason);
   }
   return found;
 }

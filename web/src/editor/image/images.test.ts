@@ -2,12 +2,12 @@
 import type { Editor } from '@tiptap/core';
 import { DOMParser as PMDOMParser } from '@tiptap/pm/model';
 import { NodeSelection } from '@tiptap/pm/state';
-import { afterEach, beforeEach, describe, expect, test } from 'vitest';
+import { afterEach, beforeEach, describe, expect, test, vi } from 'vitest';
 import { setDialogHandler, type DialogRequest } from '../../foundation/dialogs';
 import { installFakeHost, type FakeHost } from '../../foundation/testing';
 import { editorToMarkdown } from '../conversions';
 import { editorWith } from '../test/builder';
-import { altTextFromPath, imageFilesFromClipboard, insertImageFiles, insertImageFromPath, pickImage } from './imageInsertion';
+import { altTextFromPath, imageFilesFromClipboard, imageFilesFromPastedSlice, insertImageFiles, insertImageFromPath, pickImage } from './imageInsertion';
 import { resizedWidth } from './ImageNodeView';
 import { imageSourceCache } from './imageSourceCache';
 import { imageToolbarActions, notAFileMessage, parseWidthInput, widthInputMessage } from './imageToolbarActions';
@@ -51,6 +51,47 @@ describe('imageFilesFromClipboard', () => {
   });
   test('no data, no files', () => {
     expect(imageFilesFromClipboard(null)).toEqual([]);
+  });
+});
+
+describe('imageFilesFromPastedSlice', () => {
+  /** The webview's blob addresses of this page, each answering a blob of the given type (null: not readable). */
+  function blobs(types: Record<string, string | null>) {
+    vi.stubGlobal('fetch', async (src: string) => {
+      const type = types[src];
+      if (type === null || type === undefined) throw new TypeError('Load failed');
+      return { blob: async () => new Blob([new Uint8Array([1, 2, 3])], { type }) };
+    });
+  }
+  afterEach(() => vi.unstubAllGlobals());
+  const pasted = (html: string) => {
+    editor = editorWith('x');
+    const dom = document.createElement('div');
+    dom.innerHTML = html;
+    return editorSliceOf(editor, dom);
+  };
+  const editorSliceOf = (ed: Editor, dom: HTMLElement) =>
+    PMDOMParser.fromSchema(ed.schema).parseSlice(dom);
+
+  test('the pictures at blob addresses read back as files in order; unreadable ones and other types left out', async () => {
+    blobs({ 'blob:lq://localhost/1': 'image/png', 'blob:lq://localhost/2': 'image/tiff', 'blob:lq://localhost/3': null, 'blob:lq://localhost/4': 'image/jpeg' });
+    vi.spyOn(console, 'error').mockImplementation(() => {});
+    const slice = pasted(
+      '<p><img src="blob:lq://localhost/1"><img src="blob:lq://localhost/2"> <img src="blob:lq://localhost/3"><img src="blob:lq://localhost/4"></p>',
+    );
+    const found = await imageFilesFromPastedSlice(slice);
+    expect(found!.map((f) => [f.file.type, f.extension])).toEqual([
+      ['image/png', 'png'],
+      ['image/jpeg', 'jpg'],
+    ]);
+  });
+
+  test.each([
+    ['text only', '<p>words</p>'],
+    ['an image on the web', '<p><img src="https://example.com/a.png"></p>'],
+    ['an image file of the document', '<p><img src="assets/a.png"></p>'],
+  ])('%s: no pictures of the webview', (_what, html) => {
+    expect(imageFilesFromPastedSlice(pasted(html))).toBeNull();
   });
 });
 

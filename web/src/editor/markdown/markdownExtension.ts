@@ -1,9 +1,11 @@
 import type { Editor, Extension, GlobalAttributes } from '@tiptap/core';
 import { Markdown } from 'tiptap-markdown';
 import { markerFreeDocument } from '../syntaxMarkers/stripSyntaxMarkers';
+import { Fragment } from '@tiptap/pm/model';
 import { MarkdownReader } from './markdownReader';
 import { writeMarkdown } from './markdownWriter';
 import { writeMarkdownByBlocks } from './blockMarkdown';
+import { SlicedLoad, SlicedMarkdown } from './slicedLoad';
 
 /** The settings of the Markdown reader and writer. */
 export const markdownSettings = {
@@ -46,6 +48,23 @@ export interface MarkdownStorage {
   parser: MarkdownReader;
   serializer: { serialize(content: unknown): string };
   getMarkdown(): string;
+  /** The rest of a document opened from `SlicedMarkdown`, while it comes in; null otherwise. */
+  load: SlicedLoad | null;
+}
+
+/** The editor's Markdown storage. */
+export function markdownStorage(editor: Editor): MarkdownStorage {
+  return (editor.storage as unknown as Record<string, MarkdownStorage>).markdown;
+}
+
+/** Reads the rest of a document still coming in (see `SlicedLoad`), so the editor holds all of it. */
+export function completeLoading(editor: Editor | null): void {
+  if (editor && !editor.isDestroyed) markdownStorage(editor)?.load?.complete();
+}
+
+/** Whether some of the editor's document is still to come. */
+export function isLoading(editor: Editor | null): boolean {
+  return !!editor && !editor.isDestroyed && !!markdownStorage(editor)?.load?.loading;
 }
 
 /**
@@ -66,12 +85,24 @@ export const MarkdownExtension = Markdown.extend({
       options: markdownSettings,
       parser: new MarkdownReader(editor, markdownSettings),
       serializer: { serialize: (content) => writeMarkdown(content as never) },
-      getMarkdown: () => writeMarkdownByBlocks(markerFreeDocument(editor.state.doc)),
+      getMarkdown: () => {
+        completeLoading(editor);
+        return writeMarkdownByBlocks(markerFreeDocument(editor.state.doc));
+      },
+      load: null,
     };
     (editor.storage as unknown as Record<string, MarkdownStorage>).markdown = storage;
     // The document to open is read here; the extension's onCreate puts the text back in the options.
     const options = editor.options as typeof editor.options & { initialContent?: unknown };
     options.initialContent = options.content;
-    options.content = storage.parser.parse(options.content) as typeof options.content;
+    if (options.content instanceof SlicedMarkdown) {
+      // A long text: its first slice now, the rest while the page is idle.
+      const reading = storage.parser.readInSlices(options.content.text);
+      const first = editor.schema.topNodeType.createAndFill(null, Fragment.from(reading.next(options.content.firstChars)))!;
+      storage.load = new SlicedLoad(editor, reading, first);
+      options.content = first as unknown as typeof options.content;
+    } else {
+      options.content = storage.parser.parse(options.content) as typeof options.content;
+    }
   },
 }).configure(markdownSettings);

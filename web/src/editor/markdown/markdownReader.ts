@@ -2,6 +2,7 @@ import type { Editor } from '@tiptap/core';
 import { Fragment, type Node as PMNode } from '@tiptap/pm/model';
 import MarkdownIt from 'markdown-it';
 import { setupEmptyTaskItems } from './emptyTaskItems';
+import { SlicedReading } from './slicedReading';
 import { readTokens } from './tokenReader';
 
 interface ReaderOptions {
@@ -42,6 +43,12 @@ export class MarkdownReader {
   read(markdown: string): PMNode {
     this.adjust();
     return readTokens(this.md.parse(markdown, {}), this.editor.schema);
+  }
+
+  /** `markdown` to be read a slice at a time (see `SlicedReading`). */
+  readInSlices(markdown: string): SlicedReading {
+    this.adjust();
+    return new SlicedReading(this.md, this.editor.schema, markdown);
   }
 
   /**

@@ -8,51 +8,66 @@ interface FootnoteEnv {
   footnotes?: { refs?: Record<string, number>; list?: { label?: string; count: number }[] };
 }
 
+type TokenClass = StateCore['Token'];
+
 /**
- * Gather footnote definitions at the end of the document: first the
- * referenced ones in the order of first reference, then those nothing
- * references, in source order (kept rather than dropped); a label defined
- * more than once keeps each definition. Linear in the number of tokens.
+ * Takes the footnote definitions out of `tokens` into `into`, by label (a label defined more
+ * than once keeps each definition, in source order; a definition may open inside another one);
+ * answers the tokens left.
  */
-function footnoteTail(state: StateCore): void {
-  const env = state.env as FootnoteEnv;
-  if (!env.footnotes) return;
-  const refTokens = new Map<string, Token[][]>();
+export function takeFootnoteDefinitions(tokens: Token[], into: Map<string, Token[][]>): Token[] {
   const body: Token[] = [];
-  // The definitions being read, innermost last (a definition may open inside another one).
+  // The definitions being read, innermost last.
   const open: { label: string; tokens: Token[] }[] = [];
-  for (const tok of state.tokens) {
+  for (const tok of tokens) {
     if (tok.type === 'footnote_reference_open') {
       open.push({ label: tok.meta.label, tokens: [] });
     } else if (tok.type === 'footnote_reference_close') {
-      const { label, tokens } = open.pop()!;
+      const { label, tokens: definition } = open.pop()!;
       // A label defined twice keeps both definitions, in source order (renderers show the last).
-      const definitions = refTokens.get(label);
-      if (definitions) definitions.push(tokens);
-      else refTokens.set(label, [tokens]);
+      const definitions = into.get(label);
+      if (definitions) definitions.push(definition);
+      else into.set(label, [definition]);
     } else if (open.length) open[open.length - 1].tokens.push(tok);
     else body.push(tok);
   }
+  return body;
+}
+
+/**
+ * The footnote block that ends a document: first the referenced definitions in the order of
+ * first reference, then those nothing references, in source order (kept rather than dropped).
+ * Empty when the document defines no footnote.
+ */
+export function footnoteBlockTokens(env: FootnoteEnv | Record<string, unknown>, definitions: Map<string, Token[][]>, Token: TokenClass): Token[] {
+  const { footnotes } = env as FootnoteEnv;
+  if (!footnotes) return [];
   const labels: string[] = [];
-  for (const entry of env.footnotes.list ?? []) if (entry.label !== undefined) labels.push(entry.label);
+  for (const entry of footnotes.list ?? []) if (entry.label !== undefined) labels.push(entry.label);
   const referenced = new Set(labels);
-  for (const label of refTokens.keys()) if (!referenced.has(label)) labels.push(label);
-  if (!labels.length) {
-    state.tokens = body;
-    return;
-  }
-  body.push(new state.Token('footnote_block_open', '', 1));
+  for (const label of definitions.keys()) if (!referenced.has(label)) labels.push(label);
+  if (!labels.length) return [];
+  const out: Token[] = [new Token('footnote_block_open', '', 1)];
   for (const label of labels) {
-    for (const definition of refTokens.get(label) ?? [[]]) {
-      const open = new state.Token('footnote_open', '', 1);
+    for (const definition of definitions.get(label) ?? [[]]) {
+      const open = new Token('footnote_open', '', 1);
       open.meta = { label };
-      body.push(open);
-      for (const t of definition) body.push(t);
-      body.push(new state.Token('footnote_close', '', -1));
+      out.push(open);
+      for (const t of definition) out.push(t);
+      out.push(new Token('footnote_close', '', -1));
     }
   }
-  body.push(new state.Token('footnote_block_close', '', -1));
-  state.tokens = body;
+  out.push(new Token('footnote_block_close', '', -1));
+  return out;
+}
+
+/** Gather footnote definitions at the end of the document (see `footnoteBlockTokens`). Linear in the number of tokens. */
+function footnoteTail(state: StateCore): void {
+  const env = state.env as FootnoteEnv;
+  if (!env.footnotes) return;
+  const definitions = new Map<string, Token[][]>();
+  const body = takeFootnoteDefinitions(state.tokens, definitions);
+  state.tokens = [...body, ...footnoteBlockTokens(env, definitions, state.Token)];
 }
 
 /** Adjust markdown-it for footnotes: the plugin, definitions gathered at the end, inline footnotes left as text. */

@@ -2,6 +2,7 @@ import type { Editor } from '@tiptap/core';
 import { describe, expect, test } from 'vitest';
 import { editorToMarkdown } from '../conversions';
 import { editorsForTests, posAfter, press, select, shownText, typeText } from '../test/keys';
+import { spellcheckKey } from '../spelling/spellcheckExtension';
 import { decideMarkerKey, decidePairedInsertion } from './decisions';
 
 const open = editorsForTests();
@@ -136,8 +137,32 @@ describe('marker keys over a selection', () => {
     select(editor, posAfter(editor, 'a '), posAfter(editor, 'a word'));
     typeText(editor, keys);
     expect(editorToMarkdown(editor)).toBe(`a ${markdown} b`);
+    // The word itself, without the markers shown around it.
     const { from, to } = editor.state.selection;
-    expect(editor.state.doc.textBetween(from, to).replace(/[*`]/g, '')).toBe('word');
+    expect(editor.state.doc.textBetween(from, to)).toBe('word');
+  });
+
+  test.each([
+    ['the spelling marks redrawn', (editor: Editor) => editor.view.dispatch(editor.state.tr.setMeta(spellcheckKey, { kind: 'refresh' }))],
+    ['a transaction without changes', (editor: Editor) => editor.view.dispatch(editor.state.tr)],
+    ['the selection set again where it is', (editor: Editor) => editor.view.dispatch(editor.state.tr.setSelection(editor.state.selection))],
+  ])('%s between two presses still makes the second one bold', (_what, between) => {
+    const editor = open('a word b');
+    select(editor, posAfter(editor, 'a '), posAfter(editor, 'a word'));
+    typeText(editor, '*');
+    between(editor);
+    typeText(editor, '*');
+    expect(editorToMarkdown(editor)).toBe('a ***word*** b');
+    const { from, to } = editor.state.selection;
+    expect(editor.state.doc.textBetween(from, to)).toBe('word');
+  });
+
+  test('a selection of formatted text made backwards keeps its direction and covers only the text', () => {
+    const editor = open('a **word** b');
+    select(editor, posAfter(editor, 'a word'), posAfter(editor, 'a '));
+    const { anchor, head } = editor.state.selection;
+    expect(anchor).toBeGreaterThan(head);
+    expect(editor.state.doc.textBetween(head, anchor)).toBe('word');
   });
 
   test.each([

@@ -137,12 +137,17 @@ export const PairedAutoInsertion = Extension.create({
         key: markerPressKey,
         state: {
           init: () => null,
-          apply(tr, press) {
+          apply(tr, press, before, after) {
             const recorded = tr.getMeta(markerPressKey) as MarkerPress | undefined;
             if (recorded) return recorded;
-            if (press && tr.getMeta(SYNTAX_REVEAL_SYNC_META)) {
-              return { char: press.char, from: tr.mapping.map(press.from), to: tr.mapping.map(press.to) };
+            if (!press) return null;
+            // The markers put in around the formatted text move the press with the selection.
+            if (tr.getMeta(SYNTAX_REVEAL_SYNC_META)) {
+              return { char: press.char, from: tr.mapping.map(press.from, 1), to: tr.mapping.map(press.to, -1) };
             }
+            // Only the writer's own edits and selection moves end a press; a transaction that
+            // just redraws (the spelling marks arriving, say) leaves it.
+            if (!tr.docChanged && after.selection.eq(before.selection)) return press;
             return null;
           },
         },

@@ -1,5 +1,6 @@
 import type { Editor } from '@tiptap/core';
 import { useCallback, useEffect, useReducer, useState } from 'react';
+import { completeLoading } from '../markdown/markdownExtension';
 import { searchStorage } from './searchExtension';
 
 export interface FindReplace {
@@ -24,6 +25,13 @@ export interface FindReplace {
 
 const live = (editor: Editor | null): Editor | null => (editor && !editor.isDestroyed ? editor : null);
 
+/** The live editor holding its whole document: find and replace never work on part of one still coming in. */
+function whole(editor: Editor | null): Editor | null {
+  const ed = live(editor);
+  completeLoading(ed);
+  return ed;
+}
+
 /** The window's find state, bound to the active editor. */
 export function useFindReplace(editor: Editor | null): FindReplace {
   const [visible, setVisible] = useState(false);
@@ -46,7 +54,7 @@ export function useFindReplace(editor: Editor | null): FindReplace {
     (withReplace = false) => {
       setVisible(true);
       setShowReplace(withReplace);
-      if (query) live(editor)?.commands.setSearchQuery(query, caseSensitive);
+      if (query) whole(editor)?.commands.setSearchQuery(query, caseSensitive);
     },
     [editor, query, caseSensitive],
   );
@@ -57,19 +65,19 @@ export function useFindReplace(editor: Editor | null): FindReplace {
   const setQuery = useCallback(
     (text: string) => {
       setQueryState(text);
-      live(editor)?.commands.setSearchQuery(text, caseSensitive);
+      whole(editor)?.commands.setSearchQuery(text, caseSensitive);
     },
     [editor, caseSensitive],
   );
   const toggleCaseSensitive = useCallback(() => {
     const next = !caseSensitive;
     setCaseSensitive(next);
-    live(editor)?.commands.setSearchQuery(query, next);
+    whole(editor)?.commands.setSearchQuery(query, next);
   }, [editor, query, caseSensitive]);
-  const findNext = useCallback(() => void live(editor)?.commands.findNext(), [editor]);
-  const findPrevious = useCallback(() => void live(editor)?.commands.findPrevious(), [editor]);
-  const replaceActive = useCallback(() => void live(editor)?.commands.replaceActiveMatch(replacement), [editor, replacement]);
-  const replaceAll = useCallback(() => void live(editor)?.commands.replaceAllMatches(replacement), [editor, replacement]);
+  const findNext = useCallback(() => void whole(editor)?.commands.findNext(), [editor]);
+  const findPrevious = useCallback(() => void whole(editor)?.commands.findPrevious(), [editor]);
+  const replaceActive = useCallback(() => void whole(editor)?.commands.replaceActiveMatch(replacement), [editor, replacement]);
+  const replaceAll = useCallback(() => void whole(editor)?.commands.replaceAllMatches(replacement), [editor, replacement]);
 
   const storage = searchStorage(live(editor));
   return {

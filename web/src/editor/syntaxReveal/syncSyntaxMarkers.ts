@@ -1,5 +1,5 @@
 import type { Node as PMNode } from '@tiptap/pm/model';
-import type { EditorState, Transaction } from '@tiptap/pm/state';
+import { TextSelection, type EditorState, type Transaction } from '@tiptap/pm/state';
 import type { Transform } from '@tiptap/pm/transform';
 import type { SyntaxMarkerRecord } from '../syntaxMarkers/findSyntaxMarkers';
 import { stripSyntaxMarkers } from '../syntaxMarkers/stripSyntaxMarkers';
@@ -76,6 +76,20 @@ export function dissolveBrokenMarkers(state: EditorState, markers: SyntaxMarkerR
 }
 
 /**
+ * A selected range keeps covering the same text: a marker put in at its end stays outside it,
+ * as one at its start does (a caret still ends up behind a marker put in where it stands).
+ */
+function keepSelectedText(tr: Transaction, state: EditorState): void {
+  const selection = state.selection;
+  if (!(selection instanceof TextSelection) || selection.empty) return;
+  const from = tr.mapping.map(selection.from, 1);
+  const to = tr.mapping.map(selection.to, -1);
+  if (from >= to) return;
+  const forward = selection.anchor <= selection.head;
+  tr.setSelection(TextSelection.create(tr.doc, forward ? from : to, forward ? to : from));
+}
+
+/**
  * The transaction that brings the markers of `state` (given as `markers`, none of them broken)
  * in line with its selection, or null when they already are. It stays out of the undo history.
  */
@@ -96,5 +110,6 @@ export function syncSyntaxMarkers(state: EditorState, markers: SyntaxMarkerRecor
     tr.insert(d.pos + inserted, doc.type.schema.text(d.text, [markerType.create({ for: d.for })]));
     inserted += d.text.length;
   }
+  keepSelectedText(tr, state);
   return tr.setMeta('addToHistory', false).setMeta(SYNTAX_REVEAL_SYNC_META, true);
 }

@@ -1,6 +1,6 @@
 import { Editor, getSchema } from '@tiptap/core';
 import type { Mark, Node as PMNode, Schema } from '@tiptap/pm/model';
-import { createEditorExtensions } from '../createEditorExtensions';
+import { createEditorExtensions, pasteRuleExtensions } from '../createEditorExtensions';
 
 /** The editor's schema. */
 export const schema: Schema = getSchema(createEditorExtensions({ highlight: false }));
@@ -97,6 +97,10 @@ export const br = () => leaf('hardBreak');
 
 /** An editor over the editor's extensions holding `content` (a document or Markdown). */
 export function editorWith(content: PMNode | string): Editor {
-  const editor = new Editor({ extensions: createEditorExtensions({ highlight: false }), content: typeof content === 'string' ? content : content.toJSON() });
+  const editor = new Editor({
+    extensions: createEditorExtensions({ highlight: false }),
+    enablePasteRules: pasteRuleExtensions,
+    content: typeof content === 'string' ? content : content.toJSON(),
+  });
   return editor;
 }

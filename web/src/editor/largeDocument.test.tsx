@@ -1,0 +1,63 @@
+import type { Editor } from '@tiptap/core';
+import { act, render } from '@testing-library/react';
+import { afterEach, describe, expect, test, vi } from 'vitest';
+import { isLoading } from './markdown/markdownExtension';
+import { slicedReadingLength } from './markdown/slicedLoad';
+import { deferredReportDelayMs, MarkdownEditor } from './MarkdownEditor';
+
+/** A text just long enough to be read a slice at a time. */
+const long = Array.from({ length: Math.ceil(slicedReadingLength / 20) }, (_, i) => `Paragraph ${i} of a long text.`).join('\n\n');
+
+afterEach(() => vi.useRealTimers());
+
+function mount(props: Partial<Parameters<typeof MarkdownEditor>[0]> = {}) {
+  let editor: Editor | null = null;
+  const view = render(<MarkdownEditor initialMarkdown={long} onReady={(e) => (editor = e)} {...props} />);
+  return { view, editor: () => editor! };
+}
+
+describe('a long document in the editor', () => {
+  test('says it is loading, hands out no Markdown of part of it, and the whole once it is in', async () => {
+    const loading: boolean[] = [];
+    const changes: string[] = [];
+    const { view, editor } = mount({ onLoadingChange: (l) => loading.push(l), onChangeMarkdown: (md) => changes.push(md) });
+    expect(loading).toEqual([true]);
+    expect(isLoading(editor())).toBe(true);
+    act(() => {
+      editor().commands.setTextSelection(3);
+      editor().commands.insertContent('X');
+    });
+    await act(() => new Promise((r) => setTimeout(r, deferredReportDelayMs * 3)));
+    // Still loading (no frames in this page): the change waits.
+    if (isLoading(editor())) expect(changes).toEqual([]);
+    await act(() => vi.waitUntil(() => !isLoading(editor()), { timeout: 60000, interval: 50 }));
+    await act(() => vi.waitUntil(() => changes.length > 0, { timeout: 10000, interval: 50 }));
+    expect(loading).toEqual([true, false]);
+    expect(changes.at(-1)).toBe(long.replace('Paragraph 0', 'PaXragraph 0'));
+    view.unmount();
+  }, 120_000);
+
+  test('Select All takes the whole document', () => {
+    const { view, editor } = mount();
+    expect(isLoading(editor())).toBe(true);
+    act(() => {
+      editor().view.dom.dispatchEvent(new KeyboardEvent('keydown', { key: 'a', code: 'KeyA', ctrlKey: true, bubbles: true }));
+    });
+    expect(isLoading(editor())).toBe(false);
+    expect(editor().state.selection.to).toBeGreaterThan(editor().state.doc.content.size - 4);
+    view.unmount();
+  });
+
+  test('an editor going while its document comes in, or whose document went, writes nothing out', () => {
+    const changes: string[] = [];
+    const normal: string[] = [];
+    const { view, editor } = mount({ onChangeMarkdown: (md) => changes.push(md), onNormalized: (md) => normal.push(md), isOrphaned: () => true });
+    act(() => {
+      editor().commands.insertContent('X');
+    });
+    view.unmount();
+    expect(editor().isDestroyed).toBe(true);
+    expect(changes).toEqual([]);
+    expect(normal).toEqual([]);
+  });
+});

@@ -1,0 +1,224 @@
+// A long document coming into a living editor a slice at a time, after its first screen.
+
+import type { Editor } from '@tiptap/core';
+import { Fragment, type Node as PMNode } from '@tiptap/pm/model';
+import type { Transaction } from '@tiptap/pm/state';
+import type { SlicedReading } from './slicedReading';
+
+/** The meta of the transactions that bring in the rest of a document: not the user's edits. */
+export const SLICED_LOAD_META = 'lqSlicedLoad';
+
+/** From this length a text is read a slice at a time. */
+export const slicedReadingLength = 256 * 1024;
+
+/** About how much of the text the first slice reads: a few screens. */
+export const firstSliceChars = 24 * 1024;
+
+/** Markdown to open an editor with, read a slice at a time (as the `content` of the editor). */
+export class SlicedMarkdown {
+  constructor(
+    readonly text: string,
+    /** About how much the first slice reads. */
+    readonly firstChars = firstSliceChars,
+  ) {}
+}
+
+/**
+ * The rest of a document after its first slice. The slices go in, outside the undo history,
+ * where the text read so far ends, mapped through every change the user makes meanwhile: what
+ * they typed, their caret and what they can undo stay theirs. Until every slice is in, nothing
+ * must take the editor's document for the whole: `complete` reads the rest at once.
+ */
+export class SlicedLoad {
+  /** Where the next slice goes. */
+  private end: number;
+  /** Where the end is once the slice being put in has gone in. */
+  private insertedEnd: number | null = null;
+  /** Every top-level node read, in order. */
+  private readonly read: PMNode[];
+  private readonly waiting = new Set<() => void>();
+  private finished = false;
+  private readonly follow = ({ transaction, appendedTransactions }: { transaction: Transaction; appendedTransactions: Transaction[] }) => {
+    if (this.insertedEnd !== null && transaction.getMeta(SLICED_LOAD_META)) {
+      this.end = this.insertedEnd;
+      this.insertedEnd = null;
+    } else {
+      this.end = transaction.mapping.map(this.end, -1);
+    }
+    for (const tr of appendedTransactions) this.end = tr.mapping.map(this.end, -1);
+  };
+
+  constructor(
+    private readonly editor: Editor,
+    private readonly reading: SlicedReading,
+    first: PMNode,
+  ) {
+    this.end = first.content.size;
+    this.read = [];
+    first.forEach((node) => this.read.push(node));
+    editor.on('transaction', this.follow);
+  }
+
+  /** Whether some of the text is still to come. */
+  get loading(): boolean {
+    return !this.finished;
+  }
+
+  /** Share of the text read, 0 to 1. */
+  get progress(): number {
+    return this.reading.progress;
+  }
+
+  /** Reads the next slice of about `chars` characters into the editor; true once all is in. */
+  step(chars: number): boolean {
+    if (this.finished || this.editor.isDestroyed) return true;
+    const nodes = this.reading.next(chars);
+    if (nodes.length) this.insert(nodes);
+    if (this.reading.done) this.finish();
+    return this.finished;
+  }
+
+  /** Reads everything left into the editor now. */
+  complete(): void {
+    if (this.finished || this.editor.isDestroyed) return;
+    const nodes = this.reading.rest();
+    if (nodes.length) this.insert(nodes);
+    this.finish();
+  }
+
+  /** Runs `fn` once every slice is in (at once when it is). */
+  whenDone(fn: () => void): () => void {
+    if (this.finished) {
+      fn();
+      return () => {};
+    }
+    this.waiting.add(fn);
+    return () => this.waiting.delete(fn);
+  }
+
+  /** The document as read from the text, once every slice is in; null before. */
+  documentAsRead(): PMNode | null {
+    if (!this.finished) return null;
+    return this.editor.schema.topNodeType.create(null, Fragment.from(this.read));
+  }
+
+  /** Stops following the editor (it is going). */
+  dispose(): void {
+    this.editor.off('transaction', this.follow);
+    this.waiting.clear();
+  }
+
+  private insert(nodes: PMNode[]): void {
+    const fragment = Fragment.from(nodes);
+    const tr = this.editor.state.tr.insert(this.end, fragment).setMeta('addToHistory', false).setMeta(SLICED_LOAD_META, true);
+    this.insertedEnd = this.end + fragment.size;
+    for (const node of nodes) this.read.push(node);
+    this.editor.view.dispatch(tr);
+    this.insertedEnd = null;
+  }
+
+  private finish(): void {
+    const end = this.reading.end();
+    if (end.tail.length) this.insert(end.tail);
+    if (!end.exact) this.mend(end.reread());
+    this.dropTrailingParagraph();
+    this.finished = true;
+    this.editor.off('transaction', this.follow);
+    const waiting = [...this.waiting];
+    this.waiting.clear();
+    for (const fn of waiting) fn();
+  }
+
+  /**
+   * The empty paragraph the editor keeps at the end of a document that ends otherwise, added
+   * after the first slice, goes when the text read ends with a paragraph, as the whole text read
+   * at once has none.
+   */
+  private dropTrailingParagraph(): void {
+    const { doc } = this.editor.state;
+    const last = doc.lastChild;
+    const before = doc.childCount > 1 ? doc.child(doc.childCount - 2) : null;
+    const at = doc.content.size - (last?.nodeSize ?? 0);
+    if (!last || last.type.name !== 'paragraph' || last.content.size > 0 || at < this.end || before?.type.name !== 'paragraph') return;
+    this.editor.view.dispatch(this.editor.state.tr.delete(at, doc.content.size).setMeta('addToHistory', false).setMeta(SLICED_LOAD_META, true));
+  }
+
+  /**
+   * The slices were read with definitions the text only seemed to hold: every block read
+   * otherwise than the whole text reads it is put right, where the user has not changed it.
+   */
+  private mend(whole: PMNode[]): void {
+    const wrong = new Map<PMNode, PMNode>();
+    this.read.forEach((node, i) => {
+      if (whole[i] && !node.eq(whole[i])) wrong.set(node, whole[i]);
+    });
+    this.read.length = 0;
+    for (const node of whole) this.read.push(node);
+    if (!wrong.size) return;
+    const { state } = this.editor;
+    const tr = state.tr.setMeta('addToHistory', false).setMeta(SLICED_LOAD_META, true);
+    state.doc.forEach((node, offset) => {
+      const right = wrong.get(node);
+      if (right) tr.replaceWith(tr.mapping.map(offset), tr.mapping.map(offset + node.nodeSize), right);
+    });
+    if (tr.docChanged) this.editor.view.dispatch(tr);
+  }
+}
+
+/**
+ * The next frame, or a tenth of a second when none comes (a window out of sight draws no frames,
+ * and a save waiting for the whole text must not wait for the window to show).
+ */
+function frame(cb: () => void): void {
+  let called = false;
+  const once = () => {
+    if (called) return;
+    called = true;
+    cb();
+  };
+  if (typeof requestAnimationFrame === 'function') requestAnimationFrame(once);
+  setTimeout(once, 100);
+}
+
+/**
+ * Bounds of a slice's size in characters. Every transaction of a long document costs something
+ * whatever it holds (the view and the plugins walk parts of the whole document), so slices stay
+ * large enough for that cost to be shared by a good deal of text.
+ */
+const smallestSlice = 64 * 1024;
+const largestSlice = 1024 * 1024;
+/** The frame gap a slice with its layout should stay around: the page still answers keys soon. */
+const aimedGapMs = 70;
+
+/**
+ * Puts the slices in one a frame, each sized so that the frame with its layout stays short (the
+ * size follows the frame gaps seen); answers a cancel. `onDone` runs once all is in.
+ */
+export function feedSlices(load: SlicedLoad, onDone: () => void): () => void {
+  let cancelled = false;
+  let chars = smallestSlice;
+  let last = -1;
+  const stopWaiting = load.whenDone(() => {
+    cancelled = true;
+    onDone();
+  });
+  const tick = () => {
+    if (cancelled) return;
+    const now = performance.now();
+    if (last >= 0) {
+      const gap = now - last;
+      if (gap > aimedGapMs * 2) chars = Math.max(smallestSlice, Math.round(chars / 2));
+      else if (gap < aimedGapMs) chars = Math.min(largestSlice, Math.round(chars * 1.5));
+    }
+    last = now;
+    setTimeout(() => {
+      if (cancelled) return;
+      if (!load.step(chars)) frame(tick);
+    }, 0);
+  };
+  frame(tick);
+  return () => {
+    cancelled = true;
+    stopWaiting();
+  };
+}
