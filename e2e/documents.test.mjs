@@ -3,7 +3,7 @@
 import { appendFileSync, readFileSync, rmSync, truncateSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { assert, assertEqual, test } from './lib/harness.mjs';
-import { callHost, focusMainWindow, withProgram, x11 } from './lib/program.mjs';
+import { artifactsDir, callHost, focusMainWindow, withProgram, x11 } from './lib/program.mjs';
 import { activeText, bannerText, chipTitles, openFile, placeCaret, tempDir as newTempDir, wait, waitFor } from './lib/steps.mjs';
 
 const tempDir = () => newTempDir('docs');
@@ -280,6 +280,23 @@ test('switching to source mode and back keeps the place the writer was reading',
         await waitFor('paragraph 90 shown again in the formatted view', () =>
           shows('.document-tab:not(.document-tab--hidden) .editor-scroll-region', 'Paragraph 90 '),
         );
+        await browser.saveScreenshot(join(artifactsDir, 'source-mode-place-back.png'));
+        // Scrolled away from the caret, the view is held at what shows, and the caret stays.
+        const caretText = () => browser.execute(() => getSelection().anchorNode?.textContent ?? '');
+        await browser.execute(() => {
+          const p = [...document.querySelectorAll('.document-tab:not(.document-tab--hidden) .ProseMirror p')].find((e) => e.textContent.startsWith('Paragraph 30 '));
+          p.scrollIntoView({ block: 'center', behavior: 'instant' });
+        });
+        await wait(300);
+        await callHost(browser, 'merge_preferences', { patch: { sourceMode: true } });
+        await waitFor('paragraph 30 shown in the source view', () => shows('.document-tab:not(.document-tab--hidden) .source-view', 'Paragraph 30 '));
+        assert((await caretText()).startsWith('Paragraph 90 '), `the caret in the source view is at: ${await caretText()}`);
+        await browser.saveScreenshot(join(artifactsDir, 'source-mode-place-scrolled.png'));
+        await callHost(browser, 'merge_preferences', { patch: { sourceMode: false } });
+        await waitFor('paragraph 30 shown again in the formatted view', () =>
+          shows('.document-tab:not(.document-tab--hidden) .editor-scroll-region', 'Paragraph 30 '),
+        );
+        assert((await caretText()).startsWith('Paragraph 90 '), `the caret in the formatted view is at: ${await caretText()}`);
       },
       {},
     );

@@ -3,6 +3,7 @@ import { Compartment, EditorState, StateEffect } from '@codemirror/state';
 import { EditorView, keymap } from '@codemirror/view';
 import { useEffect, useLayoutEffect, useRef, useState } from 'react';
 import type { ReadingPlace } from './modes/readingPlace';
+import { showSourcePlace, sourcePlace } from './modes/sourcePlace';
 import { focusShownSurface } from './keyboardFocus';
 import { PauseReport } from './pauseReport';
 
@@ -45,7 +46,7 @@ export function SourceView(props: SourceViewProps) {
   const held = useRef(value);
   const applying = useRef(false);
   const startPlace = useRef(props.initialPlace);
-  /** The caret's line and where it shows, kept while the view is on screen. */
+  /** Where the writer is, as last noted while the view was on screen. */
   const place = useRef<ReadingPlace | null>(null);
   const [editable] = useState(() => new Compartment());
   const shown = useRef(active);
@@ -82,35 +83,15 @@ export function SourceView(props: SourceViewProps) {
     view.current = v;
     latest.current.onFlushReady?.(pause.flush);
     const scroller = box.current!;
-    const note = () => {
-      const head = v.state.selection.main.head;
-      place.current = {
-        line: v.state.doc.lineAt(head).number - 1,
-        offset: v.documentTop + v.lineBlockAt(head).top - scroller.getBoundingClientRect().top,
-      };
-    };
+    // The place is noted while the view is on screen (a view off screen, another tab's, cannot
+    // measure it when it goes), in the view's own measuring after a change or a scroll.
+    const noting = { key: place, read: () => (place.current = sourcePlace(v, scroller) ?? place.current) };
+    const note = () => v.requestMeasure(noting);
     const start = startPlace.current;
-    if (start) {
-      const line = v.state.doc.line(Math.min(Math.max(start.line + 1, 1), v.state.doc.lines));
-      v.dispatch({ selection: { anchor: line.from } });
-      // The caret's line is drawn (the view always draws the selection's line), but the heights
-      // above it are known only once the view has measured what it drew: scroll after that.
-      const scrollToPlace = (tries: number) => {
-        if (view.current !== v) return;
-        let at: { top: number } | null = null;
-        try {
-          at = v.coordsAtPos(line.from);
-        } catch {
-          return; // a page without layout (nothing to scroll)
-        }
-        if (at) scroller.scrollTop += at.top - scroller.getBoundingClientRect().top - start.offset;
-        if (tries > 0) requestAnimationFrame(() => scrollToPlace(tries - 1));
-      };
-      requestAnimationFrame(() => scrollToPlace(2));
-    }
+    if (start) showSourcePlace(v, scroller, start, () => view.current === v);
     note();
     const noteOnUpdate = EditorView.updateListener.of((update) => {
-      if (update.selectionSet || update.docChanged) note();
+      if (update.selectionSet || update.docChanged || update.geometryChanged) note();
     });
     v.dispatch({ effects: StateEffect.appendConfig.of(noteOnUpdate) });
     scroller.addEventListener('scroll', note, { passive: true });
@@ -124,10 +105,13 @@ export function SourceView(props: SourceViewProps) {
     };
   }, [pause]);
 
-  // Handed over while the view is still on the page.
+  // Measured and handed over while the view is still on the page.
   useLayoutEffect(
     () => () => {
-      if (place.current) latest.current.onLeave?.(place.current);
+      const v = view.current;
+      const now = v && box.current ? sourcePlace(v, box.current) : null;
+      const last = now ?? place.current;
+      if (last) latest.current.onLeave?.(last);
     },
     [],
   );

@@ -16,7 +16,8 @@ describe('the reading place across source mode', () => {
   ])('a caret after %j is the line %i where its top-level block starts', (after, line) => {
     const editor = open(markdown);
     select(editor, posAfter(editor, after));
-    expect(formattedPlace(editor, markdown)?.line).toBe(line);
+    // Without a layout the view is held at the caret.
+    expect(formattedPlace(editor, markdown)).toEqual({ caretLine: line, line, offset: 0 });
   });
 
   it.each([
@@ -29,7 +30,7 @@ describe('the reading place across source mode', () => {
     [99, 'last'],
   ])('line %i puts the caret at the start of the block holding it (%j)', (line, text) => {
     const editor = open(markdown);
-    restoreFormattedPlace(editor, markdown, { line, offset: 0 });
+    restoreFormattedPlace(editor, markdown, { caretLine: line, line: 0, offset: 0 });
     const { $from } = editor.state.selection;
     const block = editor.state.doc.child($from.index(0));
     expect(block.textContent.startsWith(text.replace('# ', ''))).toBe(true);
