@@ -549,11 +549,12 @@ export class MarkdownWriterState {
   /**
    * Render a list: `marker(i)` starts item i, and the item's further lines
    * are indented by the marker's width, where its content begins. A list
-   * that continues the previous one follows it on the next line.
+   * that continues the previous one (`continuing`) follows it on the next
+   * line, or after a blank line when the Markdown list is loose.
    */
-  renderList(node: PMNode, marker: (index: number) => string, continuesPrevious = false): void {
+  renderList(node: PMNode, marker: (index: number) => string, continuing: 'tight' | 'loose' | null = null): void {
     // Inside a list item, whether a blank line comes before is the item's choice (renderItemContent).
-    if (continuesPrevious) this.flushClose(1);
+    if (continuing) this.flushClose(continuing === 'loose' ? 2 : 1);
     else if (this.closed && listMarkerKind(this.closed) === listMarkerKind(node)) this.flushClose(3);
 
     const isTight = typeof node.attrs.tight !== 'undefined' ? node.attrs.tight : this.options.tightLists;

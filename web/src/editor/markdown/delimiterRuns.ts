@@ -41,23 +41,52 @@ function shiftDelim(text: string, delim: string, start: number, offset: number):
   return res;
 }
 
+/** The same emphasis written with underscores ("*" and "**" only). */
+function underscoreForm(delim: string): string | null {
+  return delim === '*' || delim === '**' ? delim.replace(/\*/g, '_') : null;
+}
+
+/** `text` with the delimiters at `from` and `to` (of `delim`'s width) replaced by `other`. */
+function replaceDelims(text: string, width: number, other: string, from: number, to: number): string {
+  return text.substring(0, from) + other + text.substring(from + width, to) + other + text.substring(to + width);
+}
+
+/** Whether an HTML tag or an autolink, written as it stands, starts at `at` (a "<" without a backslash before a name, "/", "!" or "?"). */
+function markupStartsAt(text: string, at: number): boolean {
+  return text[at] === '<' && /[A-Za-z/!?]/.test(text[at + 1] ?? '') && !escapedAt(text, at);
+}
+
+/** Whether such a tag or autolink ends right before `at`. */
+function markupEndsBefore(text: string, at: number): boolean {
+  if (text[at - 1] !== '>') return false;
+  const open = text.lastIndexOf('<', at - 2);
+  return open >= 0 && text.indexOf('>', open) === at - 1 && markupStartsAt(text, open);
+}
+
 /**
- * Make the delimiters around `text.slice(from + delim.length, to)` valid:
- * the opening delimiter moves right until it can open, the closing one left
+ * Make the delimiters around `text.slice(from + delim.length, to)` valid.
+ * Emphasis that asterisks cannot delimit in place but underscores can (beside
+ * another delimiter or a tag, say) is written with underscores. Otherwise the
+ * opening delimiter moves right until it can open, the closing one left
  * until it can close (over an escaped character and its backslash at once), and both are dropped when they would enclose nothing
- * or when moving one would take it into a code span.
+ * or when moving one would take it into a code span, an HTML tag or an autolink.
  * `from` is where the opening delimiter starts, `to` where the closing one starts.
  */
 export function fixDelimiters(text: string, delim: string, from: number, to: number): string {
+  const width = delim.length;
+  const underscores = underscoreForm(delim);
+  if (underscores && to - from > width) {
+    const swapped = replaceDelims(text, width, underscores, from, to);
+    if (delimitersValid(swapped, underscores, from, to)) return swapped;
+  }
   let res = text;
   let start = from;
-  const width = delim.length;
-  // A delimiter never moves into a code span: the pair is dropped instead.
+  // A delimiter never moves into a code span or markup written as it stands: the pair is dropped instead.
   let crossesCode = false;
   // Neither delimiter moves past the other: they stop side by side, enclosing nothing.
   while (start + width < to) {
     if (scanDelims(res, start).can_open) break;
-    if (res[start + width] === '`') {
+    if (res[start + width] === '`' || markupStartsAt(res, start + width)) {
       crossesCode = true;
       break;
     }
@@ -68,7 +97,7 @@ export function fixDelimiters(text: string, delim: string, from: number, to: num
   let end = to;
   while (!crossesCode && end > start + width) {
     if (scanDelims(res, end).can_close) break;
-    if (res[end - 1] === '`') {
+    if (res[end - 1] === '`' || markupEndsBefore(res, end)) {
       crossesCode = true;
       break;
     }

@@ -369,9 +369,9 @@ describe('lists mixing task items and other items', () => {
 });
 
 describe('emphasis beside emphasis of the same character', () => {
-  const unwritable = 'italic right after bold before punctuation cannot be written with asterisks: it is dropped, its text kept';
   savedTwice([
-    ['italic bracket after bold', '__o__*]*', '**o**\\]', unwritable],
+    // Asterisks cannot delimit the italic there; underscores can.
+    ['italic bracket after bold', '__o__*]*', '**o**_\\]_'],
     ['bold inside italic after italic', '_h_***|m***', '*h|**m***', 'the bold cannot open after a letter before punctuation: it moves onto the word'],
   ]);
 });
@@ -386,8 +386,20 @@ describe('ordered task lists keep their numbers', () => {
     ['in a paragraph item, not from 1', '- a\n\n  2. [ ] b', '- a\n\n  2. [ ] b'],
     ['empty ordered task items', '1. [ ]\n2. [x] b', '1. [ ] \n2. [x] b'],
   ]);
-  // Like bullet lists of both kinds, the items stay in lists of one kind each, with their numbers.
-  table([['task and plain items', '1. [ ] a\n2. b\n3. [x] c', '1. [ ] a\n\n\n2) b\n\n\n3. [x] c']]);
+});
+
+describe('lists of task items and other items stay as they were in the file', () => {
+  savedTwice([
+    ['numbered task and plain items, one list', '1. [ ] a\n2. b\n3. [x] c', '1. [ ] a\n2. b\n3. [x] c'],
+    ['numbered, a task item then an empty one', '1) [x] a\n2)', '1. [x] a\n2. '],
+    ['numbered, an empty item then a task item', '0.\n1. [ ]', '0. \n1. [ ] '],
+    ['numbered, right-aligned', '9) [ ] a\n10) b', '9. [ ] a\n10. b'],
+    ['a task list, then a list of its own marked otherwise', '- [x] a\n* b', '- [x] a\n\n\n* b'],
+    ['a list, then a task list of its own', '+ a\n- [ ] b', '- a\n\n\n* [ ] b'],
+    ['loose, an empty item then a task item', '*\n\n* [x] a', '- \n\n- [x] a'],
+    ['loose, a task item between plain items', '- a\n\n- [ ] b\n- c', '- a\n\n- [ ] b\n\n- c'],
+    ['numbered, in a quotation', '>3.\n>4. [x] a', '> 3. \n> 4. [x] a'],
+  ]);
 });
 
 describe('a line after a hard break stays in its paragraph', () => {
