@@ -178,7 +178,7 @@ function inlineForm(children: Token[], result: VisibleReading, words: (text: str
     }
   };
   for (const c of children) {
-    const closed = justClosed;
+    const closed: string | null = justClosed;
     justClosed = null;
     switch (c.type) {
       case 'text':
