@@ -489,6 +489,9 @@ describe('footnote definitions keep what they hold', () => {
     ['a label defined twice keeps both texts', 'x[^1]\n\n[^1]: a\n\n[^1]: b', 'x[^1]\n\n[^1]: a\n\n[^1]: b'],
     ['heading-like text stays text', 'x[^1]\n\n[^1]: \\# one', 'x[^1]\n\n[^1]: \\# one'],
     ['list-like text stays text', 'x[^1]\n\n[^1]: \\- one', 'x[^1]\n\n[^1]: \\- one'],
+    ['a reference in an image description stays there, its note shown', 'x ![a[^1]](i.png)\n\n[^1]: n', 'x ![a[^1]](i.png)\n\n[^1]: n'],
+    ['a reference-like text without a definition in a description stays text', '![a[^x]](i.png)', '![a[^x]](i.png)'],
+    ['a reference in the description of an image in its own definition', 'x[^1]\n\n[^1]: ![[^1]]()y', 'x[^1]\n\n[^1]: ![[^1]]()y'],
   ]);
   // A definition opening another one (renderers show only the inner one's text) is read without failing.
   table([

@@ -45,14 +45,13 @@ export const knownCauses: KnownCause[] = [
   },
 
   {
-    cause: 'footnote definitions (a first block that is not a paragraph, a repeated label, "\\#" at the start, a reference inside an image description)',
+    cause: 'footnote definitions (a first block that is not a paragraph, a repeated label, "\\#" at the start)',
     example: '[^1]: - a',
     recognises: (t) =>
       /\[\^[^\]]*\]:(?: {4,}| {0,3}\t)\S/.test(t) ||
       /\[\^[^\]]*\]:[ \t]*(?:[-+*>#|<]|\d+[.)]|```|~~~|___|\\|&gt;|&#|$)/m.test(t) ||
       /\[\^[^\]]*\]:[^\n]*\[\^/.test(t) ||
       /\[\^[^\]]*\]:[^\n]*\n[ \t]*(?:=+|-+|\|?[ \t]*:?-+[ \t]*\|[-:| \t]*)$/m.test(t) ||
-      /!\[[\s\S]*?\[\^/.test(t) ||
       (t.match(/^\[\^([^\]]*)\]:/gm)?.length ?? 0) > 1,
   },
   {
