@@ -51,6 +51,14 @@ function replaceDelims(text: string, width: number, other: string, from: number,
   return text.substring(0, from) + other + text.substring(from + width, to) + other + text.substring(to + width);
 }
 
+/** The text with the emphasis at `from` and `to` written with underscores, when they are valid there; else null. */
+export function inUnderscores(text: string, delim: string, from: number, to: number): string | null {
+  const underscores = underscoreForm(delim);
+  if (!underscores || to - from <= delim.length) return null;
+  const swapped = replaceDelims(text, delim.length, underscores, from, to);
+  return delimitersValid(swapped, underscores, from, to) ? swapped : null;
+}
+
 /** Whether an HTML tag or an autolink, written as it stands, starts at `at` (a "<" without a backslash before a name, "/", "!" or "?"). */
 function markupStartsAt(text: string, at: number): boolean {
   return text[at] === '<' && /[A-Za-z/!?]/.test(text[at + 1] ?? '') && !escapedAt(text, at);
@@ -74,11 +82,8 @@ function markupEndsBefore(text: string, at: number): boolean {
  */
 export function fixDelimiters(text: string, delim: string, from: number, to: number): string {
   const width = delim.length;
-  const underscores = underscoreForm(delim);
-  if (underscores && to - from > width) {
-    const swapped = replaceDelims(text, width, underscores, from, to);
-    if (delimitersValid(swapped, underscores, from, to)) return swapped;
-  }
+  const swapped = inUnderscores(text, delim, from, to);
+  if (swapped) return swapped;
   let res = text;
   let start = from;
   // A delimiter never moves into a code span or markup written as it stands: the pair is dropped instead.
@@ -117,4 +122,54 @@ export function fixDelimiters(text: string, delim: string, from: number, to: num
 export function delimitersValid(text: string, delim: string, from: number, to: number): boolean {
   if (to - from < delim.length + 1) return false;
   return scanDelims(text, from).can_open && scanDelims(text, to).can_close;
+}
+
+/** Whether every square bracket (not escaped) of `text.slice(from, to)` is closed in it and none closes what opened before. */
+function bracketsBalanced(text: string, from: number, to: number): boolean {
+  let depth = 0;
+  for (let i = from; i < to; i++) {
+    if ((text[i] !== '[' && text[i] !== ']') || escapedAt(text, i)) continue;
+    depth += text[i] === '[' ? 1 : -1;
+    if (depth < 0) return false;
+  }
+  return depth === 0;
+}
+
+/** Emphasis delimiters at `from` (opening) and `to` (closing) of a text. */
+export interface DelimiterPair {
+  delim: string;
+  from: number;
+  to: number;
+}
+
+/**
+ * Emphasis whose delimiter cannot stand between a letter and punctuation
+ * often can when the emphasis right around it, of asterisks, ends just outside
+ * that delimiter and goes on with underscores: `*h**|m***` (italic "h", bold
+ * italic "|m") is written `*h*_**|m**_`. `outer` must be the pair directly
+ * around `inner`. Gives the text and where the outer emphasis's first part
+ * now closes, or null when that does not make all three pairs valid.
+ */
+export function splitAround(text: string, inner: DelimiterPair, outer: DelimiterPair): { text: string; at: number } | null {
+  const under = underscoreForm(outer.delim);
+  if (!under || text.substring(outer.to, outer.to + outer.delim.length) !== outer.delim) return null;
+  const width = outer.delim.length;
+  const shift = width + under.length;
+  const closedOuter = text.substring(0, outer.to) + under + text.substring(outer.to + width);
+  for (const at of [inner.from, inner.to + inner.delim.length]) {
+    const res = closedOuter.substring(0, at) + outer.delim + under + closedOuter.substring(at);
+    const innerFrom = inner.from + (at <= inner.from ? shift : 0);
+    const innerTo = inner.to + (at <= inner.to ? shift : 0);
+    if (
+      // Each part must hold whole links: a part may not close inside a link's brackets that it did not open.
+      bracketsBalanced(res, outer.from + width, at) &&
+      bracketsBalanced(res, at + shift, outer.to + shift) &&
+      delimitersValid(res, outer.delim, outer.from, at) &&
+      delimitersValid(res, under, at + width, outer.to + shift) &&
+      delimitersValid(res, inner.delim, innerFrom, innerTo)
+    ) {
+      return { text: res, at };
+    }
+  }
+  return null;
 }

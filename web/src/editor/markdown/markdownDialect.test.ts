@@ -372,7 +372,12 @@ describe('emphasis beside emphasis of the same character', () => {
   savedTwice([
     // Asterisks cannot delimit the italic there; underscores can.
     ['italic bracket after bold', '__o__*]*', '**o**_\\]_'],
-    ['bold inside italic after italic', '_h_***|m***', '*h|**m***', 'the bold cannot open after a letter before punctuation: it moves onto the word'],
+    // The bold cannot open between a letter and punctuation: the italic around it ends there and goes on with underscores.
+    ['bold inside italic after italic', '_h_***|m***', '*h*_**|m**_'],
+    ['bold italic punctuation before italic', '__*~*__*2*', '***\\~***_2_', 'the same marks, bold and italic nested the other way round'],
+    ['bold italic backtick after italic', '_o_***`***', '*o*_**\\`**_'],
+    ['bold around an HTML tag pair before italic', '__<kbd>x</kbd>__*s*', '__<kbd>x</kbd>__*s*'],
+    ['italic around an autolink before strong', '_<https://e.com>_**x**', '[*https://e.com*](https://e.com)**x**', 'the link and the italic nested the other way round'],
   ]);
 });
 
