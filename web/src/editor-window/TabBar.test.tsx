@@ -21,16 +21,18 @@ function strip(list: TabRecord[]) {
     (...args: unknown[]) =>
       void calls.push([name, ...args]);
   const props: TabBarProps = {
-    tabs: list,
-    activeTabId: list[0].id,
+    list: {
+      tabs: list,
+      activeTab: list[0],
+      setActiveTab: record('select'),
+      closeTab: record('close'),
+      closeOthers: record('closeOthers'),
+      closeAll: record('closeAll'),
+      openNewTab: record('new'),
+      reorderTab: record('reorder'),
+    },
     sidebarVisible: true,
     onToggleSidebar: record('toggleSidebar'),
-    onSelectTab: record('select'),
-    onCloseTab: record('close'),
-    onCloseOthers: record('closeOthers'),
-    onCloseAll: record('closeAll'),
-    onNewTab: record('new'),
-    onReorderTab: record('reorder'),
     onDetachTab: record('detach'),
     onReattachTab: record('reattach'),
     onCopyPath: record('copyPath'),
