@@ -1,7 +1,9 @@
 import { defaultKeymap, history, historyKeymap, insertNewline } from '@codemirror/commands';
-import { Compartment, EditorState } from '@codemirror/state';
+import { Compartment, EditorState, StateEffect } from '@codemirror/state';
 import { EditorView, keymap } from '@codemirror/view';
-import { useEffect, useRef, useState } from 'react';
+import { useEffect, useEffectEvent, useLayoutEffect, useRef, useState } from 'react';
+import type { ReadingPlace } from './modes/readingPlace';
+import { showSourcePlace, sourcePlace } from './modes/sourcePlace';
 import { focusShownSurface } from './keyboardFocus';
 import { PauseReport } from './pauseReport';
 
@@ -20,6 +22,10 @@ export interface SourceViewProps {
    * then does the view take input, and it takes the keyboard focus each time it comes on screen.
    */
   active?: boolean;
+  /** Where to put the caret and the scroll when the view opens. */
+  initialPlace?: ReadingPlace | null;
+  /** Where the caret and the scroll were when the view goes. */
+  onLeave?: (place: ReadingPlace) => void;
 }
 
 /**
@@ -33,15 +39,23 @@ export function SourceView(props: SourceViewProps) {
   const { value, active = true } = props;
   const box = useRef<HTMLDivElement>(null);
   const view = useRef<EditorView | null>(null);
-  const latest = useRef(props);
-  latest.current = props;
+  // What the view tells its owner, always to the callbacks given last.
+  const reportPending = useEffectEvent(() => props.onChangePending?.());
+  const reportEdit = useEffectEvent(() => props.onEdit?.());
+  const handOver = useEffectEvent((text: string) => props.onChange(text));
+  /** Only a caller that can ask for a pending change gets it after the pause. */
+  const handsOverLater = useEffectEvent(() => props.onFlushReady !== undefined);
+  const offerFlush = useEffectEvent((flush: (() => void) | null) => props.onFlushReady?.(flush));
+  const reportLeave = useEffectEvent((place: ReadingPlace) => props.onLeave?.(place));
+  const isShown = useEffectEvent(() => active);
   const [pause] = useState(() => new PauseReport());
   /** The text the view holds, as last given or reported (compared by identity first). */
   const held = useRef(value);
   const applying = useRef(false);
+  const startPlace = useRef(props.initialPlace);
+  /** Where the writer is, as last noted while the view was on screen. */
+  const place = useRef<ReadingPlace | null>(null);
   const [editable] = useState(() => new Compartment());
-  const shown = useRef(active);
-  shown.current = active;
 
   useEffect(() => {
     const v = new EditorView({
@@ -53,34 +67,58 @@ export function SourceView(props: SourceViewProps) {
           // Enter breaks the line as a text area does, without indenting the new one.
           keymap.of([{ key: 'Enter', run: insertNewline }, ...historyKeymap, ...defaultKeymap]),
           EditorView.lineWrapping,
-          editable.of(EditorView.editable.of(shown.current)),
+          editable.of(EditorView.editable.of(isShown())),
           EditorView.contentAttributes.of({ spellcheck: 'false', autocorrect: 'off', autocapitalize: 'off', 'aria-label': 'Markdown source' }),
           EditorView.updateListener.of((update) => {
             if (!update.docChanged || applying.current) return;
-            if (!pause.pending) latest.current.onChangePending?.();
-            latest.current.onEdit?.();
+            if (!pause.pending) reportPending();
+            reportEdit();
             const v = update.view;
             const report = () => {
               held.current = v.state.doc.toString();
-              latest.current.onChange(held.current);
+              handOver(held.current);
             };
-            // Only a caller that can ask for a pending change gets it after the pause.
-            if (latest.current.onFlushReady) pause.changed(report);
+            if (handsOverLater()) pause.changed(report);
             else report();
           }),
         ],
       }),
     });
     view.current = v;
-    latest.current.onFlushReady?.(pause.flush);
+    offerFlush(pause.flush);
+    const scroller = box.current!;
+    // The place is noted while the view is on screen (a view off screen, another tab's, cannot
+    // measure it when it goes), in the view's own measuring after a change or a scroll.
+    const noting = { key: place, read: () => (place.current = sourcePlace(v, scroller) ?? place.current) };
+    const note = () => v.requestMeasure(noting);
+    const start = startPlace.current;
+    if (start) showSourcePlace(v, scroller, start, () => view.current === v);
+    note();
+    const noteOnUpdate = EditorView.updateListener.of((update) => {
+      if (update.selectionSet || update.docChanged || update.geometryChanged) note();
+    });
+    v.dispatch({ effects: StateEffect.appendConfig.of(noteOnUpdate) });
+    scroller.addEventListener('scroll', note, { passive: true });
     return () => {
+      scroller.removeEventListener('scroll', note);
       // What was typed last is handed over before the view goes.
-      latest.current.onFlushReady?.(null);
+      offerFlush(null);
       pause.flush();
       view.current = null;
       v.destroy();
     };
   }, [pause]);
+
+  // Measured and handed over while the view is still on the page.
+  useLayoutEffect(
+    () => () => {
+      const v = view.current;
+      const now = v && box.current ? sourcePlace(v, box.current) : null;
+      const last = now ?? place.current;
+      if (last) reportLeave(last);
+    },
+    [],
+  );
 
   // A view off screen (another tab's) takes no input whatever the page's selection says; coming on
   // screen it takes input and the keyboard.

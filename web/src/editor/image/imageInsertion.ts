@@ -1,6 +1,7 @@
 import type { Editor } from '@tiptap/core';
 import type { Slice } from '@tiptap/pm/model';
-import { useRef, useState } from 'react';
+import { useEffectEvent, useState } from 'react';
+import { defaultPreferences } from '../../foundation/defaultPreferences';
 import { errorText, errorTexts } from '../../foundation/errors';
 import { insertImageFromBytes, insertImageFromFile, openImageFileDialog } from '../../foundation/ipc';
 import { basename, imageTypes, stripExtension } from '../../foundation/paths';
@@ -84,8 +85,8 @@ export interface ImageInsertionContext {
 }
 
 const insertOptions = (preferences: Preferences | null): ImageInsertOptions => ({
-  behavior: preferences?.imageInsertBehavior ?? 'copyToAssets',
-  assetsFolderName: preferences?.imageAssetsFolderName ?? '',
+  behavior: preferences?.imageInsertBehavior ?? defaultPreferences.imageInsertBehavior,
+  assetsFolderName: preferences?.imageAssetsFolderName ?? defaultPreferences.imageAssetsFolderName,
 });
 
 const live = (editor: Editor | null): editor is Editor => !!editor && !editor.isDestroyed;
@@ -166,13 +167,13 @@ export interface ImageInsertion {
 
 /** The ways an image enters the active document, bound to the window's active editor and path. */
 export function useImageInsertion(context: ImageInsertionContext): ImageInsertion {
-  const latest = useRef(context);
-  latest.current = context;
+  // Each way runs with the context of the latest render.
+  const current = useEffectEvent(() => context);
   const [bound] = useState(() => ({
-    insertImageFromPath: (path: string) => insertImageFromPath(latest.current, path),
-    insertImageFiles: (files: ImageFile[]) => insertImageFiles(latest.current, files),
-    pickImage: () => pickImage(latest.current),
-    pickAndStoreImage: () => pickAndStoreImage(latest.current),
+    insertImageFromPath: (path: string) => insertImageFromPath(current(), path),
+    insertImageFiles: (files: ImageFile[]) => insertImageFiles(current(), files),
+    pickImage: () => pickImage(current()),
+    pickAndStoreImage: () => pickAndStoreImage(current()),
   }));
   return bound;
 }
