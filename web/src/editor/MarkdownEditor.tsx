@@ -170,7 +170,7 @@ export function MarkdownEditor(props: MarkdownEditorProps) {
       extensions: [
         ...createEditorExtensions({ placeholder: options.placeholder, documentPath: props.documentPath ?? null }),
         PreservedWhitespace,
-        FarBlocks.configure({ active: props.initialMarkdown.length >= slicedReadingLength }),
+        FarBlocks.configure({ active: props.document.content.length >= slicedReadingLength }),
       ],
       // A long text shows its first screen first; the rest comes in while the page is idle.
       content: (props.document.content.length >= slicedReadingLength ? new SlicedMarkdown(props.document.content) : props.document.content) as string,

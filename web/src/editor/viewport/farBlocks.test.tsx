@@ -5,6 +5,7 @@ import { beforeAll, describe, expect, test, vi } from 'vitest';
 import { completeLoading, isLoading } from '../markdown/markdownExtension';
 import { slicedReadingLength } from '../markdown/slicedLoad';
 import { MarkdownEditor } from '../MarkdownEditor';
+import { testDocument } from '../test/testDocument';
 import { FAR_BLOCKS_CLASS, NEAR_CLASS, SELECTION_END_CLASS } from './farBlocks';
 
 const filler = ' Words to read along the line of a long document.'.repeat(4);
@@ -13,7 +14,7 @@ const long = paragraphs(Math.ceil(slicedReadingLength / filler.length));
 
 function mount(markdown: string) {
   let editor: Editor | null = null;
-  const view = render(<MarkdownEditor initialMarkdown={markdown} onReady={(e) => (editor = e)} />);
+  const view = render(<MarkdownEditor document={testDocument(markdown)} onReady={(e) => (editor = e)} />);
   const ed = () => editor!;
   const blocks = () => [...(ed().view.dom as HTMLElement).children] as HTMLElement[];
   const marked = (cls: string) => blocks().flatMap((el, i) => (el.classList.contains(cls) ? [i] : []));

@@ -53,6 +53,8 @@ export const SELECTION_END_CLASS = 'lq-selection-end';
 
 /** Pixels above and below the screen that are laid out too. */
 const marginPx = 1200;
+/** How long the range stays around a caret that jumped far (ms), while the screen scrolls to it. */
+const pinMs = 600;
 /** Blocks kept laid out on either side of the caret. */
 const caretMarginBlocks = 12;
 
@@ -156,9 +158,6 @@ function outsideObserver(view: EditorView, fn: () => void): void {
   }
 }
 
-/** The screen range of each editor view with far blocks. */
-const ranges = new WeakMap<EditorView, ScreenRange>();
-
 /** The screen range of one editor view and the elements marked for it. */
 class ScreenRange {
   from = 0;
@@ -168,6 +167,8 @@ class ScreenRange {
   private scroller: HTMLElement | null = null;
   private queued = false;
   private paddingQueued = false;
+  /** Until then the range stays around the caret it jumped to, whatever scrolling happens meanwhile. */
+  private pinnedUntil = 0;
   private destroyed = false;
   private readonly onScroll = () => {
     if (this.queued) return;
@@ -179,16 +180,11 @@ class ScreenRange {
   };
 
   constructor(private readonly view: EditorView) {
-    ranges.set(view, this);
     view.dom.classList.add(FAR_BLOCKS_CLASS);
     // The first screen: blocks from the start until their estimates fill it and the margin.
     this.to = this.countFrom(0, window.innerHeight + marginPx);
     this.apply();
     this.listen();
-  }
-
-  get scrollerElement(): HTMLElement | null {
-    return this.scroller;
   }
 
   /** Follows the scrolling element around the editor once the editor is in the page. */
@@ -226,6 +222,7 @@ class ScreenRange {
           // (the editor scrolls to it after this; the page's own moves do not).
           this.from = Math.max(0, head - caretMarginBlocks * 2);
           this.to = Math.min(count, head + caretMarginBlocks * 4);
+          this.pinnedUntil = performance.now() + pinMs;
           requestAnimationFrame(() => requestAnimationFrame(() => this.showCaret(2)));
         } else {
           this.from = Math.max(0, Math.min(this.from, head - caretMarginBlocks * 2));
@@ -309,6 +306,11 @@ class ScreenRange {
     const { view } = this;
     const scroller = this.scroller;
     if (!scroller || !view.dom.isConnected) return;
+    if (performance.now() < this.pinnedUntil) {
+      // The caret just jumped: the scrolling to it is still under way.
+      requestAnimationFrame(() => this.onScroll());
+      return;
+    }
     const doc = view.state.doc;
     const box = view.dom.getBoundingClientRect();
     const frame = scroller.getBoundingClientRect();
@@ -400,9 +402,6 @@ export const FarBlocks = Extension.create<FarBlocksOptions>({
       const target = end ? Selection.atEnd(state.doc) : Selection.atStart(state.doc);
       const selection = extend ? TextSelection.between(state.selection.$anchor, target.$head) : target;
       view.dispatch(state.tr.setSelection(selection).scrollIntoView());
-      // The range is at the end now (or the start): the screen goes there at once.
-      const scroller = ranges.get(view)?.scrollerElement;
-      if (scroller) scroller.scrollTop = end ? scroller.scrollHeight : 0;
       return true;
     };
     return { 'Mod-End': to(true, false), 'Mod-Home': to(false, false), 'Shift-Mod-End': to(true, true), 'Shift-Mod-Home': to(false, true) };
