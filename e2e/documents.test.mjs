@@ -3,7 +3,7 @@
 import { appendFileSync, readFileSync, rmSync, truncateSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { assert, assertEqual, test } from './lib/harness.mjs';
-import { callHost, focusMainWindow, withProgram, x11 } from './lib/program.mjs';
+import { artifactsDir, callHost, focusMainWindow, withProgram, x11 } from './lib/program.mjs';
 import { activeText, bannerText, chipTitles, openFile, placeCaret, tempDir as newTempDir, wait, waitFor } from './lib/steps.mjs';
 
 const tempDir = () => newTempDir('docs');
@@ -228,6 +228,75 @@ test('in source mode the Markdown typed with real keys is saved as typed, and th
         await waitFor('the item in the formatted view', () =>
           browser.execute(() => document.querySelector('.document-tab:not(.document-tab--hidden) .ProseMirror li strong')?.textContent === 'item'),
         );
+      },
+      {},
+    );
+  } finally {
+    rmSync(dir, { recursive: true, force: true });
+  }
+});
+
+test('switching to source mode and back keeps the place the writer was reading', async () => {
+  const dir = tempDir();
+  const file = join(dir, 'long.md');
+  writeFileSync(file, Array.from({ length: 120 }, (_, i) => `Paragraph ${i + 1} of a long text.`).join('\n\n') + '\n');
+  // Whether the element holding `text` shows inside the box of `boxSelector`.
+  const shows = (boxSelector, text) =>
+    browser.execute(
+      (boxSelector, text) => {
+        const box = document.querySelector(boxSelector);
+        if (!box) return false;
+        const el = [...box.querySelectorAll('p, .cm-line')].find((e) => e.textContent.includes(text));
+        if (!el) return false;
+        const b = box.getBoundingClientRect();
+        const r = el.getBoundingClientRect();
+        return box.scrollTop > 0 && r.top >= b.top && r.bottom <= b.bottom;
+      },
+      boxSelector,
+      text,
+    );
+  let browser;
+  try {
+    await withProgram(
+      async (program) => {
+        browser = program.browser;
+        await openFile(browser, file);
+        await waitFor('the text in the editor', async () => (await activeText(browser))?.includes('Paragraph 120'));
+        // The caret in paragraph 90, shown in the middle of the view.
+        await browser.execute(() => {
+          const p = [...document.querySelectorAll('.document-tab:not(.document-tab--hidden) .ProseMirror p')].find((e) => e.textContent.startsWith('Paragraph 90 '));
+          p.scrollIntoView({ block: 'center', behavior: 'instant' });
+          p.closest('.ProseMirror').focus();
+          const range = document.createRange();
+          range.setStart(p.firstChild, 3);
+          range.collapse(true);
+          getSelection().removeAllRanges();
+          getSelection().addRange(range);
+        });
+        await wait(300);
+        await callHost(browser, 'merge_preferences', { patch: { sourceMode: true } });
+        await waitFor('paragraph 90 shown in the source view', () => shows('.document-tab:not(.document-tab--hidden) .source-view', 'Paragraph 90 '));
+        await callHost(browser, 'merge_preferences', { patch: { sourceMode: false } });
+        await waitFor('paragraph 90 shown again in the formatted view', () =>
+          shows('.document-tab:not(.document-tab--hidden) .editor-scroll-region', 'Paragraph 90 '),
+        );
+        await browser.saveScreenshot(join(artifactsDir, 'source-mode-place-back.png'));
+        // Scrolled away from the caret, the view is held at what shows, and the caret stays.
+        const caretText = () => browser.execute(() => getSelection().anchorNode?.textContent ?? '');
+        await browser.execute(() => {
+          const p = [...document.querySelectorAll('.document-tab:not(.document-tab--hidden) .ProseMirror p')].find((e) => e.textContent.startsWith('Paragraph 30 '));
+          p.scrollIntoView({ block: 'center', behavior: 'instant' });
+        });
+        await wait(300);
+        await callHost(browser, 'merge_preferences', { patch: { sourceMode: true } });
+        await waitFor('paragraph 30 shown in the source view', () => shows('.document-tab:not(.document-tab--hidden) .source-view', 'Paragraph 30 '));
+        assert((await caretText()).startsWith('Paragraph 90 '), `the caret in the source view is at: ${await caretText()}`);
+        await browser.saveScreenshot(join(artifactsDir, 'source-mode-place-scrolled.png'));
+        await callHost(browser, 'merge_preferences', { patch: { sourceMode: false } });
+        await waitFor('paragraph 30 shown again in the formatted view', () =>
+          shows('.document-tab:not(.document-tab--hidden) .editor-scroll-region', 'Paragraph 30 '),
+        );
+        assert((await caretText()).startsWith('Paragraph 90 '), `the caret in the formatted view is at: ${await caretText()}`);
       },
       {},
     );

@@ -18,7 +18,10 @@ export function assertEqual(actual, expected, what) {
 
 export async function runTests(file) {
   let failed = 0;
+  // LQ_E2E_TEST limits a run to the tests whose name holds that text.
+  const only = process.env.LQ_E2E_TEST;
   for (const { name, fn } of tests.splice(0)) {
+    if (only && !name.includes(only)) continue;
     const started = Date.now();
     try {
       await fn();

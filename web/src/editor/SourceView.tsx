@@ -1,7 +1,9 @@
 import { defaultKeymap, history, historyKeymap, insertNewline } from '@codemirror/commands';
-import { Compartment, EditorState } from '@codemirror/state';
+import { Compartment, EditorState, StateEffect } from '@codemirror/state';
 import { EditorView, keymap } from '@codemirror/view';
-import { useEffect, useRef, useState } from 'react';
+import { useEffect, useLayoutEffect, useRef, useState } from 'react';
+import type { ReadingPlace } from './modes/readingPlace';
+import { showSourcePlace, sourcePlace } from './modes/sourcePlace';
 import { focusShownSurface } from './keyboardFocus';
 import { PauseReport } from './pauseReport';
 
@@ -20,6 +22,10 @@ export interface SourceViewProps {
    * then does the view take input, and it takes the keyboard focus each time it comes on screen.
    */
   active?: boolean;
+  /** Where to put the caret and the scroll when the view opens. */
+  initialPlace?: ReadingPlace | null;
+  /** Where the caret and the scroll were when the view goes. */
+  onLeave?: (place: ReadingPlace) => void;
 }
 
 /**
@@ -39,6 +45,9 @@ export function SourceView(props: SourceViewProps) {
   /** The text the view holds, as last given or reported (compared by identity first). */
   const held = useRef(value);
   const applying = useRef(false);
+  const startPlace = useRef(props.initialPlace);
+  /** Where the writer is, as last noted while the view was on screen. */
+  const place = useRef<ReadingPlace | null>(null);
   const [editable] = useState(() => new Compartment());
   const shown = useRef(active);
   shown.current = active;
@@ -73,7 +82,21 @@ export function SourceView(props: SourceViewProps) {
     });
     view.current = v;
     latest.current.onFlushReady?.(pause.flush);
+    const scroller = box.current!;
+    // The place is noted while the view is on screen (a view off screen, another tab's, cannot
+    // measure it when it goes), in the view's own measuring after a change or a scroll.
+    const noting = { key: place, read: () => (place.current = sourcePlace(v, scroller) ?? place.current) };
+    const note = () => v.requestMeasure(noting);
+    const start = startPlace.current;
+    if (start) showSourcePlace(v, scroller, start, () => view.current === v);
+    note();
+    const noteOnUpdate = EditorView.updateListener.of((update) => {
+      if (update.selectionSet || update.docChanged || update.geometryChanged) note();
+    });
+    v.dispatch({ effects: StateEffect.appendConfig.of(noteOnUpdate) });
+    scroller.addEventListener('scroll', note, { passive: true });
     return () => {
+      scroller.removeEventListener('scroll', note);
       // What was typed last is handed over before the view goes.
       latest.current.onFlushReady?.(null);
       pause.flush();
@@ -81,6 +104,17 @@ export function SourceView(props: SourceViewProps) {
       v.destroy();
     };
   }, [pause]);
+
+  // Measured and handed over while the view is still on the page.
+  useLayoutEffect(
+    () => () => {
+      const v = view.current;
+      const now = v && box.current ? sourcePlace(v, box.current) : null;
+      const last = now ?? place.current;
+      if (last) latest.current.onLeave?.(last);
+    },
+    [],
+  );
 
   // A view off screen (another tab's) takes no input whatever the page's selection says; coming on
   // screen it takes input and the keyboard.

@@ -6,6 +6,7 @@ import type { Editor } from '@tiptap/core';
 import { useCallback, useEffect, useRef, useSyncExternalStore } from 'react';
 import { MarkdownEditor, type ViewState } from '../../editor/MarkdownEditor';
 import type { SourceViewProps } from '../../editor/SourceView';
+import { formattedPlace, restoreFormattedPlace, type ReadingPlace } from '../../editor/modes/readingPlace';
 import { setEditorMarkdown } from '../../editor/setEditorMarkdown';
 import { ignoreFailure } from '../../framework/ignored';
 import { updateRecentFileViewState } from '../../foundation/ipc';
@@ -88,10 +89,19 @@ export function DocumentTab({ tabId, model, active, options, autoSave, onEditorC
     [model],
   );
 
-  // Source mode round trip: the editor takes the source text back when it changed.
+  // Source mode round trip: the editor takes the source text back when it changed, and the
+  // writer's place (caret and scroll, by top-level block) goes along each way.
   const editorRef = useRef<Editor | null>(null);
   const sourceStart = useRef<string | null>(null);
   const { sourceMode } = options;
+  const shownSource = useRef(sourceMode);
+  const enterPlace = useRef<ReadingPlace | null>(null);
+  const leavePlace = useRef<ReadingPlace | null>(null);
+  if (sourceMode && !shownSource.current && editorRef.current) {
+    // Measured before the formatted view hides, while its layout still stands.
+    enterPlace.current = formattedPlace(editorRef.current, doc.content);
+  }
+  shownSource.current = sourceMode;
   useEffect(() => {
     if (sourceMode) {
       model.flushPendingEdit();
@@ -103,8 +113,14 @@ export function DocumentTab({ tabId, model, active, options, autoSave, onEditorC
     // The source view hands over its last change as it goes; take it here in any case.
     model.flushPendingEdit();
     const now = model.getState().doc.content;
-    if (before !== null && before !== now && editorRef.current) takeBackSource(editorRef.current, now);
+    const editor = editorRef.current;
+    if (before === null || !editor) return;
+    if (before !== now) takeBackSource(editor, now);
+    const place = leavePlace.current;
+    leavePlace.current = null;
+    if (place) restoreFormattedPlace(editor, now, place);
   }, [sourceMode, model]);
+  const onLeaveSource = useCallback((place: ReadingPlace) => (leavePlace.current = place), []);
 
   const onReady = useCallback(
     (editor: Editor) => {
@@ -180,6 +196,8 @@ export function DocumentTab({ tabId, model, active, options, autoSave, onEditorC
           onEdit={onEdit}
           onFlushReady={onSourceFlushReady}
           active={takesInput}
+          initialPlace={enterPlace.current}
+          onLeave={onLeaveSource}
           onLoadError={onNotice}
         />
       )}

@@ -52,6 +52,19 @@ export class MarkdownReader {
   }
 
   /**
+   * The first line (counted from 0) of each top-level block of `markdown`, in order: the blocks
+   * alone, without reading their text.
+   */
+  blockStartLines(markdown: string): number[] {
+    this.adjust();
+    const tokens: ReturnType<MarkdownIt['parse']> = [];
+    this.md.block.parse(markdown, this.md, {}, tokens);
+    const lines: number[] = [];
+    for (const token of tokens) if (token.level === 0 && token.nesting >= 0 && token.map) lines.push(token.map[0]);
+    return lines;
+  }
+
+  /**
    * Content read from `content` when it is Markdown, else `content` itself.
    * Inline reading (text inserted into a block) gives a lone paragraph's
    * inline content with the text's own leading and trailing white space.
