@@ -369,14 +369,16 @@ export class MarkdownWriterState {
   }
 
   /**
-   * Text without the spaces and tabs at the edges of its block, which
-   * Markdown does not show and which could make the line read as code; null
+   * Text without the spaces and tabs at the edges of its block or at the
+   * start of a line after a hard break, which Markdown does not show (the
+   * reader drops them) and which could make the line read as code; null
    * when nothing is left.
    */
   private trimBlockEdges(node: PMNode, parent: PMNode, index: number): PMNode | null {
     if (!node.isText) return node;
     let text = node.text!;
-    if (index === 0) text = text.replace(/^[ \t]+/, '');
+    const afterBreak = index > 0 && parent.child(index - 1).type.name === this.options.hardBreakNodeName && !this.breaksAsHtml;
+    if (index === 0 || afterBreak) text = text.replace(/^[ \t]+/, '');
     if (this.showsNothingAfter(parent, index)) text = text.replace(/[ \t]+$/, '');
     if (text === node.text) return node;
     return text ? node.type.schema.text(text, node.marks) : null;
@@ -425,6 +427,7 @@ export class MarkdownWriterState {
    * Mixable marks that open together here, ordered so that the one that runs
    * on longest is outermost: bold and italic around "N" and italic going on
    * are written `***N**: a*`, not `***N****: a*`, which reads otherwise.
+   * After a letter or digit a link goes first.
    */
   private orderOpeningMixable(marks: readonly Mark[], count: number, active: readonly Mark[], parent: PMNode, index: number): readonly Mark[] {
     let start = 0;
@@ -438,7 +441,11 @@ export class MarkdownWriterState {
       return end;
     };
     const ends = new Map(opening.map((m) => [m, reach(m)]));
-    const ordered = [...opening].sort((a, b) => ends.get(b)! - ends.get(a)!);
+    let ordered = [...opening].sort((a, b) => ends.get(b)! - ends.get(a)!);
+    // Right after a letter or digit no delimiter can open before a link's bracket: the link opens first.
+    if (/[\p{L}\p{N}]/u.test(this.output.lastChar ?? '')) {
+      ordered = ordered.filter((m) => m.type.name === 'link').concat(ordered.filter((m) => m.type.name !== 'link'));
+    }
     return marks.slice(0, start).concat(ordered, marks.slice(count));
   }
 
@@ -608,8 +615,26 @@ export class MarkdownWriterState {
   renderItemContent(item: PMNode): void {
     item.forEach((child, _, i) => {
       if (i && this.inTightList && followsWithoutBlankLine(item.child(i - 1), child)) this.flushClose(1);
-      this.render(child, item, i);
+      if (i === 0) this.renderFirstBlock(item);
+      else this.render(child, item, i);
     });
+  }
+
+  /**
+   * Render the first block of a container whose first line starts with its
+   * marker (a list item, a footnote definition). A first paragraph that
+   * writes nothing (white space alone) before further blocks is written as a
+   * space reference, or the next block would take its place, or fall out of
+   * the container after the blank line.
+   */
+  renderFirstBlock(container: PMNode): void {
+    const first = container.firstChild;
+    if (!first) return;
+    const before = this.output.length;
+    this.render(first, container, 0);
+    // A task item's box stands on that line already.
+    if (container.type.name === 'taskItem' || container.childCount < 2 || first.type.name !== 'paragraph') return;
+    if (this.output.length === before) this.output.append('&#32;');
   }
 
   /** Escape text for Markdown; `startOfLine` adds the block-start escapes. */

@@ -381,6 +381,39 @@ describe('emphasis beside emphasis of the same character', () => {
   ]);
 });
 
+describe('emphasis and links after a letter', () => {
+  savedTwice([
+    ['strike on link text after a letter stays inside the link', 'x[~~a~~](u)', 'x[~~a~~](u)'],
+    ['bold on link text after a letter, then bold text', 'x[**a**](u)**b**', 'x[**a**](u)**b**'],
+    ['strike over two links after a letter goes inside each', 'x[~~a~~](u)[~~b~~](v)', 'x[~~a~~](u)[~~b~~](v)'],
+    ['strike over a link and an autolink inside it', 'o[~~<a@e>e~~]()', 'o[~~a@e~~](mailto:a@e)[~~e~~]()', 'a link inside a link: browsers show the inner one, as the saved text does'],
+    ['bold that cannot open before a link is text', 'a**[b](u)**c', 'a\\*\\*[b](u)\\*\\*c'],
+  ]);
+});
+
+describe('text that looks like syntax it is not', () => {
+  savedTwice([
+    ['a footnote-like label without a definition before parentheses', '[^n]\\()', '\\[^n\\]()'],
+    ['bold around a space given as a reference', 'a **&#32;**', 'a', 'bold around white space alone shows nothing and is not written'],
+  ]);
+});
+
+describe('a first paragraph of white space alone before further blocks', () => {
+  savedTwice([
+    ['in a list item, before a sub-list', '9. &#32;\n\n   * a', '9. &#32;\n\n   - a'],
+    ['in a quoted list item, before a paragraph', '>- &#32;\n>\n>   i', '> - &#32;\n>\n>   i'],
+    ['in a footnote definition, before a list', 'x[^n]\n\n[^n]:&#10;\n    * h', 'x[^n]\n\n[^n]: &#32;\n\n    - h'],
+    ['in a footnote definition, before a paragraph', 'x[^n]\n\n[^n]:&#32;\n\n    o', 'x[^n]\n\n[^n]: &#32;\n\n    o'],
+  ]);
+});
+
+describe('white space starting the line after a hard break', () => {
+  savedTwice([
+    ['a space given as a reference', 'r  \n&#32;(', 'r\\\n('],
+    ['spaces before an escaped character', 'e\\\n&#32;&#32;~', 'e\\\n\\~'],
+  ]);
+});
+
 describe('ordered task lists keep their numbers', () => {
   savedTwice([
     ['ordered task list', '1. [ ] Step one\n2. [x] Step two', '1. [ ] Step one\n2. [x] Step two'],

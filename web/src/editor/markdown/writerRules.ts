@@ -306,7 +306,10 @@ export const nodeWriters: Record<string, NodeWriter> = {
   footnoteDefinition(state, node) {
     // The first block starts on the label's line, as at the start of any block (a leading "#" or "-"
     // is escaped, or it would start a heading or a list there); further blocks are indented four spaces.
-    state.wrapBlock('    ', '[^' + (node.attrs.label ?? '') + ']: ', node, () => state.renderContent(node));
+    state.wrapBlock('    ', '[^' + (node.attrs.label ?? '') + ']: ', node, () => {
+      state.renderFirstBlock(node);
+      for (let i = 1; i < node.childCount; i++) state.render(node.child(i), node, i);
+    });
   },
   wikilink(state, node) {
     const target = node.attrs.target ?? '';
