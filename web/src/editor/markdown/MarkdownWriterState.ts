@@ -2,7 +2,7 @@ import { Mark, type Node as PMNode } from '@tiptap/pm/model';
 import { parsePositiveInteger } from '../image/imageMarkdown';
 import { delimitersValid, fixDelimiters, inUnderscores, splitAround } from './delimiterRuns';
 import { escapeMarkdown } from './escapeMarkdown';
-import { endsAtItsLastLine, interruptsParagraph } from './htmlBlockStart';
+import { endsAtItsLastLine, interruptsParagraph, startsHtmlBlock } from './htmlBlockStart';
 import { listMarkerKind, listStart } from './listMarkers';
 import { WriterOutput } from './writerOutput';
 
@@ -257,7 +257,8 @@ export class MarkdownWriterState {
       if (!escape) this.escapeBangBefore(lines[i]);
       let line = escape ? this.esc(lines[i], this.atBlockStart) : lines[i];
       if (escape && this.atTextStart) line = referencesForLeadingWhitespace(line);
-      if (line) this.atTextStart = false;
+      // White space alone written at the start leaves the start where it is (the reader trims none of it then).
+      if (/\S/.test(lines[i])) this.atTextStart = false;
       this.output.append(line);
       if (i !== lines.length - 1) this.output.append('\n');
     }
@@ -337,12 +338,25 @@ export class MarkdownWriterState {
     }
     if (leading) this.text(leading);
     this.openMarks(run, marks, delimited, parent, index);
+    if (this.startsHtmlBlockHere(node, parent, index)) this.write('&#32;');
     if (code && node.isText) {
       this.text(this.markString(code, true, parent, index) + node.text + this.markString(code, false, parent, index + 1), false);
     } else {
       this.render(node, parent, index);
     }
     this.atBlockStart = node.type.name === this.options.hardBreakNodeName && !this.breaksAsHtml;
+    if (!node.isText) this.atTextStart = false;
+  }
+
+  /**
+   * Whether `node`, inline HTML at the start of a line of a block (a comment,
+   * say), would be read as an HTML block there: then the space that stood
+   * before it is written, as a reference (the reader drops a plain one).
+   */
+  private startsHtmlBlockHere(node: PMNode, parent: PMNode, index: number): boolean {
+    if (!this.atBlockStart || this.inTable || node.type.name !== 'rawHtmlInline') return false;
+    const next = index + 1 < parent.childCount ? parent.child(index + 1) : null;
+    return startsHtmlBlock(node.attrs.html ?? '', !next || next.type.name === this.options.hardBreakNodeName);
   }
 
   private isCodeMark(mark: Mark | undefined): boolean {
@@ -357,9 +371,12 @@ export class MarkdownWriterState {
   private marksToWrite(node: PMNode, parent: PMNode, index: number): readonly Mark[] {
     let marks: readonly Mark[] = node.marks;
     if (node.type.name === this.options.hardBreakNodeName) {
+      // Spaces starting the next line are not written: the first thing after them counts.
+      let after = index + 1;
+      while (after < parent.childCount && parent.child(after).isText && /^[ \t]*$/.test(parent.child(after).text!)) after++;
       marks = marks.filter((m) => {
-        if (index + 1 === parent.childCount) return false;
-        const next = parent.child(index + 1);
+        if (after === parent.childCount) return false;
+        const next = parent.child(after);
         return m.isInSet(next.marks) && (!next.isText || /\S/.test(next.text!));
       });
     }
@@ -438,6 +455,8 @@ export class MarkdownWriterState {
     const reach = (mark: Mark): number => {
       let end = index + 1;
       while (end < parent.childCount && mark.isInSet(parent.child(end).marks)) end++;
+      // White space at the end of a mark is written after it.
+      while (end > index + 1 && parent.child(end - 1).isText && /^\s*$/.test(parent.child(end - 1).text!)) end--;
       return end;
     };
     const ends = new Map(opening.map((m) => [m, reach(m)]));
@@ -622,7 +641,7 @@ export class MarkdownWriterState {
 
   /**
    * Render the first block of a container whose first line starts with its
-   * marker (a list item, a footnote definition). A first paragraph that
+   * marker (a list item, a quotation, a footnote definition). A first paragraph that
    * writes nothing (white space alone) before further blocks is written as a
    * space reference, or the next block would take its place, or fall out of
    * the container after the blank line.

@@ -273,7 +273,10 @@ export const nodeWriters: Record<string, NodeWriter> = {
   },
   heading: headingWriter,
   blockquote(state, node) {
-    state.wrapBlock('> ', null, node, () => state.renderContent(node));
+    state.wrapBlock('> ', null, node, () => {
+      state.renderFirstBlock(node);
+      for (let i = 1; i < node.childCount; i++) state.render(node.child(i), node, i);
+    });
   },
   horizontalRule(state, node, parent, index) {
     // At the top of the file "---" could open frontmatter; the whole-document writer
@@ -306,9 +309,14 @@ export const nodeWriters: Record<string, NodeWriter> = {
   footnoteDefinition(state, node) {
     // The first block starts on the label's line, as at the start of any block (a leading "#" or "-"
     // is escaped, or it would start a heading or a list there); further blocks are indented four spaces.
-    state.wrapBlock('    ', '[^' + (node.attrs.label ?? '') + ']: ', node, () => {
+    // The reader puts the first line's text one column further in (the space after the colon), so
+    // further lines of the first block (of a list or code, say) are indented five, to line up with it.
+    state.wrapBlock('     ', '[^' + (node.attrs.label ?? '') + ']: ', node, () => {
       state.renderFirstBlock(node);
+      const firstBlockPrefix = state.delim;
+      state.delim = firstBlockPrefix.slice(0, -1);
       for (let i = 1; i < node.childCount; i++) state.render(node.child(i), node, i);
+      state.delim = firstBlockPrefix;
     });
   },
   wikilink(state, node) {
