@@ -418,6 +418,16 @@ describe('the first block of a footnote definition lines up with its first line'
   ]);
 });
 
+describe('inline HTML at a line start that would start an HTML block there', () => {
+  savedTwice([
+    ['a processing instruction after a space reference', '&#32;<??>1<to:>', '&#32;<??>1<to:>'],
+    ['a tag alone after a space reference', '&#32;<span>', '&#32;<span>'],
+    ['a comment after a hard break', 'a\\\n&#32;<!-- c -->', 'a\\\n&#32;<!-- c -->'],
+    ['a tag after a hard break in italic', '*<  \n<r>*', '*<\\\n&#32;<r>*'],
+    ['a tag with text after it stays as written', '&#32;<b>x</b>', '<b>x</b>'],
+  ]);
+});
+
 describe('white space starting the line after a hard break', () => {
   savedTwice([
     ['a space given as a reference', 'r  \n&#32;(', 'r\\\n('],
@@ -514,6 +524,8 @@ describe('white space the reader trims at the edges of a block', () => {
     ['an em space starting a quoted paragraph', '> &#x2003;a', '> &#x2003;a'],
     ['a non-breaking space ending a paragraph', 'a&nbsp;', 'a&nbsp;'],
     ['a non-breaking space alone after a hard break', 'a\\\n&nbsp;', 'a\\\n&nbsp;'],
+    ['a non-breaking space out of bold, then an em space', '***&nbsp;***\u2003 1', '&nbsp;&#x2003; 1', 'white space at the edges of marked text is written outside it'],
+    ['italic around a link and a space', '*[a](u)&#32;*', '[*a*](u)', 'the space closing the italic is not written'],
   ]);
   // White space at the edges of marked text goes outside its delimiters, as all white space does.
   table([
