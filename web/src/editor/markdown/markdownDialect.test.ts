@@ -208,7 +208,7 @@ describe('images', () => {
 
 describe('footnotes', () => {
   table([
-    ['task item in a definition nested in another does not stop reading', '[^1]:>+ [^1]:\n    >+ [ ] _', '[^1]: \n\n[^1]: > - \n     > - [ ] \\_'],
+    ['task item in a definition nested in another does not stop reading', '[^1]:>+ [^1]:\n    >+ [ ] _', '[^1]: \n\n[^1]: > - \n    > - [ ] \\_'],
     ['reference and definition', 'See[^1].\n\n[^1]: The note.'],
     ['definition moves to the end', '[^a]: first\n\nText[^a].', 'Text[^a].\n\n[^a]: first'],
     ['definitions in order of first reference', 'x[^b] y[^a]\n\n[^a]: A\n\n[^b]: B', 'x[^b] y[^a]\n\n[^b]: B\n\n[^a]: A'],
@@ -409,12 +409,13 @@ describe('a first paragraph of white space alone before further blocks', () => {
 });
 
 // The reader puts the text of a definition's first line a column after the other lines' indentation.
-describe('the first block of a footnote definition lines up with its first line', () => {
+describe('a list or code starting a footnote definition lines up with its first line', () => {
   savedTwice([
     ['a list item holding indented code', 'x[^1]\n\n[^1]:*     y', 'x[^1]\n\n[^1]: - ```\n       y\n       ```'],
     ['a nested list', 'x[^1]\n\n[^1]:+ a\n      + b', 'x[^1]\n\n[^1]: - a\n       - b'],
     ['indented code starting with a space', 'x[^1]\n\n[^1]:         #', 'x[^1]\n\n[^1]: ```\n      #\n     ```'],
-    ['a quotation holding a list', 'x[^1]\n\n[^1]: > a\n    > - b', 'x[^1]\n\n[^1]: > a\n     >\n     > - b'],
+    ['a quotation holding a list', 'x[^1]\n\n[^1]: > a\n    > - b', 'x[^1]\n\n[^1]: > a\n    >\n    > - b'],
+    ['an HTML block keeps its own indentation', 'x[^1]\n\n[^1]:<x y=\'\'>\n    c', "x[^1]\n\n[^1]: <x y=''>\n    c"],
   ]);
 });
 

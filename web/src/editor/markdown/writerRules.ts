@@ -310,13 +310,16 @@ export const nodeWriters: Record<string, NodeWriter> = {
     // The first block starts on the label's line, as at the start of any block (a leading "#" or "-"
     // is escaped, or it would start a heading or a list there); further blocks are indented four spaces.
     // The reader puts the first line's text one column further in (the space after the colon), so
-    // further lines of the first block (of a list or code, say) are indented five, to line up with it.
-    state.wrapBlock('     ', '[^' + (node.attrs.label ?? '') + ']: ', node, () => {
+    // further lines of a list or code starting the definition are indented five, to line up with it
+    // (an HTML block keeps the columns past four as its text).
+    const first = node.firstChild;
+    const lineUp = !!first && (listMarkerKind(first) !== null || first.type.name === 'codeBlock');
+    state.wrapBlock(lineUp ? '     ' : '    ', '[^' + (node.attrs.label ?? '') + ']: ', node, () => {
       state.renderFirstBlock(node);
-      const firstBlockPrefix = state.delim;
-      state.delim = firstBlockPrefix.slice(0, -1);
+      const outer = state.delim;
+      if (lineUp) state.delim = outer.slice(0, -1);
       for (let i = 1; i < node.childCount; i++) state.render(node.child(i), node, i);
-      state.delim = firstBlockPrefix;
+      state.delim = outer;
     });
   },
   wikilink(state, node) {
