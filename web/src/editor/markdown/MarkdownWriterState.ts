@@ -158,6 +158,8 @@ export class MarkdownWriterState {
   inTable = false;
   /** True until the first text of a textblock is written (where the reader trims white space). */
   private atTextStart = false;
+  /** Whether anything of the textblock being written has been written yet. */
+  private wroteInBlock = false;
   /** True while a block that must stay on one line is written (a table row, an ATX heading): hard breaks become HTML breaks. */
   breaksAsHtml = false;
 
@@ -229,6 +231,7 @@ export class MarkdownWriterState {
     if (content) {
       this.escapeBangBefore(content);
       this.output.append(content);
+      this.wroteInBlock = true;
     }
   }
 
@@ -259,6 +262,7 @@ export class MarkdownWriterState {
       if (escape && this.atTextStart) line = referencesForLeadingWhitespace(line);
       // White space alone written at the start leaves the start where it is (the reader trims none of it then).
       if (/\S/.test(lines[i])) this.atTextStart = false;
+      if (line) this.wroteInBlock = true;
       this.output.append(line);
       if (i !== lines.length - 1) this.output.append('\n');
     }
@@ -286,6 +290,7 @@ export class MarkdownWriterState {
     this.openSpans = [];
     this.atBlockStart = fromBlockStart;
     this.atTextStart = true;
+    this.wroteInBlock = false;
     const run: InlineRun = { active: [], trailing: '' };
     parent.forEach((node, _, index) => this.renderInlineChild(run, parent, node, index));
     // Spaces still pending at the end of the block are not shown by Markdown: they are dropped.
@@ -395,7 +400,7 @@ export class MarkdownWriterState {
     if (!node.isText) return node;
     let text = node.text!;
     const afterBreak = index > 0 && parent.child(index - 1).type.name === this.options.hardBreakNodeName && !this.breaksAsHtml;
-    if (index === 0 || afterBreak) text = text.replace(/^[ \t]+/, '');
+    if (index === 0 || afterBreak || !this.wroteInBlock) text = text.replace(/^[ \t]+/, '');
     if (this.showsNothingAfter(parent, index)) text = text.replace(/[ \t]+$/, '');
     if (text === node.text) return node;
     return text ? node.type.schema.text(text, node.marks) : null;

@@ -527,6 +527,8 @@ describe('white space the reader trims at the edges of a block', () => {
     ['a non-breaking space alone after a hard break', 'a\\\n&nbsp;', 'a\\\n&nbsp;'],
     ['a non-breaking space out of bold, then an em space', '***&nbsp;***\u2003 1', '&nbsp;&#x2003; 1', 'white space at the edges of marked text is written outside it'],
     ['italic around a link and a space', '*[a](u)&#32;*', '[*a*](u)', 'the space closing the italic is not written'],
+    ['a line break in bold italic starting a paragraph', "___&#10;___ '", "'", 'marked white space alone at the start of a block shows nothing and is not written'],
+    ['a space in struck italic starting a paragraph', '~~_&#32;_~~ *', '\\*', 'marked white space alone at the start of a block shows nothing and is not written'],
   ]);
   // White space at the edges of marked text goes outside its delimiters, as all white space does.
   table([
