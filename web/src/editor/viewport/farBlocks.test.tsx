@@ -93,6 +93,19 @@ describe('a long document lays out only the blocks near the screen and the selec
     view.unmount();
   }, 240_000);
 
+  test('a caret set far away without scrolling to it (a find match) leaves the screen as it was', () => {
+    const { view, editor, marked } = mount(long);
+    act(() => completeLoading(editor()));
+    const near = marked(NEAR_CLASS);
+    const doc = editor().state.doc;
+    act(() => {
+      editor().view.dispatch(editor().state.tr.setSelection(TextSelection.atEnd(doc)));
+    });
+    expect(marked(NEAR_CLASS)).toEqual(near);
+    expect(marked(SELECTION_END_CLASS)).toEqual([doc.childCount - 1]);
+    view.unmount();
+  });
+
   test('blocks appended while the rest comes in stay out of layout', async () => {
     const { view, editor, marked, blocks } = mount(long);
     const first = marked(NEAR_CLASS);

@@ -147,6 +147,9 @@ function scrollerOf(dom: HTMLElement): HTMLElement {
   return (document.scrollingElement as HTMLElement | null) ?? document.documentElement;
 }
 
+/** How often the editor was asked to scroll to the selection (the library keeps the count). */
+const scrollCount = (state: EditorState) => (state as unknown as { scrollToSelection?: number }).scrollToSelection ?? 0;
+
 /** Runs `fn` without the editor taking the change of classes and styles for an edit. */
 function outsideObserver(view: EditorView, fn: () => void): void {
   const observer = (view as unknown as { domObserver?: { stop(): void; start(): void } }).domObserver;
@@ -215,8 +218,11 @@ class ScreenRange {
     }
     if (!state.selection.eq(prev.selection) || state.doc !== prev.doc) {
       const head = Math.min(count - 1, state.selection.$head.index(0));
-      if (head < this.from + caretMarginBlocks || head >= this.to - caretMarginBlocks) {
-        const jumped = head < this.from - caretMarginBlocks || head >= this.to + caretMarginBlocks;
+      const jumped = head < this.from - caretMarginBlocks || head >= this.to + caretMarginBlocks;
+      // A caret set far away without scrolling to it (a find match) stays where it is: its block
+      // is laid out as a selection end, and the screen stays as it was.
+      const scrolled = scrollCount(state) > scrollCount(prev);
+      if ((head < this.from + caretMarginBlocks || head >= this.to - caretMarginBlocks) && (scrolled || !jumped)) {
         if (jumped) {
           // Far away (Ctrl+End, find, undo): the range around the caret, and the caret on screen
           // (the editor scrolls to it after this; the page's own moves do not).
