@@ -5,6 +5,7 @@ import { ClearDocumentCheck } from './extensions/clearDocumentCheck';
 import { CodeBlockNode } from './extensions/codeBlockNode';
 import { EmptyDocumentPlaceholder } from './extensions/emptyDocumentPlaceholder';
 import { TableCellNode, TableHeaderNode, TableNode, TableRowNode } from './extensions/tableNodes';
+import { JoinedLists } from './extensions/joinedLists';
 import { TaskItemNode, TaskListNode, TightTaskList } from './extensions/taskListNodes';
 import { Frontmatter } from './frontmatter/frontmatter';
 import { ImageNode } from './image/imageNode';
@@ -78,6 +79,7 @@ export function createEditorExtensions(options: EditorExtensionOptions | null = 
     TaskListNode,
     TaskItemNode,
     TightTaskList,
+    JoinedLists,
     TableNode,
     TableRowNode,
     TableHeaderNode,

@@ -15,7 +15,7 @@ import { SourceView } from './SourceView';
 describe('createEditorExtensions', () => {
   test('the extensions in order', () => {
     expect(createEditorExtensions().map((e) => e.name)).toEqual([
-      'starterKit', 'placeholder', 'image', 'taskList', 'taskItem', 'tightTaskList', 'table', 'tableRow',
+      'starterKit', 'placeholder', 'image', 'taskList', 'taskItem', 'tightTaskList', 'joinedLists', 'table', 'tableRow',
       'tableHeader', 'tableCell', 'codeBlock', 'search', 'pairedAutoInsertion', 'footnoteReference',
       'footnoteDefinition', 'wikilink', 'frontmatter', 'text', 'rawHtmlBlock', 'rawHtmlInline', 'softBreak',
       'listItemBackspace', 'listShortcuts', 'syntaxMarker', 'syntaxMarkerClipboard', 'syntaxReveal', 'spellcheck',

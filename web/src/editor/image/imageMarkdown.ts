@@ -52,6 +52,15 @@ export function isSizedImageTag(text: string): boolean {
   return parsePositiveInteger(attrs.get('width') ?? '') !== null || parsePositiveInteger(attrs.get('height') ?? '') !== null;
 }
 
+/**
+ * Escaped description text with the footnote references it holds ("[^1]")
+ * written as references again: one whose label has a definition stays a
+ * reference (its note is shown), any other reads back as the same text.
+ */
+function keepFootnoteReferences(escaped: string): string {
+  return escaped.replace(/\\\[\^([^\s\\[\]]+)\\\]/g, '[^$1]');
+}
+
 /** Markdown writer of the image node: the image form, or an img tag when it has a size. */
 export function serializeImage(state: MarkdownWriterState, node: PMNode): void {
   const src = percentEncodeLink(typeof node.attrs.src === 'string' ? node.attrs.src : '');
@@ -63,7 +72,7 @@ export function serializeImage(state: MarkdownWriterState, node: PMNode): void {
   const height = parsePositiveInteger(node.attrs.height);
   if (width === null && height === null) {
     state.write(
-      '![' + state.esc(altLine) + '](' + destinationBeforeTitle(src, title) + (title ? ' "' + title.replace(/"/g, '\\"') + '"' : '') + ')',
+      '![' + keepFootnoteReferences(state.esc(altLine)) + '](' + destinationBeforeTitle(src, title) + (title ? ' "' + title.replace(/"/g, '\\"') + '"' : '') + ')',
     );
     return;
   }

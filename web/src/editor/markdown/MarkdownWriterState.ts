@@ -1,6 +1,6 @@
 import { Mark, type Node as PMNode } from '@tiptap/pm/model';
 import { parsePositiveInteger } from '../image/imageMarkdown';
-import { delimitersValid, fixDelimiters } from './delimiterRuns';
+import { delimitersValid, fixDelimiters, inUnderscores, splitAround } from './delimiterRuns';
 import { escapeMarkdown } from './escapeMarkdown';
 import { endsAtItsLastLine, interruptsParagraph } from './htmlBlockStart';
 import { listMarkerKind, listStart } from './listMarkers';
@@ -535,6 +535,12 @@ export class MarkdownWriterState {
       const to = s.end - base;
       if (from < 0) continue;
       if (delimitersValid(tail, s.delim, from, to)) continue;
+      const split = this.splitOuterSpan(tail, spans, k, base);
+      if (split) {
+        tail = split;
+        changed = true;
+        continue;
+      }
       const fixed = fixDelimiters(tail, s.delim, from, to);
       const delta = fixed.length - tail.length;
       tail = fixed;
@@ -547,13 +553,40 @@ export class MarkdownWriterState {
   }
 
   /**
+   * The text with the span directly around `spans[k]` parted around it
+   * (`splitAround`) when that makes `spans[k]` valid and writing it with
+   * underscores alone would not; null otherwise. The spans still to be fixed
+   * are moved along; the outer one keeps only its first part to fix.
+   */
+  private splitOuterSpan(tail: string, spans: DelimiterSpan[], k: number, base: number): string | null {
+    const s = spans[k];
+    const from = s.start - base;
+    const to = s.end - base;
+    if (inUnderscores(tail, s.delim, from, to)) return null;
+    let outer = -1;
+    for (let m = k + 1; m < spans.length; m++) {
+      if (spans[m].start < s.start && spans[m].end > s.end && (outer < 0 || spans[m].start > spans[outer].start)) outer = m;
+    }
+    if (outer < 0 || spans[outer].start - base < 0) return null;
+    const o = spans[outer];
+    const split = splitAround(tail, { delim: s.delim, from, to }, { delim: o.delim, from: o.start - base, to: o.end - base });
+    if (!split) return null;
+    const inserted = split.text.length - tail.length;
+    const at = split.at + base;
+    for (let m = k + 1; m < spans.length; m++) if (m !== outer && spans[m].end >= at) spans[m].end += inserted;
+    o.end = at;
+    return split.text;
+  }
+
+  /**
    * Render a list: `marker(i)` starts item i, and the item's further lines
    * are indented by the marker's width, where its content begins. A list
-   * that continues the previous one follows it on the next line.
+   * that continues the previous one (`continuing`) follows it on the next
+   * line, or after a blank line when the Markdown list is loose.
    */
-  renderList(node: PMNode, marker: (index: number) => string, continuesPrevious = false): void {
+  renderList(node: PMNode, marker: (index: number) => string, continuing: 'tight' | 'loose' | null = null): void {
     // Inside a list item, whether a blank line comes before is the item's choice (renderItemContent).
-    if (continuesPrevious) this.flushClose(1);
+    if (continuing) this.flushClose(continuing === 'loose' ? 2 : 1);
     else if (this.closed && listMarkerKind(this.closed) === listMarkerKind(node)) this.flushClose(3);
 
     const isTight = typeof node.attrs.tight !== 'undefined' ? node.attrs.tight : this.options.tightLists;

@@ -2,7 +2,7 @@ import type { Node as PMNode } from '@tiptap/pm/model';
 import { listMarkerKind } from './listMarkers';
 import { MarkdownWriterState } from './MarkdownWriterState';
 import { ruleAtTop, writerOptions } from './markdownWriter';
-import { markWriters, nodeWriters, writtenContext } from './writerRules';
+import { CONTINUES_LIST, markWriters, nodeWriters, writtenContext } from './writerRules';
 
 /** How a block left waiting for its separator is marked: as a list of a kind, or not a list. */
 type Waiting = 'bullet' | 'ordered' | 'block';
@@ -76,7 +76,8 @@ export function writeMarkdownByBlocks(doc: PMNode): string {
       if (length > 0) {
         // A list right after a list marked like it (that it does not continue) takes two blank
         // lines, or it would join it.
-        const size = block.leads === 2 && closed === listMarkerKind(node) ? 3 : block.leads;
+        const apart = closed === listMarkerKind(node) && !(block.context & CONTINUES_LIST);
+        const size = block.leads === 2 && apart ? 3 : block.leads;
         const separator = (lastChar === '\n' ? '' : '\n') + '\n'.repeat(size - 1);
         parts.push(separator);
         length += separator.length;

@@ -369,10 +369,15 @@ describe('lists mixing task items and other items', () => {
 });
 
 describe('emphasis beside emphasis of the same character', () => {
-  const unwritable = 'italic right after bold before punctuation cannot be written with asterisks: it is dropped, its text kept';
   savedTwice([
-    ['italic bracket after bold', '__o__*]*', '**o**\\]', unwritable],
-    ['bold inside italic after italic', '_h_***|m***', '*h|**m***', 'the bold cannot open after a letter before punctuation: it moves onto the word'],
+    // Asterisks cannot delimit the italic there; underscores can.
+    ['italic bracket after bold', '__o__*]*', '**o**_\\]_'],
+    // The bold cannot open between a letter and punctuation: the italic around it ends there and goes on with underscores.
+    ['bold inside italic after italic', '_h_***|m***', '*h*_**|m**_'],
+    ['bold italic punctuation before italic', '__*~*__*2*', '***\\~***_2_', 'the same marks, bold and italic nested the other way round'],
+    ['bold italic backtick after italic', '_o_***`***', '*o*_**\\`**_'],
+    ['bold around an HTML tag pair before italic', '__<kbd>x</kbd>__*s*', '__<kbd>x</kbd>__*s*'],
+    ['italic around an autolink before strong', '_<https://e.com>_**x**', '[*https://e.com*](https://e.com)**x**', 'the link and the italic nested the other way round'],
   ]);
 });
 
@@ -386,8 +391,20 @@ describe('ordered task lists keep their numbers', () => {
     ['in a paragraph item, not from 1', '- a\n\n  2. [ ] b', '- a\n\n  2. [ ] b'],
     ['empty ordered task items', '1. [ ]\n2. [x] b', '1. [ ] \n2. [x] b'],
   ]);
-  // Like bullet lists of both kinds, the items stay in lists of one kind each, with their numbers.
-  table([['task and plain items', '1. [ ] a\n2. b\n3. [x] c', '1. [ ] a\n\n\n2) b\n\n\n3. [x] c']]);
+});
+
+describe('lists of task items and other items stay as they were in the file', () => {
+  savedTwice([
+    ['numbered task and plain items, one list', '1. [ ] a\n2. b\n3. [x] c', '1. [ ] a\n2. b\n3. [x] c'],
+    ['numbered, a task item then an empty one', '1) [x] a\n2)', '1. [x] a\n2. '],
+    ['numbered, an empty item then a task item', '0.\n1. [ ]', '0. \n1. [ ] '],
+    ['numbered, right-aligned', '9) [ ] a\n10) b', '9. [ ] a\n10. b'],
+    ['a task list, then a list of its own marked otherwise', '- [x] a\n* b', '- [x] a\n\n\n* b'],
+    ['a list, then a task list of its own', '+ a\n- [ ] b', '- a\n\n\n* [ ] b'],
+    ['loose, an empty item then a task item', '*\n\n* [x] a', '- \n\n- [x] a'],
+    ['loose, a task item between plain items', '- a\n\n- [ ] b\n- c', '- a\n\n- [ ] b\n\n- c'],
+    ['numbered, in a quotation', '>3.\n>4. [x] a', '> 3. \n> 4. [x] a'],
+  ]);
 });
 
 describe('a line after a hard break stays in its paragraph', () => {
@@ -477,6 +494,9 @@ describe('footnote definitions keep what they hold', () => {
     ['a label defined twice keeps both texts', 'x[^1]\n\n[^1]: a\n\n[^1]: b', 'x[^1]\n\n[^1]: a\n\n[^1]: b'],
     ['heading-like text stays text', 'x[^1]\n\n[^1]: \\# one', 'x[^1]\n\n[^1]: \\# one'],
     ['list-like text stays text', 'x[^1]\n\n[^1]: \\- one', 'x[^1]\n\n[^1]: \\- one'],
+    ['a reference in an image description stays there, its note shown', 'x ![a[^1]](i.png)\n\n[^1]: n', 'x ![a[^1]](i.png)\n\n[^1]: n'],
+    ['a reference-like text without a definition in a description stays text', '![a[^x]](i.png)', '![a[^x]](i.png)'],
+    ['a reference in the description of an image in its own definition', 'x[^1]\n\n[^1]: ![[^1]]()y', 'x[^1]\n\n[^1]: ![[^1]]()y'],
   ]);
   // A definition opening another one (renderers show only the inner one's text) is read without failing.
   table([

@@ -198,7 +198,7 @@ describe('delimiters moved over escaped characters', () => {
     ['italic text starting with an underscore', doc(p('a', em('_x'), 'b')), 'a\\_*x*b'],
     ['italic text ending with a bracket', doc(p('a', em('x]'), 'b')), 'a*x*\\]b'],
     ['bold text ending with a backslash', doc(p('a', strong('x\\'), 'b')), 'a**x**\\\\b'],
-    ['italic bracket right after bold', doc(p(strong('o'), em(']'))), '**o**\\]'],
+    ['italic bracket right after bold, with underscores', doc(p(strong('o'), em(']'))), '**o**_\\]_'],
   ] as [string, PMNode, string][])('%s', (_name, document, expected) => {
     expect(writeMarkdown(document)).toBe(expected);
   });

@@ -139,7 +139,10 @@ class TokenReader {
       case 'ordered_list_open': {
         this.lists.push(t);
         const start = t.attrGet('start');
-        return this.openList(t, isTaskItem(this.tokens[at + 1]), start === null ? 1 : parseInt(String(start), 10));
+        // A list right after another list is a list of its own, not the continuation of the one before.
+        const previous = this.tokens[at - 1];
+        const afterList = !!previous && /_list_close$/.test(previous.type) && previous.level === t.level;
+        return this.openList(t, isTaskItem(this.tokens[at + 1]), start === null ? 1 : parseInt(String(start), 10), afterList ? false : null);
       }
       case 'list_item_open':
         this.matchList(t, at);
@@ -204,17 +207,18 @@ class TokenReader {
    * A list of task items or of other items. Task items of an ordered list
    * make a task list that keeps the number of its first item.
    */
-  private openList(t: Token, tasks: boolean, start: number): void {
+  private openList(t: Token, tasks: boolean, start: number, joined: boolean | null): void {
     const ordered = t.type === 'ordered_list_open';
-    if (tasks) this.openBlock('taskList', { tight: true, start: ordered ? start : null });
-    else if (ordered) this.openBlock('orderedList', { start, tight: !this.loose.has(t) });
-    else this.openBlock('bulletList', { tight: !this.loose.has(t) });
+    if (tasks) this.openBlock('taskList', { tight: true, start: ordered ? start : null, joined });
+    else if (ordered) this.openBlock('orderedList', { start, tight: !this.loose.has(t), joined });
+    else this.openBlock('bulletList', { tight: !this.loose.has(t), joined });
   }
 
   /**
    * A list holding task items and other items is read as lists of one kind
    * each: an item of the other kind than the list open ends it and starts a
-   * list of its kind (an ordered one from that item's number).
+   * list of its kind (an ordered one from that item's number), marked as
+   * joined to the one before.
    */
   private matchList(item: Token, at: number): void {
     const list = this.lists[this.lists.length - 1];
@@ -224,7 +228,7 @@ class TokenReader {
     if (!open || (open.type.name === 'taskList') === tasks) return;
     this.closeBlock();
     const number = parseInt(item.info, 10);
-    this.openList(list, tasks, Number.isNaN(number) ? 1 : number);
+    this.openList(list, tasks, Number.isNaN(number) ? 1 : number, true);
   }
 
   private sourceBlock(name: string, text: string, attrs: Attrs | null = null): void {

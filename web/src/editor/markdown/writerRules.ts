@@ -173,27 +173,37 @@ function codeDelimiter(node: PMNode, side: number): string {
 
 const LIST_ITEMS = new Set(['listItem', 'taskItem']);
 
-/** How many lists marked like `node` come right before it; an odd number means the other marker. */
-function adjacentListsOfKind(node: PMNode, parent: PMNode, index: number): number {
-  const kind = listMarkerKind(node);
-  let adjacent = 0;
-  while (index - adjacent > 0 && listMarkerKind(parent.child(index - adjacent - 1)) === kind) adjacent++;
-  return adjacent;
+/**
+ * Whether `next` is written on as one Markdown list with the list `prev`
+ * before it: one of task items and one of other items, marked alike, as they
+ * were read (`joined`); lists made in the editor when they are tight bullet
+ * lists, which the reader parts again by their items, as the document holds them.
+ */
+function continuesList(prev: PMNode, next: PMNode): boolean {
+  const kind = listMarkerKind(prev);
+  if (!kind || kind !== listMarkerKind(next) || prev.type === next.type) return false;
+  if (typeof next.attrs.joined === 'boolean') return next.attrs.joined;
+  return kind === 'bullet' && prev.attrs.tight !== false && next.attrs.tight !== false;
 }
 
 /**
- * Whether `next` is written on as one Markdown list with the list `prev`
- * before it: tight lists, one of task items and one of other items, which
- * the reader parts again by their items, as the document holds them.
+ * How the list at `index` of `parent` is marked: with the other marker
+ * (asterisk for bullets, ")" for numbers) when an odd number of lists marked
+ * like it that it does not continue come right before it, or the reader would
+ * join them; and whether it continues the list before it.
  */
-function continuesList(prev: PMNode, next: PMNode): boolean {
-  return (
-    listMarkerKind(prev) === 'bullet' &&
-    listMarkerKind(next) === 'bullet' &&
-    prev.type !== next.type &&
-    prev.attrs.tight !== false &&
-    next.attrs.tight !== false
-  );
+function listMarking(parent: PMNode, index: number): { other: boolean; continues: boolean } {
+  const kind = listMarkerKind(parent.child(index));
+  let first = index;
+  while (first > 0 && listMarkerKind(parent.child(first - 1)) === kind) first--;
+  let other = false;
+  for (let i = first + 1; i <= index; i++) if (!continuesList(parent.child(i - 1), parent.child(i))) other = !other;
+  return { other, continues: index > first && continuesList(parent.child(index - 1), parent.child(index)) };
+}
+
+/** Whether a blank line comes before the list at `index`, which continues the list before it: when either is loose. */
+function looseJoin(parent: PMNode, index: number): boolean {
+  return parent.child(index - 1).attrs.tight === false || parent.child(index).attrs.tight === false;
 }
 
 /**
@@ -202,31 +212,21 @@ function continuesList(prev: PMNode, next: PMNode): boolean {
  * hyphen), or the reader would join them.
  */
 function bulletListWriter(state: MarkdownWriterState, node: PMNode, parent: PMNode, index: number): void {
-  const { asterisk, continues } = bulletMarking(parent, index);
-  state.renderList(node, () => (asterisk ? '* ' : '- '), continues);
+  const { other, continues } = listMarking(parent, index);
+  state.renderList(node, () => (other ? '* ' : '- '), continues ? (looseJoin(parent, index) ? 'loose' : 'tight') : null);
 }
 
-/** How the bullet list at `index` of `parent` is marked, and whether it continues the list before it. */
-function bulletMarking(parent: PMNode, index: number): { asterisk: boolean; continues: boolean } {
-  let first = index;
-  while (first > 0 && listMarkerKind(parent.child(first - 1)) === 'bullet') first--;
-  let asterisk = false;
-  for (let i = first + 1; i <= index; i++) if (!continuesList(parent.child(i - 1), parent.child(i))) asterisk = !asterisk;
-  return { asterisk, continues: index > first && continuesList(parent.child(index - 1), parent.child(index)) };
-}
+/** The flag of `writtenContext` for a list that continues the Markdown list before it. */
+export const CONTINUES_LIST = 2;
 
 /**
  * What a block's Markdown depends on besides the block itself, where it sits in `parent`, as a
- * number: for a bullet list its marker and whether it continues the list before it, for an ordered
- * one its separator; 0 for any other block.
+ * number: for a list its marker and whether (and how) it continues the list before it; 0 for any other block.
  */
 export function writtenContext(node: PMNode, parent: PMNode, index: number): number {
-  const kind = listMarkerKind(node);
-  if (kind === 'bullet') {
-    const { asterisk, continues } = bulletMarking(parent, index);
-    return (asterisk ? 1 : 0) + (continues ? 2 : 0);
-  }
-  return kind === 'ordered' ? adjacentListsOfKind(node, parent, index) % 2 : 0;
+  if (!listMarkerKind(node)) return 0;
+  const { other, continues } = listMarking(parent, index);
+  return (other ? 1 : 0) + (continues ? CONTINUES_LIST : 0) + (continues && looseJoin(parent, index) ? 4 : 0);
 }
 
 /** The largest item number Markdown reads (nine digits). */
@@ -239,19 +239,24 @@ const MAX_ITEM_NUMBER = 999_999_999;
  * line of the item holding the list gets none, which would move where that
  * item's own text begins. Only the first number is read, so items past the
  * largest readable number repeat it. A list directly after an odd number of
- * ordered lists uses ")", or the reader would join them.
+ * ordered lists it does not continue uses ")", or the reader would join them.
  */
 function orderedListWriter(state: MarkdownWriterState, node: PMNode, parent: PMNode, index: number): void {
   const start = listStart(node);
   const numberAt = (i: number) => String(Math.min(start + i, MAX_ITEM_NUMBER));
   const width = numberAt(node.childCount - 1).length;
   const onMarkerLine = index === 0 && LIST_ITEMS.has(parent.type.name);
-  const separator = adjacentListsOfKind(node, parent, index) % 2 ? ') ' : '. ';
-  state.renderList(node, (i) => {
-    const number = numberAt(i);
-    const padding = i === 0 && onMarkerLine ? 0 : Math.min(width - number.length, 3);
-    return state.repeat(' ', padding) + number + separator;
-  });
+  const { other, continues } = listMarking(parent, index);
+  const separator = other ? ') ' : '. ';
+  state.renderList(
+    node,
+    (i) => {
+      const number = numberAt(i);
+      const padding = i === 0 && onMarkerLine ? 0 : Math.min(width - number.length, 3);
+      return state.repeat(' ', padding) + number + separator;
+    },
+    continues ? (looseJoin(parent, index) ? 'loose' : 'tight') : null,
+  );
 }
 
 /** Writers of the document's nodes. */

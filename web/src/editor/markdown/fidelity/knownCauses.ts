@@ -18,11 +18,7 @@ const HARD_BREAK = /(?:\\| {2,})\r?\n/;
 const NBSP = /&nbsp;|&#160;|&#xa0;|\u00a0/i;
 
 export const knownCauses: KnownCause[] = [
-  {
-    cause: 'an ordered task list is folded into item 1',
-    example: '2. [x] a',
-    recognises: (t) => /^[ \t>]*\d+[.)] +\[[ xX]\]/m.test(t),
-  },
+
   {
     cause: 'text after a hard break is not escaped for a line start',
     example: 'a\\\n\\- b',
@@ -33,11 +29,7 @@ export const knownCauses: KnownCause[] = [
     example: 'a\\\nb\n=',
     recognises: (t) => HARD_BREAK.test(t) && /\n[ \t>]*(?:=+|-+)[ \t]*$/m.test(t),
   },
-  {
-    cause: 'a list mixing task and plain items is split',
-    example: '- [x] a\n- b',
-    recognises: (t) => /^[ \t>]*[-+*][ \t]+\[[ xX]\]/m.test(t) && /^[ \t>]*[-+*](?![ \t]+\[[ xX]\])/m.test(t),
-  },
+
   {
     cause: 'adjacent blocks of a list item merge',
     example: '- > a\n  >\n\n  > b',
@@ -51,20 +43,15 @@ export const knownCauses: KnownCause[] = [
       // a number after a task box
       /\[[ xX]\][^\n]*\n(?:[ \t>]*\n)*[ \t>]+\d+[.)]/.test(t),
   },
+
   {
-    cause: 'an emphasis delimiter inside an HTML tag',
-    example: '__<kbd>x</kbd>__*s*',
-    recognises: (t) => /[*_]<[a-z]/i.test(t) && /<\/?[a-z][^>]*>[*_]/i.test(t),
-  },
-  {
-    cause: 'footnote definitions (a first block that is not a paragraph, a repeated label, "\\#" at the start, a reference inside an image description)',
+    cause: 'footnote definitions (a first block that is not a paragraph, a repeated label, "\\#" at the start)',
     example: '[^1]: - a',
     recognises: (t) =>
       /\[\^[^\]]*\]:(?: {4,}| {0,3}\t)\S/.test(t) ||
       /\[\^[^\]]*\]:[ \t]*(?:[-+*>#|<]|\d+[.)]|```|~~~|___|\\|&gt;|&#|$)/m.test(t) ||
       /\[\^[^\]]*\]:[^\n]*\[\^/.test(t) ||
       /\[\^[^\]]*\]:[^\n]*\n[ \t]*(?:=+|-+|\|?[ \t]*:?-+[ \t]*\|[-:| \t]*)$/m.test(t) ||
-      /!\[[\s\S]*?\[\^/.test(t) ||
       (t.match(/^\[\^([^\]]*)\]:/gm)?.length ?? 0) > 1,
   },
   {

@@ -63,8 +63,8 @@ function taskListParagraphs(tokens: Token[]): Set<Token> {
   for (let i = 0; i < tokens.length; i++) {
     const t = tokens[i];
     const list = lists[lists.length - 1];
-    if (t.type === 'bullet_list_open') lists.push({ level: t.level, task: false, paragraphs: [] });
-    else if (t.type === 'bullet_list_close') {
+    if (t.type === 'bullet_list_open' || t.type === 'ordered_list_open') lists.push({ level: t.level, task: false, paragraphs: [] });
+    else if (t.type === 'bullet_list_close' || t.type === 'ordered_list_close') {
       // The footnote plugin moves definitions, so an opening may be missing.
       if (list?.task) for (const p of list.paragraphs) hidden.add(p);
       lists.pop();
@@ -178,7 +178,7 @@ function inlineForm(children: Token[], result: VisibleReading, words: (text: str
     }
   };
   for (const c of children) {
-    const closed = justClosed;
+    const closed: string | null = justClosed;
     justClosed = null;
     switch (c.type) {
       case 'text':
@@ -237,6 +237,8 @@ function inlineForm(children: Token[], result: VisibleReading, words: (text: str
         shown += ' ' + wikilinkShown(c) + ' ';
         break;
       default:
+        // Emphasis opening or closing between two links of one address shows nothing between them.
+        justClosed = closed;
         if (c.nesting === 1) active.push(c.tag);
         else if (c.nesting === -1) {
           const at = active.lastIndexOf(c.tag);
