@@ -37,6 +37,12 @@ async function withLoadedProgram(options, fn) {
 
 // Makes the page record every "menu" event it receives.
 async function recordMenuEvents(browser) {
+  // The page sets up its side of the bridge when it first calls the host; wrapping before
+  // that would be overwritten and miss every event.
+  await browser.waitUntil(() => browser.execute(() => typeof window.__lq_deliver === 'function'), {
+    timeout: 10000,
+    timeoutMsg: 'the page never set up its bridge',
+  });
   await browser.execute(() => {
     window.__menuEvents = [];
     const deliver = window.__lq_deliver;
@@ -51,13 +57,47 @@ async function recordMenuEvents(browser) {
 
 const menuEvents = (browser) => browser.execute(() => window.__menuEvents);
 
-// Opens the first menu of the bar with the pointer, then walks it with keys.
-async function pickFromFileMenu(keys) {
-  await x11('xdotool', ['mousemove', '20', '12', 'click', '1']);
-  await wait(400);
-  for (const key of keys) {
-    await x11('xdotool', ['key', key]);
-    await wait(120);
+async function visibleWindows() {
+  const out = await x11('xdotool', ['search', '--onlyvisible', '--name', '.*']).catch(() => '');
+  return out.trim().split('\n').filter(Boolean).length;
+}
+
+// Clicks the first menu of the bar and waits until its popup is on screen (on a busy
+// machine it can take well over the usual few hundred milliseconds).
+async function openFileMenu() {
+  const before = await visibleWindows();
+  for (let attempt = 0; attempt < 3; attempt++) {
+    await x11('xdotool', ['mousemove', '20', '12', 'click', '1']);
+    for (let waited = 0; waited < 4000; waited += 100) {
+      if ((await visibleWindows()) > before) {
+        // The menu takes the keyboard a moment after it shows.
+        await wait(400);
+        return;
+      }
+      await wait(100);
+    }
+  }
+  throw new Error('the File menu did not open');
+}
+
+// Opens the first menu of the bar with the pointer and walks it with `keys` until a menu
+// event reaches the page; `beforeLastKey` runs before the last key. On a busy machine the
+// first keys can reach the menu before it takes them, so it tries again.
+async function pickFromFileMenu(browser, keys, what, beforeLastKey = async () => {}) {
+  for (let attempt = 0; ; attempt++) {
+    await openFileMenu();
+    for (const key of keys.slice(0, -1)) {
+      await x11('xdotool', ['key', key]);
+      await wait(120);
+    }
+    await beforeLastKey();
+    await x11('xdotool', ['key', keys.at(-1)]);
+    const got = await browser.waitUntil(async () => (await menuEvents(browser)).length > 0, { timeout: 5000 }).catch(() => false);
+    if (got) return;
+    if (attempt === 2) throw new Error(`no menu event ${what}`);
+    await x11('xdotool', ['key', 'Escape']);
+    await x11('xdotool', ['key', 'Escape']);
+    await wait(300);
   }
 }
 
@@ -69,11 +109,7 @@ test('a first run: English menu, a click on New reaches the focused page as a me
   withLoadedProgram({}, async ({ browser }) => {
     await recordMenuEvents(browser);
     await focusMainWindow();
-    await pickFromFileMenu(['Down', 'Return']);
-    await browser.waitUntil(async () => (await menuEvents(browser)).length > 0, {
-      timeout: 5000,
-      timeoutMsg: 'no menu event reached the page',
-    });
+    await pickFromFileMenu(browser, ['Down', 'Return'], 'reached the page');
     assertEqual(JSON.stringify(await menuEvents(browser)), '["file.new"]', 'one event with the item id');
 
     // Setting a check mark from the program sends nothing back to the page.
@@ -87,8 +123,7 @@ test('a first run: English menu, a click on New reaches the focused page as a me
     assertEqual(JSON.stringify(await menuEvents(browser)), '["file.new"]', 'no event from program-set check marks');
 
     // The View menu of a first run, open for the screenshot: Midnight checked.
-    await x11('xdotool', ['mousemove', '20', '12', 'click', '1']);
-    await wait(300);
+    await openFileMenu();
     for (let i = 0; i < 3; i++) await x11('xdotool', ['key', 'Right']);
     await wait(400);
     await screenshot('menu-view-en.png');
@@ -107,13 +142,9 @@ test('German menu with Open Recent from the store; a recent item sends its whole
     await recordMenuEvents(browser);
     await focusMainWindow();
     // File, Down to Open Recent (the fourth entry), into it, first item.
-    await pickFromFileMenu(['Down', 'Down', 'Down', 'Down', 'Right']);
-    await wait(300);
-    await screenshot('menu-recent-de.png');
-    await x11('xdotool', ['key', 'Return']);
-    await browser.waitUntil(async () => (await menuEvents(browser)).length > 0, {
-      timeout: 5000,
-      timeoutMsg: 'no menu event from Open Recent',
+    await pickFromFileMenu(browser, ['Down', 'Down', 'Down', 'Down', 'Right', 'Return'], 'from Open Recent', async () => {
+      await wait(300);
+      await screenshot('menu-recent-de.png');
     });
     assertEqual(JSON.stringify(await menuEvents(browser)), JSON.stringify([`file.open-recent::${paths[0]}`]), 'recent id');
   });

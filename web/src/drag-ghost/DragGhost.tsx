@@ -6,7 +6,7 @@ import { loadPreferences, takePendingGhostContent } from '../foundation/ipc';
 import { themeAttribute } from '../foundation/theme';
 import type { GhostContent } from '../foundation/types';
 import { ignoreFailure } from '../framework/ignored';
-import { useRunOnce } from '../editor-window/useRunOnce';
+import { useRunOnce } from '../foundation/useRunOnce';
 
 export function DragGhost() {
   const [content, setContent] = useState<GhostContent | null>(null);

@@ -26,7 +26,7 @@ import { tabPath } from './tabs/tabRecords';
 import { createTabTransfer } from './tabs/tabTransfer';
 import { useSeedIntake } from './tabs/useSeedIntake';
 import { useTabs } from './tabs/useTabs';
-import { useRunOnce } from './useRunOnce';
+import { useRunOnce } from '../foundation/useRunOnce';
 import { welcomeMarkdown } from './welcome';
 import { useCloseGuard, useOpenRequests, useWindowDrop } from './windowBehaviours';
 import { bodyFontWeight } from '../editor/bodyFontWeight';
@@ -90,13 +90,16 @@ export function EditorWindowApp() {
   useWindowDrop(list, onNotice, images.insertImageFromPath, folder.loadFolder);
   useCloseGuard(list, tabs.anyDirty);
 
+  // Until the preferences arrive, the defaults are shown.
+  const shown = preferences ?? defaultPreferences;
+
   // The writing tools act on the active tab's editor.
   const find = useFindReplace(activeEditor);
   const exporter = useExport({
     editor: activeEditor,
     documentPath: activePath,
-    theme: (preferences ?? defaultPreferences).theme,
-    exportPaperSize: (preferences ?? defaultPreferences).exportPaperSize,
+    theme: shown.theme,
+    exportPaperSize: shown.exportPaperSize,
     onError: onNotice,
   });
 
@@ -123,7 +126,7 @@ export function EditorWindowApp() {
   const counts = useTextCounts(tabs.activeModel);
 
   // Reactions to the preferences.
-  useThemeAttribute((preferences ?? defaultPreferences).theme);
+  useThemeAttribute(shown.theme);
   useUiLanguage(preferences?.uiLanguage);
   const shownTheme = preferences?.theme;
   useEffect(() => {
@@ -156,7 +159,6 @@ export function EditorWindowApp() {
     };
   }, [spellLanguage]);
 
-  const shown = preferences ?? defaultPreferences;
   const editorOptions: EditorOptions = {
     sourceMode: shown.sourceMode,
     focusMode: shown.focusMode,
@@ -179,7 +181,6 @@ export function EditorWindowApp() {
   const menu = sidebarActions.menu;
   const menuTabId = menu ? tabs.tabs.find((t) => tabPath(t) === menu.target.path)?.id : undefined;
   const layout = chromeLayout(preferences, fullScreen);
-  const theme = preferences?.theme ?? 'midnight';
   return (
     <div className="app-shell">
       {layout.tabBar && (
@@ -306,8 +307,8 @@ export function EditorWindowApp() {
         <StatusBar
           counts={counts}
           saveStatus={tabs.activeTab.saveStatus}
-          theme={theme}
-          onCycleTheme={() => updatePreferences({ theme: nextTheme(theme) })}
+          theme={shown.theme}
+          onCycleTheme={() => updatePreferences({ theme: nextTheme(shown.theme) })}
         />
       )}
       <DialogHost />

@@ -4,17 +4,7 @@
 
 import type { Node as ProseMirrorNode } from '@tiptap/pm/model';
 import { type Decoration, DecorationSet } from '@tiptap/pm/view';
-
-type Entries = (number | DecorationSet)[];
-
-/** A set from subsets per top-level block: [start, end, subset, ...] in document order, and `local` decorations of the document itself. */
-export const setFromChildren = (children: Entries, local: Decoration[] = []): DecorationSet =>
-  children.length || local.length
-    ? new (DecorationSet as unknown as new (local: Decoration[], children: Entries) => DecorationSet)(local, children)
-    : DecorationSet.empty;
-
-/** The parts of a set (the library keeps them to itself). */
-export const partsOf = (set: DecorationSet) => set as unknown as { local: Decoration[]; children: Entries };
+import { setFromChildren, type SetChildren } from './libraryInternals/decorationSetParts';
 
 /**
  * The set of one decoration per range of `ranges` (in document order, each inside one top-level
@@ -26,7 +16,7 @@ export function rangeDecorations<R extends { from: number; to: number }>(
   ranges: readonly R[],
   decorate: (range: R, from: number, to: number, index: number) => Decoration,
 ): DecorationSet {
-  const children: (number | DecorationSet)[] = [];
+  const children: SetChildren = [];
   let i = 0;
   doc.forEach((child, offset) => {
     const end = offset + child.nodeSize;

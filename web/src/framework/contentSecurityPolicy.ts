@@ -13,9 +13,9 @@ export const contentSecurityPolicyDirectives: readonly (readonly [string, ...str
   // embedded and pasted images, and its images on the web.
   ['font-src', "'self'"],
   ['img-src', "'self'", 'lq-image:', 'data:', 'blob:', 'https:', 'http:'],
-  // Long replies of the host, the image scheme, and the install ping (its host is a setting of
-  // the build; images from the web can reach any host anyway).
-  ['connect-src', "'self'", 'lq-image:', 'https:'],
+  // Long replies of the host, the image scheme, the webview's blob of a pasted picture, and the
+  // install ping (its host is a setting of the build; images from the web can reach any host anyway).
+  ['connect-src', "'self'", 'lq-image:', 'blob:', 'https:'],
   ['frame-src', "'none'"],
   ['child-src', "'none'"],
   ['worker-src', "'none'"],

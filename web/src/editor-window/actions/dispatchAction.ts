@@ -5,6 +5,7 @@ import { toggleListSplittingLines } from '../../editor/lists/toggleListSplitting
 import { insertTable, tableActions } from '../../editor/tables/tableCommands';
 import type { HistoryCommand } from '../../editor/formatting/editCommands';
 import { setLinkOnSelection } from '../../editor/formatting/linkToggle';
+import { defaultPreferences } from '../../foundation/defaultPreferences';
 import { logOnce } from '../../foundation/logOnce';
 import { zoomStep, type PreferencesPatch } from '../../foundation/preferences';
 import type { Preferences } from '../../foundation/types';
@@ -64,14 +65,14 @@ const table = (id: FixedActionId): Run => onEditor((editor) => tableActions[id](
 
 /** A preference toggle: an unknown value counts as its default. */
 const toggle =
-  (field: 'sidebarVisible' | 'statusBarVisible' | 'focusMode' | 'typewriterMode' | 'sourceMode', fallback: boolean): Run =>
+  (field: 'sidebarVisible' | 'statusBarVisible' | 'focusMode' | 'typewriterMode' | 'sourceMode'): Run =>
   ({ preferences, updatePreferences }) =>
-    updatePreferences({ [field]: !(preferences?.[field] ?? fallback) });
+    updatePreferences({ [field]: !(preferences?.[field] ?? defaultPreferences[field]) });
 
 const zoom =
   (delta: number): Run =>
   ({ preferences, updatePreferences }) =>
-    updatePreferences({ zoom: zoomStep(preferences?.zoom ?? 1, delta) });
+    updatePreferences({ zoom: zoomStep(preferences?.zoom ?? defaultPreferences.zoom, delta) });
 
 const runs: Record<FixedActionId, Run> = {
   'file.new': ({ actions }) => actions.newDocument(),
@@ -120,11 +121,11 @@ const runs: Record<FixedActionId, Run> = {
   'format.table.align-right': table('format.table.align-right'),
   'format.table.align-default': table('format.table.align-default'),
   'format.horizontal-rule': onEditor((e) => insertBlockAtCaret(e, (chain) => chain.setHorizontalRule())),
-  'view.toggle-sidebar': toggle('sidebarVisible', true),
-  'view.toggle-status-bar': toggle('statusBarVisible', true),
-  'view.focus-mode': toggle('focusMode', false),
-  'view.typewriter-mode': toggle('typewriterMode', false),
-  'view.source-mode': toggle('sourceMode', false),
+  'view.toggle-sidebar': toggle('sidebarVisible'),
+  'view.toggle-status-bar': toggle('statusBarVisible'),
+  'view.focus-mode': toggle('focusMode'),
+  'view.typewriter-mode': toggle('typewriterMode'),
+  'view.source-mode': toggle('sourceMode'),
   'view.full-screen': ({ actions }) => actions.toggleFullScreen(),
   'view.theme.light': ({ updatePreferences }) => updatePreferences({ theme: 'light' }),
   'view.theme.dark': ({ updatePreferences }) => updatePreferences({ theme: 'dark' }),

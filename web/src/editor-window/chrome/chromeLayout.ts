@@ -1,3 +1,4 @@
+import { defaultPreferences } from '../../foundation/defaultPreferences';
 import type { Preferences } from '../../foundation/types';
 
 export interface ChromeLayout {
@@ -6,7 +7,7 @@ export interface ChromeLayout {
   statusBar: boolean;
 }
 
-/** Which bars show: none in full screen; otherwise as the preferences say, all while they are unknown. */
+/** Which bars show: none in full screen; otherwise as the preferences say, as by default while they are unknown. */
 export function chromeLayout(
   preferences: Pick<Preferences, 'sidebarVisible' | 'statusBarVisible'> | null,
   fullScreen: boolean,
@@ -14,7 +15,7 @@ export function chromeLayout(
   if (fullScreen) return { tabBar: false, sidebar: false, statusBar: false };
   return {
     tabBar: true,
-    sidebar: preferences?.sidebarVisible ?? true,
-    statusBar: preferences?.statusBarVisible ?? true,
+    sidebar: preferences?.sidebarVisible ?? defaultPreferences.sidebarVisible,
+    statusBar: preferences?.statusBarVisible ?? defaultPreferences.statusBarVisible,
   };
 }

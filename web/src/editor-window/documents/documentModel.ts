@@ -1,8 +1,9 @@
 // One tab's document: its text, the facts needed to write it back as it was found, and the
-// open, save, save-as and reload operations. Plain state with subscribers; `useDocument`
-// binds it to React.
+// open, save, save-as and reload operations. A store of plain state (zustand's); components
+// read it with `useSyncExternalStore(model.subscribe, model.getState)`.
 
 import { errorText, isAppError } from '../../foundation/errors';
+import { createStore, type StoreApi } from 'zustand/vanilla';
 import { ignoreFailure } from '../../framework/ignored';
 import { addRecentFile, readDocument, writeDocument } from '../../foundation/ipc';
 import { basename } from '../../foundation/paths';
@@ -145,8 +146,7 @@ export function newDocumentRecord(initialMarkdown: string, seed?: TabSeedPayload
 }
 
 export class DocumentModel {
-  private state: DocumentState;
-  private readonly listeners = new Set<() => void>();
+  private readonly store: StoreApi<DocumentState>;
   /** Hands over the editor's pending edit and normal form at once (see `markEditPending`). */
   private flushEdit: (() => void) | null = null;
   /**
@@ -166,7 +166,7 @@ export class DocumentModel {
     readonly env: DocumentEnvironment,
     seed?: TabSeedPayload | null,
   ) {
-    this.state = {
+    this.store = createStore<DocumentState>()(() => ({
       doc: newDocumentRecord(initialMarkdown, seed),
       viewState: { cursorPos: null, scrollTop: null },
       instanceId: 0,
@@ -174,18 +174,19 @@ export class DocumentModel {
       errorMessage: null,
       editPending: false,
       loading: false,
-    };
+    }));
   }
 
-  getState = (): DocumentState => this.state;
+  getState = (): DocumentState => this.store.getState();
+
+  private get state(): DocumentState {
+    return this.store.getState();
+  }
 
   /** When the user last edited the text (`Date.now()` ms; 0 before any edit). */
   lastEditAt = (): number => this.lastEdit;
 
-  subscribe = (listener: () => void): (() => void) => {
-    this.listeners.add(listener);
-    return () => this.listeners.delete(listener);
-  };
+  subscribe = (listener: () => void): (() => void) => this.store.subscribe(listener);
 
   get closed(): boolean {
     return this.state.life.kind === 'closed';
@@ -193,8 +194,7 @@ export class DocumentModel {
 
   private update(change: Partial<DocumentState>, doc?: Partial<DocumentRecord>): void {
     const base = { ...this.state, ...change };
-    this.state = doc ? { ...base, doc: { ...base.doc, ...doc } } : base;
-    for (const l of [...this.listeners]) l();
+    this.store.setState(doc ? { ...base, doc: { ...base.doc, ...doc } } : base, true);
   }
 
   private setLife(life: DocumentLife, change: Partial<DocumentState> = {}): void {

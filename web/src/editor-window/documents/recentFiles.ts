@@ -3,25 +3,21 @@
 
 import { refreshRecentMenu } from '../../foundation/ipc';
 import type { RecentEntry } from '../../foundation/types';
+import { createStore } from 'zustand/vanilla';
 import { ignoreFailure } from '../../framework/ignored';
 
 export class RecentFiles {
-  private entries: RecentEntry[] = [];
-  private readonly listeners = new Set<() => void>();
+  private readonly store = createStore<RecentEntry[]>()(() => []);
 
-  getEntries = (): RecentEntry[] => this.entries;
+  getEntries = (): RecentEntry[] => this.store.getState();
 
-  subscribe = (listener: () => void): (() => void) => {
-    this.listeners.add(listener);
-    return () => this.listeners.delete(listener);
-  };
+  subscribe = (listener: () => void): (() => void) => this.store.subscribe(listener);
 
   /** The whole list, as a reply carried it; the Open Recent submenu is rebuilt from it. */
   set = (entries: RecentEntry[]): void => {
-    this.entries = entries;
-    for (const l of [...this.listeners]) l();
+    this.store.setState(entries, true);
     refreshRecentMenu(entries.map((e) => e.path)).catch(ignoreFailure('rebuilding the Open Recent menu'));
   };
 
-  entryFor = (path: string): RecentEntry | null => this.entries.find((e) => e.path === path) ?? null;
+  entryFor = (path: string): RecentEntry | null => this.getEntries().find((e) => e.path === path) ?? null;
 }

@@ -1,10 +1,11 @@
 // The folder the sidebar shows: its listing, the watch held on it while shown, and the
-// re-listing after changes on disk. Plain state with subscribers; `useFolder` binds it to React.
+// re-listing after changes on disk. A store of plain state (zustand's); `useFolder` binds it to React.
 
 import { errorText } from '../../foundation/errors';
 import { listMarkdownFolder, unwatchFolder, watchFolder } from '../../foundation/ipc';
 import { basename } from '../../foundation/paths';
 import type { FolderEntry } from '../../foundation/types';
+import { createStore } from 'zustand/vanilla';
 import { ignoreFailure } from '../../framework/ignored';
 
 /** Quiet time after the last change reported in the folder before it is listed again. */
@@ -52,8 +53,7 @@ export function keepUnchanged(before: readonly FolderEntry[] | null, next: Folde
 }
 
 export class SidebarFolder {
-  private state: FolderState = noFolder;
-  private readonly listeners = new Set<() => void>();
+  private readonly store = createStore<FolderState>()(() => noFolder);
   private timer: ReturnType<typeof setTimeout> | null = null;
   /** Counts loads and re-listings: a reply for an older request is not shown. */
   private loads = 0;
@@ -63,16 +63,16 @@ export class SidebarFolder {
 
   constructor(private readonly notify: (message: string) => void) {}
 
-  getState = (): FolderState => this.state;
+  getState = (): FolderState => this.store.getState();
 
-  subscribe = (listener: () => void): (() => void) => {
-    this.listeners.add(listener);
-    return () => this.listeners.delete(listener);
-  };
+  subscribe = (listener: () => void): (() => void) => this.store.subscribe(listener);
+
+  private get state(): FolderState {
+    return this.store.getState();
+  }
 
   private set(state: FolderState): void {
-    this.state = state;
-    for (const l of [...this.listeners]) l();
+    this.store.setState(state, true);
   }
 
   /** Lists `path` and shows it; a failure is passed to the caller and changes nothing. */

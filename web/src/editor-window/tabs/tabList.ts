@@ -1,9 +1,10 @@
 // The ordered tab list of an editor window. Each tab owns its document model; the list makes
 // the models, keeps what the strip shows in step with them and closes them when their tabs go.
-// Plain state with subscribers so that every operation sees the list as it is now; `useTabs`
+// A store of plain state (zustand's) so that every operation sees the list as it is now; `useTabs`
 // binds it to React.
 
 import type { Editor } from '@tiptap/core';
+import { createStore, type StoreApi } from 'zustand/vanilla';
 import { confirmDialog, unsavedChangesMessage } from '../../foundation/dialogs';
 import { openMarkdownFileDialog } from '../../foundation/ipc';
 import { displayTitle, rebasePath } from '../../foundation/paths';
@@ -23,8 +24,7 @@ import {
 } from './tabRecords';
 
 export class TabList {
-  private state: TabListState;
-  private readonly listeners = new Set<() => void>();
+  private readonly store: StoreApi<TabListState>;
   /** Lets go of each tab's model subscription when the tab goes. */
   private readonly unsubscribe = new Map<string, () => void>();
   sessionLoaded = false;
@@ -36,19 +36,19 @@ export class TabList {
     private readonly showError: (message: string) => void = () => {},
   ) {
     const tab = this.adopt(createTab(new DocumentModel(bootstrapText, env), null, bootstrapTabId));
-    this.state = { tabs: [tab], activeId: tab.id };
+    this.store = createStore<TabListState>()(() => ({ tabs: [tab], activeId: tab.id }));
   }
 
-  getState = (): TabListState => this.state;
+  getState = (): TabListState => this.store.getState();
 
-  subscribe = (listener: () => void): (() => void) => {
-    this.listeners.add(listener);
-    return () => this.listeners.delete(listener);
-  };
+  subscribe = (listener: () => void): (() => void) => this.store.subscribe(listener);
+
+  private get state(): TabListState {
+    return this.store.getState();
+  }
 
   private set(state: TabListState): void {
-    this.state = state;
-    for (const l of [...this.listeners]) l();
+    this.store.setState(state, true);
   }
 
   get tabs(): TabRecord[] {

@@ -7,7 +7,7 @@ import type { TabSeedPayload } from '../../foundation/types';
 import { useSubscription } from '../../foundation/useSubscription';
 import { listen } from '../../framework/bridge';
 import { ignoreFailure } from '../../framework/ignored';
-import { useRunOnce } from '../useRunOnce';
+import { useRunOnce } from '../../foundation/useRunOnce';
 import type { TabList } from './tabList';
 
 export function useSeedIntake(label: string, list: TabList): void {

@@ -7,7 +7,7 @@ import { confirmDialog } from '../../foundation/dialogs';
 import type { Preferences } from '../../foundation/types';
 import { relaunch } from '../../framework/process';
 import { check, releaseUpdate, type DownloadEvent, type Update } from '../../framework/updater';
-import { useAppVersion } from '../useAppVersion';
+import { useAppVersion } from '../../foundation/useAppVersion';
 import { decideOutcome, downloadingText, updateTexts, type CheckResult, type CheckTrigger } from './updateTexts';
 
 export interface UpdaterOptions {

@@ -2,6 +2,7 @@ import { Editor } from '@tiptap/core';
 import { Node as ProseMirrorNode } from '@tiptap/pm/model';
 import { afterEach, describe, expect, test, vi } from 'vitest';
 import { createEditorExtensions } from '../createEditorExtensions';
+import { libraryPluginNames, pluginWithKeyName } from '../libraryInternals/pluginKeyNames';
 
 let editor: Editor | null = null;
 afterEach(() => {
@@ -38,7 +39,7 @@ describe('the clear-document check', () => {
     const oldState = ed.state;
     const tr = oldState.tr.insertText('x');
     const newState = oldState.apply(tr);
-    const clear = oldState.plugins.find((p) => (p as unknown as { key: string }).key.startsWith('clearDocument$'))!;
+    const clear = pluginWithKeyName(oldState.plugins, libraryPluginNames.clearDocument)!;
     const eq = vi.spyOn(ProseMirrorNode.prototype, 'eq');
     expect(clear.spec.appendTransaction!.call(clear, [tr], oldState, newState)).toBeUndefined();
     expect(eq).not.toHaveBeenCalled();

@@ -5,6 +5,7 @@
 // leaves everything else it does as it is.
 import { Extension } from '@tiptap/core';
 import { Plugin, Selection, type EditorState } from '@tiptap/pm/state';
+import { libraryPluginNames, pluginWithKeyName } from '../libraryInternals/pluginKeyNames';
 
 /** Whether the selection of `state` spans all of its document (as the keymap's own check tells it). */
 export function wholeDocumentSelected(state: EditorState): boolean {
@@ -16,7 +17,7 @@ const narrowed = new WeakSet<Plugin>();
 
 /** Makes the keymap's clear-document plugin among `plugins` look at the selection before the documents. */
 export function narrowClearDocumentCheck(plugins: readonly Plugin[]): void {
-  const plugin = plugins.find((p) => (p as unknown as { key: string }).key.startsWith('clearDocument$'));
+  const plugin = pluginWithKeyName(plugins, libraryPluginNames.clearDocument);
   const check = plugin?.spec.appendTransaction;
   if (!plugin || !check || narrowed.has(plugin)) return;
   narrowed.add(plugin);

@@ -14,7 +14,7 @@ import { Decoration, DecorationSet, type EditorView } from '@tiptap/pm/view';
 import type { createLowlight } from 'lowlight';
 import { afterPaint, whenIdle } from '../afterPaintWhenIdle';
 import { changedRanges, forTopLevelBlocksBetween } from '../changedRanges';
-import { partsOf, setFromChildren } from '../decorationSets';
+import { partsOf, setFromChildren } from '../libraryInternals/decorationSetParts';
 
 type Lowlight = ReturnType<typeof createLowlight>;
 

@@ -1,5 +1,6 @@
 import { Table, TableCell, TableHeader, TableRow } from '@tiptap/extension-table';
 import { tableEditingKey } from '@tiptap/pm/tables';
+import { madeWithKey } from '../libraryInternals/pluginKeyNames';
 import { nodeWriters } from '../markdown/writerRules';
 import { repairingOnlyTouchedTables } from '../tables/tableRepairInRanges';
 
@@ -20,7 +21,7 @@ const alignAttribute = {
 export const TableNode = Table.extend({
   addProseMirrorPlugins() {
     return (this.parent?.() ?? []).map((plugin) =>
-      (plugin as unknown as { key: string }).key === (tableEditingKey as unknown as { key: string }).key ? repairingOnlyTouchedTables(plugin) : plugin,
+      madeWithKey(plugin, tableEditingKey) ? repairingOnlyTouchedTables(plugin) : plugin,
     );
   },
   addStorage() {

@@ -3,7 +3,8 @@ import { TaskItem, TaskList } from '@tiptap/extension-list';
 import type MarkdownIt from 'markdown-it';
 import taskListPlugin from 'markdown-it-task-lists';
 import type StateCore from 'markdown-it/lib/rules_core/state_core.mjs';
-import { onceFor, ruleNamed } from '../markdown/markdownItOnce';
+import { ruleNamed } from '../libraryInternals/markdownItRules';
+import { onceFor } from '../markdown/markdownItOnce';
 import { nodeWriters } from '../markdown/writerRules';
 
 /**

@@ -1,6 +1,7 @@
 import type { Editor } from '@tiptap/core';
 import type { Slice } from '@tiptap/pm/model';
 import { useRef, useState } from 'react';
+import { defaultPreferences } from '../../foundation/defaultPreferences';
 import { errorText, errorTexts } from '../../foundation/errors';
 import { insertImageFromBytes, insertImageFromFile, openImageFileDialog } from '../../foundation/ipc';
 import { basename, imageTypes, stripExtension } from '../../foundation/paths';
@@ -84,8 +85,8 @@ export interface ImageInsertionContext {
 }
 
 const insertOptions = (preferences: Preferences | null): ImageInsertOptions => ({
-  behavior: preferences?.imageInsertBehavior ?? 'copyToAssets',
-  assetsFolderName: preferences?.imageAssetsFolderName ?? '',
+  behavior: preferences?.imageInsertBehavior ?? defaultPreferences.imageInsertBehavior,
+  assetsFolderName: preferences?.imageAssetsFolderName ?? defaultPreferences.imageAssetsFolderName,
 });
 
 const live = (editor: Editor | null): editor is Editor => !!editor && !editor.isDestroyed;

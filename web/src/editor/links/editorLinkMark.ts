@@ -1,5 +1,6 @@
 // The link mark with autolinking that looks only at the ranges a change touched.
 import { isAllowedUri } from '@tiptap/extension-link';
+import { hasKeyName, libraryPluginNames } from '../libraryInternals/pluginKeyNames';
 import { LinkMark } from '../markdown/linkTargets';
 import { autolink } from './autolinkInRanges';
 
@@ -15,6 +16,6 @@ export const EditorLinkMark = LinkMark.extend({
         this.options.isAllowedUri(url, { defaultValidate: (href) => !!isAllowedUri(href, protocols), protocols, defaultProtocol }),
       shouldAutoLink: this.options.shouldAutoLink,
     });
-    return plugins.map((plugin) => ((plugin as unknown as { key: string }).key.startsWith('autolink$') ? inRanges : plugin));
+    return plugins.map((plugin) => (hasKeyName(plugin, libraryPluginNames.autolink) ? inRanges : plugin));
   },
 });

@@ -14,11 +14,3 @@ export function onceFor(md: MarkdownIt, key: string, adjust: () => void): void {
   keys.add(key);
   adjust();
 }
-
-/** A rule function markdown-it registered under `name` in `ruler`. */
-// eslint-disable-next-line @typescript-eslint/no-explicit-any
-export function ruleNamed<T>(ruler: any, name: string): T {
-  const rule = (ruler.__rules__ as { name: string; fn: T }[]).find((r) => r.name === name);
-  if (!rule) throw new Error(`markdown-it has no rule named "${name}"`);
-  return rule.fn;
-}

@@ -6,6 +6,7 @@ import type MarkdownIt from 'markdown-it';
 import type StateCore from 'markdown-it/lib/rules_core/state_core.mjs';
 import type Token from 'markdown-it/lib/token.mjs';
 import { addDefinitions, definitionsOf, inlineEnv, sameDefinitions, scanDefinitions, type MarkdownDefinitions } from './definitionScan';
+import { enabledRules, type RuleEntry } from '../libraryInternals/markdownItRules';
 import { footnoteBlockTokens, takeFootnoteDefinitions } from '../nodes/footnoteReader';
 import { readTokens } from './tokenReader';
 
@@ -22,11 +23,7 @@ function closesFence(line: string, markup: string): boolean {
   return !!m && m[1][0] === markup[0] && m[1].length >= markup.length;
 }
 
-interface CoreRule {
-  name: string;
-  enabled: boolean;
-  fn: (state: StateCore) => void;
-}
+type CoreRule = RuleEntry<(state: StateCore) => void>;
 
 /** markdown-it's text normalisation (line breaks, NUL), done once for the whole text. */
 function normalizeText(text: string): string {
@@ -72,7 +69,7 @@ export class SlicedReading {
     this.text = normalizeText(text);
     this.scanned = scanDefinitions(md, this.text);
     this.env = inlineEnv(this.scanned);
-    this.rules = ((md.core.ruler as unknown as { __rules__: CoreRule[] }).__rules__ ?? []).filter((r) => r.enabled);
+    this.rules = enabledRules(md.core.ruler);
   }
 
   /** Whether every slice has been read. */

@@ -4,7 +4,7 @@ import { unescapeAll } from 'markdown-it/lib/common/utils.mjs';
 import type Token from 'markdown-it/lib/token.mjs';
 import { imageAltText } from '../image/imageAltText';
 import { imageTagAttributes, parsePositiveInteger } from '../image/imageMarkdown';
-import { DocumentBuilder, type OpenedNode } from './documentBuilder';
+import { DocumentBuilder, type OpenedNode } from '../libraryInternals/documentBuilder';
 import { isSafeLinkTarget } from './linkTargets';
 import { linkEnd } from './writerRules';
 

@@ -2,7 +2,8 @@ import type MarkdownIt from 'markdown-it';
 import type StateBlock from 'markdown-it/lib/rules_block/state_block.mjs';
 import type StateInline from 'markdown-it/lib/rules_inline/state_inline.mjs';
 import { isSizedImageTag } from '../image/imageMarkdown';
-import { onceFor, ruleNamed } from '../markdown/markdownItOnce';
+import { ruleNamed } from '../libraryInternals/markdownItRules';
+import { onceFor } from '../markdown/markdownItOnce';
 
 type BlockRule = (state: StateBlock, startLine: number, endLine: number, silent: boolean) => boolean;
 type InlineRule = (state: StateInline, silent: boolean) => boolean;

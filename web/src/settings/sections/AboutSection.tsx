@@ -1,4 +1,4 @@
-import { useAppVersion } from '../../editor-window/useAppVersion';
+import { useAppVersion } from '../../foundation/useAppVersion';
 import { useTranslation } from '../../foundation/i18n';
 import { ignoreFailure } from '../../framework/ignored';
 import { openUrl } from '../../framework/opener';

@@ -1,3 +1,5 @@
+// A once-only gate for the life of a component.
+
 import { useCallback, useRef } from 'react';
 
 /** A function that answers true on its first call and false afterwards, for the component's life. */

@@ -1,3 +1,7 @@
+// A port of the content fitting of prosemirror-model's DOM parser (its private `ParseContext`),
+// driven by markdown-it's tokens instead of a page's elements. documentBuilder.test.ts fails
+// when a new version of prosemirror-model fits content otherwise, so the port can follow it.
+
 import { Fragment, Mark, type Attrs, type ContentMatch, type Node as PMNode, type NodeType, type Schema } from '@tiptap/pm/model';
 
 /** A node being built: its type, attributes, marks and the children so far. */
