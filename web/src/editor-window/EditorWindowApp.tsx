@@ -185,16 +185,9 @@ export function EditorWindowApp() {
     <div className="app-shell">
       {layout.tabBar && (
       <TabBar
-        tabs={tabs.tabs}
-        activeTabId={tabs.activeTabId}
+        list={list}
         sidebarVisible={sidebarVisible}
         onToggleSidebar={toggleSidebar}
-        onSelectTab={list.setActiveTab}
-        onCloseTab={(id) => void list.closeTab(id)}
-        onCloseOthers={(id) => void list.closeOthers(id)}
-        onCloseAll={() => void list.closeAll()}
-        onNewTab={list.openNewTab}
-        onReorderTab={list.reorderTab}
         onDetachTab={(id, x, y) => void transfer.detachToNewWindow(id, x, y)}
         onReattachTab={(id, target) => void transfer.reattachToWindow(id, target)}
         onCopyPath={(path) => void copyPath(path, onNotice)}
@@ -281,24 +274,7 @@ export function EditorWindowApp() {
             />
           )}
           {find.visible && (
-            <FindReplacePanel
-              onLoadError={onNotice}
-              query={find.query}
-              replacement={find.replacement}
-              caseSensitive={find.caseSensitive}
-              showReplace={find.showReplace}
-              matchCount={find.matchCount}
-              activeIndex={find.activeIndex}
-              onQueryChange={find.setQuery}
-              onReplacementChange={find.setReplacement}
-              onToggleCaseSensitive={find.toggleCaseSensitive}
-              onToggleReplace={() => find.setShowReplace(!find.showReplace)}
-              onFindNext={find.findNext}
-              onFindPrevious={find.findPrevious}
-              onReplaceActive={find.replaceActive}
-              onReplaceAll={find.replaceAll}
-              onClose={find.close}
-            />
+            <FindReplacePanel onLoadError={onNotice} find={find} />
           )}
         </main>
       </div>

@@ -21,16 +21,18 @@ function strip(list: TabRecord[]) {
     (...args: unknown[]) =>
       void calls.push([name, ...args]);
   const props: TabBarProps = {
-    tabs: list,
-    activeTabId: list[0].id,
+    list: {
+      tabs: list,
+      activeTab: list[0],
+      setActiveTab: record('select'),
+      closeTab: record('close'),
+      closeOthers: record('closeOthers'),
+      closeAll: record('closeAll'),
+      openNewTab: record('new'),
+      reorderTab: record('reorder'),
+    },
     sidebarVisible: true,
     onToggleSidebar: record('toggleSidebar'),
-    onSelectTab: record('select'),
-    onCloseTab: record('close'),
-    onCloseOthers: record('closeOthers'),
-    onCloseAll: record('closeAll'),
-    onNewTab: record('new'),
-    onReorderTab: record('reorder'),
     onDetachTab: record('detach'),
     onReattachTab: record('reattach'),
     onCopyPath: record('copyPath'),
@@ -102,8 +104,10 @@ describe('the tab strip', () => {
 
   it('two middle clicks on a chip close it', () => {
     const { chips } = strip(tabs('/a.md', '/b.md'));
-    fireEvent(chips[1], new MouseEvent('auxclick', { button: 1, bubbles: true }));
-    fireEvent(chips[1], new MouseEvent('auxclick', { button: 1, bubbles: true }));
+    // Made together, the two clicks carry times a double click apart however slow the machine.
+    const [first, second] = [1, 2].map(() => new MouseEvent('auxclick', { button: 1, bubbles: true }));
+    fireEvent(chips[1], first);
+    fireEvent(chips[1], second);
     fireEvent(chips[0], new MouseEvent('auxclick', { button: 2, bubbles: true }));
     expect(calls).toEqual([['close', 't1']]);
   });

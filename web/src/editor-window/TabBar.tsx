@@ -1,6 +1,6 @@
 // The title bar: the sidebar toggle, the tab strip with one chip per tab and the new-tab
-// button. The strip holds no tab state: selecting, closing, reordering and moving tabs out
-// are reported through the callbacks.
+// button. The strip holds no tab state: it shows the window's tab list and asks it to select,
+// close, open and reorder tabs; moving tabs out and the path actions go to the callbacks.
 
 import { useRef, useState, type MouseEvent } from 'react';
 import { useTooltip } from '../foundation/tooltip';
@@ -10,17 +10,23 @@ import { useActiveTabInView } from './tabStrip/useActiveTabInView';
 import { useTabDrag } from './tabStrip/useTabDrag';
 import { tabPath, type TabRecord } from './tabs/tabRecords';
 
+/** The window's tabs as the strip shows and changes them (the tab list). */
+export interface StripTabs {
+  readonly tabs: readonly TabRecord[];
+  readonly activeTab: TabRecord;
+  setActiveTab(id: string): void;
+  /** Closing may ask first, and settles later. */
+  closeTab(id: string): unknown;
+  closeOthers(id: string): unknown;
+  closeAll(): unknown;
+  openNewTab(): void;
+  reorderTab(movedId: string, targetId: string): void;
+}
+
 export interface TabBarProps {
-  tabs: TabRecord[];
-  activeTabId: string;
+  list: StripTabs;
   sidebarVisible: boolean;
   onToggleSidebar: () => void;
-  onSelectTab: (id: string) => void;
-  onCloseTab: (id: string) => void;
-  onCloseOthers: (id: string) => void;
-  onCloseAll: () => void;
-  onNewTab: () => void;
-  onReorderTab: (movedId: string, targetId: string) => void;
   onDetachTab: (id: string, x: number, y: number) => void;
   onReattachTab: (id: string, label: string) => void;
   onCopyPath: (path: string) => void;
@@ -37,7 +43,9 @@ function SidebarIcon() {
 }
 
 export function TabBar(props: TabBarProps) {
-  const { tabs, activeTabId } = props;
+  const { list } = props;
+  const { tabs } = list;
+  const activeTabId = list.activeTab.id;
   const stripRef = useRef<HTMLDivElement | null>(null);
   useActiveTabInView(stripRef, activeTabId, tabs.length);
   const { hoverProps, hide, tooltip } = useTooltip();
@@ -48,7 +56,7 @@ export function TabBar(props: TabBarProps) {
       const tab = tabs.find((t) => t.id === id);
       return tab ? { title: tab.title, isDirty: tab.isDirty } : null;
     },
-    onReorderTab: props.onReorderTab,
+    onReorderTab: (movedId, targetId) => list.reorderTab(movedId, targetId),
     onDetachTab: props.onDetachTab,
     onReattachTab: props.onReattachTab,
   });
@@ -84,7 +92,7 @@ export function TabBar(props: TabBarProps) {
               className={className}
               {...(path === null ? {} : hoverProps(path))}
               onClick={() => {
-                if (!drag.takeSwallowedClick()) props.onSelectTab(tab.id);
+                if (!drag.takeSwallowedClick()) list.setActiveTab(tab.id);
               }}
               onPointerDown={(event) => {
                 if (event.button === 0) hide();
@@ -101,7 +109,7 @@ export function TabBar(props: TabBarProps) {
                 event.preventDefault();
                 const { isDouble, next } = detectDoubleMiddleClick(lastMiddle.current, { id: tab.id, atMs: event.timeStamp });
                 lastMiddle.current = next;
-                if (isDouble) props.onCloseTab(tab.id);
+                if (isDouble) void list.closeTab(tab.id);
               }}
               onContextMenu={(event) => {
                 event.preventDefault();
@@ -119,7 +127,7 @@ export function TabBar(props: TabBarProps) {
                 onPointerDown={(event) => event.stopPropagation()}
                 onClick={(event) => {
                   event.stopPropagation();
-                  props.onCloseTab(tab.id);
+                  void list.closeTab(tab.id);
                 }}
               >
                 ×
@@ -127,7 +135,7 @@ export function TabBar(props: TabBarProps) {
             </div>
           );
         })}
-        <button type="button" className="icon-button tab-strip-new" aria-label="New tab" {...hoverProps('New tab')} onClick={props.onNewTab}>
+        <button type="button" className="icon-button tab-strip-new" aria-label="New tab" {...hoverProps('New tab')} onClick={() => list.openNewTab()}>
           +
         </button>
       </div>
@@ -139,9 +147,9 @@ export function TabBar(props: TabBarProps) {
           onClose={() => setMenu(null)}
           onCopyPath={() => menuPath !== null && props.onCopyPath(menuPath)}
           onRevealInFileManager={() => menuPath !== null && props.onRevealPath(menuPath)}
-          onCloseTab={() => props.onCloseTab(menuTab.id)}
-          onCloseOthers={() => props.onCloseOthers(menuTab.id)}
-          onCloseAll={props.onCloseAll}
+          onCloseTab={() => void list.closeTab(menuTab.id)}
+          onCloseOthers={() => void list.closeOthers(menuTab.id)}
+          onCloseAll={() => void list.closeAll()}
         />
       )}
       {tooltip}

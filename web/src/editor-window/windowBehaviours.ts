@@ -1,7 +1,7 @@
 // Window-wide behaviours of the editor window: the close guard, files dropped on the window,
 // the files held from the command line.
 
-import { useEffect, useRef } from 'react';
+import { useEffect, useEffectEvent } from 'react';
 import { getCurrentWindow, type DragDropEvent } from '../framework/window';
 import { confirmDialog, unsavedChangesMessage } from '../foundation/dialogs';
 import { errorText } from '../foundation/errors';
@@ -66,12 +66,9 @@ export function useWindowDrop(
   insertImageFromPath?: (path: string) => Promise<void>,
   loadFolder?: (path: string) => Promise<void>,
 ): void {
-  const latest = useRef(onError);
-  latest.current = onError;
-  const insertImage = useRef(insertImageFromPath);
-  insertImage.current = insertImageFromPath;
-  const showFolder = useRef(loadFolder);
-  showFolder.current = loadFolder;
+  const notify = useEffectEvent((message: string) => onError(message));
+  const insertImage = useEffectEvent((path: string) => insertImageFromPath?.(path));
+  const showFolder = useEffectEvent((path: string) => loadFolder?.(path));
   useSubscription(
     () =>
       getCurrentWindow().onDragDropEvent(({ payload }: { payload: DragDropEvent }) => {
@@ -79,10 +76,10 @@ export function useWindowDrop(
         void handleDroppedPaths(payload.paths, {
           openFile: (path) => void list.openFileInNewTab(path),
           insertImages: async (paths) => {
-            for (const path of paths) await insertImage.current?.(path);
+            for (const path of paths) await insertImage(path);
           },
-          loadFolder: async (path) => showFolder.current?.(path),
-          onError: (m) => latest.current(m),
+          loadFolder: async (path) => showFolder(path),
+          onError: notify,
         });
       }),
     [list],

@@ -2,10 +2,12 @@ import type { Editor } from '@tiptap/core';
 import type { Node as ProseMirrorNode, Slice } from '@tiptap/pm/model';
 import { EditorContent, useEditor } from '@tiptap/react';
 import './editorSurface.css';
-import { useEffect, useLayoutEffect, useRef, useState } from 'react';
+import { useEffect, useEffectEvent, useLayoutEffect, useRef, useState } from 'react';
 import { afterPaint, afterPaintWhenIdle } from './afterPaintWhenIdle';
 import { editorToMarkdown } from './conversions';
 import { createEditorExtensions, pasteRuleExtensions } from './createEditorExtensions';
+import type { EditorDocumentPort } from './documentPort';
+import type { ImageFile } from './image/imageInsertion';
 import { centerCaretInView as centerCaret } from './modes/centerCaretInView';
 import { writeMarkdownByBlocks } from './markdown/blockMarkdown';
 import { completeLoading, markdownStorage } from './markdown/markdownExtension';
@@ -31,37 +33,38 @@ export interface ViewState {
   scrollTop: number;
 }
 
-export interface MarkdownEditorProps {
-  initialMarkdown: string;
-  initialCursorPos?: number;
-  initialScrollTop?: number;
-  onReady?: (editor: Editor) => void;
-  onDestroy?: (editor: Editor) => void;
-  onChangeMarkdown?: (markdown: string) => void;
-  /** A change whose Markdown comes later, through `onChangeMarkdown`. */
-  onChangePending?: () => void;
-  /** Every change the user made, whether its Markdown was handed over yet or not. */
-  onEdit?: () => void;
-  /**
-   * The Markdown of the document as first shown, written out when the page is idle after the
-   * first paint, or at once through the flush.
-   */
-  onNormalized?: (markdown: string) => void;
-  /**
-   * Whether some of a long document is still to come (true at once for a text read a slice at a
-   * time, false once it is all in). Its Markdown is not handed out before.
-   */
-  onLoadingChange?: (loading: boolean) => void;
-  /**
-   * Whether the document no longer takes this editor's changes (its tab is gone, or holds a newer
-   * load): an editor going then writes nothing out.
-   */
-  isOrphaned?: () => boolean;
-  /** Receives the function that writes a pending change out at once (null on unmount). */
-  onFlushReady?: (flush: (() => void) | null) => void;
-  onViewStateChange?: (viewState: ViewState) => void;
+/** How an editor shows its document; every member has a default. */
+export interface MarkdownEditorOptions {
+  focusMode?: boolean;
+  typewriterMode?: boolean;
+  strikethroughCompletedTasks?: boolean;
+  spellCheck?: boolean;
+  spellCheckUnderline?: boolean;
   placeholder?: string | null;
+  /** Whether the document can be edited at all (read when the editor is made). */
   editable?: boolean;
+  /** Centres the caret in typewriter mode; the typewriter centring unless given. */
+  centerCaretInView?: (editor: Editor) => void;
+}
+
+/** Pasted pictures: how they are found and who stores them (the image module supplies both). */
+export interface PastedImages {
+  /** Finds pasted image files. */
+  fromClipboard: (data: DataTransfer | null) => ImageFile[];
+  /** Reads back the pictures the webview pasted itself, null when there are none. */
+  fromPastedSlice?: (slice: Slice) => Promise<ImageFile[]> | null;
+  /** Takes the pictures found, to store and insert them. */
+  insert: (files: ImageFile[]) => void;
+}
+
+export interface MarkdownEditorProps {
+  /** The document shown, and where its edits go. */
+  document: EditorDocumentPort;
+  options?: MarkdownEditorOptions;
+  /** Where the caret and scroll were left, put back once the editor is up. */
+  initialView?: Partial<ViewState>;
+  /** The document's file, for images with relative addresses. */
+  documentPath?: string | null;
   hidden?: boolean;
   /**
    * Whether the editor's document is the one on screen and ready for the user (default true).
@@ -69,19 +72,10 @@ export interface MarkdownEditorProps {
    * each time it comes on screen.
    */
   active?: boolean;
-  focusMode?: boolean;
-  typewriterMode?: boolean;
-  strikethroughCompletedTasks?: boolean;
-  spellCheck?: boolean;
-  spellCheckUnderline?: boolean;
-  documentPath?: string | null;
-  onPasteImageFiles?: (files: { file: File; extension: string }[]) => void;
-  /** Finds pasted image files (the image module supplies it). */
-  imageFilesFromClipboard?: (data: DataTransfer | null) => { file: File; extension: string }[];
-  /** Reads back the pictures the webview pasted itself, null when there are none (the image module supplies it). */
-  imageFilesFromPastedSlice?: (slice: Slice) => Promise<{ file: File; extension: string }[]> | null;
-  /** Centres the caret in typewriter mode; the typewriter centring unless given. */
-  centerCaretInView?: (editor: Editor) => void;
+  images?: PastedImages;
+  onReady?: (editor: Editor) => void;
+  onDestroy?: (editor: Editor) => void;
+  onViewStateChange?: (viewState: ViewState) => void;
 }
 
 function keepNodeViews(): void {}
@@ -99,11 +93,22 @@ function markFirstEditorReady(): void {
 
 /** The formatted editing surface of one document tab. */
 export function MarkdownEditor(props: MarkdownEditorProps) {
-  const latest = useRef(props);
-  latest.current = props;
+  const options = props.options ?? {};
   const scrollRef = useRef<HTMLDivElement>(null);
   /** The editor, for the flush (made before it). */
   const editorRef = useRef<Editor | null>(null);
+
+  // What the editor tells its document and its owner, always to the ones given last.
+  const handOver = useEffectEvent((markdown: string) => props.document.changed(markdown));
+  const handOverNormalized = useEffectEvent((markdown: string) => props.document.normalized(markdown));
+  const reportLoading = useEffectEvent((loading: boolean) => props.document.loading(loading));
+  const orphaned = useEffectEvent(() => props.document.orphaned());
+  const offerFlush = useEffectEvent((flush: (() => void) | null) => props.document.setFlush(flush));
+  const reportReady = useEffectEvent((editor: Editor) => props.onReady?.(editor));
+  const reportDestroyed = useEffectEvent((editor: Editor) => props.onDestroy?.(editor));
+  const reportViewState = useEffectEvent((viewState: ViewState) => props.onViewStateChange?.(viewState));
+  const centreCaretNow = useEffectEvent((editor: Editor) => (options.centerCaretInView ?? centerCaret)(editor));
+
   // A document still coming in is written out once it is all in.
   const [pause] = useState(() => new PauseReport(() => !!editorRef.current && loadingOf(editorRef.current)));
   /** The document as first shown, until its Markdown has been written out. */
@@ -111,7 +116,7 @@ export function MarkdownEditor(props: MarkdownEditorProps) {
   const [writeFirstDocument] = useState(() => () => {
     const doc = firstDocument.current;
     firstDocument.current = null;
-    if (doc) latest.current.onNormalized?.(writeMarkdownByBlocks(markerFreeDocument(doc)));
+    if (doc) handOverNormalized(writeMarkdownByBlocks(markerFreeDocument(doc)));
   });
   const [flushPending] = useState(() => () => {
     // Asked for the text now: whatever of it is still to come is read in first.
@@ -120,18 +125,53 @@ export function MarkdownEditor(props: MarkdownEditorProps) {
     pause.flush();
   });
 
+  /** A change the user made: the document hears of it at once, and gets its Markdown after a pause. */
+  const userChanged = useEffectEvent((ed: Editor) => {
+    if (!pause.pending) props.document.pending();
+    props.document.edited();
+    pause.changed(() => {
+      writeFirstDocument();
+      if (!ed.isDestroyed) handOver(editorToMarkdown(ed));
+    });
+  });
+
+  /** In typewriter mode the caret is kept in the middle instead of scrolled into view. */
+  const scrollToSelection = useEffectEvent((ed: Editor | undefined): boolean => {
+    if (!options.typewriterMode) return false;
+    if (ed) (options.centerCaretInView ?? centerCaret)(ed);
+    return true;
+  });
+
+  /** Pasted picture files go to the image module; true when the paste was taken. */
+  const pasteImages = useEffectEvent((data: DataTransfer | null, slice: Slice): boolean => {
+    const { images } = props;
+    if (!images) return false;
+    const files = images.fromClipboard(data);
+    if (files.length) {
+      images.insert(files);
+      return true;
+    }
+    // A copied picture reaches the page only as the webview's own paste of it.
+    const pictures = images.fromPastedSlice?.(slice);
+    if (!pictures) return false;
+    void pictures.then((found) => {
+      if (found.length) props.images?.insert(found);
+    });
+    return true;
+  });
+
   // An editor off screen (another tab's, or behind the source view) takes no input whatever
   // the page's selection says: the webview would otherwise type into it at the selection.
   const onScreen = (props.active ?? true) && !props.hidden;
-  const [canEdit] = useState(props.editable ?? true);
+  const [canEdit] = useState(options.editable ?? true);
   const editor = useEditor(
     {
       extensions: [
-        ...createEditorExtensions({ placeholder: props.placeholder, documentPath: props.documentPath ?? null }),
+        ...createEditorExtensions({ placeholder: options.placeholder, documentPath: props.documentPath ?? null }),
         PreservedWhitespace,
       ],
       // A long text shows its first screen first; the rest comes in while the page is idle.
-      content: (props.initialMarkdown.length >= slicedReadingLength ? new SlicedMarkdown(props.initialMarkdown) : props.initialMarkdown) as string,
+      content: (props.document.content.length >= slicedReadingLength ? new SlicedMarkdown(props.document.content) : props.document.content) as string,
       editable: canEdit && onScreen,
       enablePasteRules: pasteRuleExtensions,
       immediatelyRender: true,
@@ -139,13 +179,7 @@ export function MarkdownEditor(props: MarkdownEditorProps) {
       editorProps: {
         // The program draws its own spelling marks; the webview's would double them.
         attributes: { spellcheck: 'false' },
-        handleScrollToSelection: (view) => {
-          const { typewriterMode, centerCaretInView = centerCaret } = latest.current;
-          if (!typewriterMode) return false;
-          const ed = (view.dom as HTMLElement & { editor?: Editor }).editor;
-          if (ed) centerCaretInView(ed);
-          return true;
-        },
+        handleScrollToSelection: (view) => scrollToSelection((view.dom as HTMLElement & { editor?: Editor }).editor),
         handleKeyDown: (view, event) => {
           // Select All takes the whole document, so the rest of one still coming in goes in first.
           if ((event.ctrlKey || event.metaKey) && !event.altKey && event.code === 'KeyA') {
@@ -153,26 +187,9 @@ export function MarkdownEditor(props: MarkdownEditorProps) {
           }
           return false;
         },
-        handlePaste: (_view, event, slice) => {
-          const { onPasteImageFiles, imageFilesFromClipboard, imageFilesFromPastedSlice } = latest.current;
-          if (!onPasteImageFiles || !imageFilesFromClipboard) return false;
-          const files = imageFilesFromClipboard(event.clipboardData);
-          if (files.length) {
-            onPasteImageFiles(files);
-            return true;
-          }
-          // A copied picture reaches the page only as the webview's own paste of it.
-          const pictures = imageFilesFromPastedSlice?.(slice);
-          if (!pictures) return false;
-          void pictures.then((found) => {
-            if (found.length) latest.current.onPasteImageFiles?.(found);
-          });
-          return true;
-        },
+        handlePaste: (_view, event, slice) => pasteImages(event.clipboardData, slice),
       },
       onUpdate: ({ editor: ed, transaction, appendedTransactions }) => {
-        const onChange = latest.current.onChangeMarkdown;
-        if (!onChange) return;
         // Changes made only to keep syntax markers in step are not the user's, and neither
         // are those plugins append to a transaction that changed nothing (the trailing
         // paragraph added after the first selection, for one).
@@ -180,13 +197,7 @@ export function MarkdownEditor(props: MarkdownEditorProps) {
           transaction.docChanged &&
           !transaction.getMeta(SLICED_LOAD_META) &&
           [transaction, ...appendedTransactions].some((tr) => tr.docChanged && !tr.getMeta(SYNTAX_REVEAL_SYNC_META));
-        if (!changedByUser) return;
-        if (!pause.pending) latest.current.onChangePending?.();
-        latest.current.onEdit?.();
-        pause.changed(() => {
-          writeFirstDocument();
-          if (!ed.isDestroyed) latest.current.onChangeMarkdown?.(editorToMarkdown(ed));
-        });
+        if (changedByUser) userChanged(ed);
       },
     },
     [],
@@ -215,7 +226,6 @@ export function MarkdownEditor(props: MarkdownEditorProps) {
     const load = markdownStorage(editor).load;
     let cancelWrite = () => {};
     const whenShown = (doc: ProseMirrorNode) => {
-      if (!latest.current.onNormalized) return;
       firstDocument.current = doc;
       cancelWrite = afterPaintWhenIdle(writeFirstDocument);
     };
@@ -226,14 +236,14 @@ export function MarkdownEditor(props: MarkdownEditorProps) {
         writeFirstDocument();
       };
     }
-    latest.current.onLoadingChange?.(true);
+    reportLoading(true);
     let cancelFeed = () => {};
     const cancelPaint = afterPaint(() => {
       cancelFeed = feedSlices(load, () => {});
     });
     const stopWaiting = load.whenDone(() => {
       whenShown(load.documentAsRead()!);
-      latest.current.onLoadingChange?.(false);
+      reportLoading(false);
       pause.resume();
     });
     return () => {
@@ -242,46 +252,47 @@ export function MarkdownEditor(props: MarkdownEditorProps) {
       stopWaiting();
       cancelWrite();
       // Going before the rest came in: nothing partial is handed out; the text as read stays the model's.
-      if (load.loading) latest.current.onLoadingChange?.(false);
+      if (load.loading) reportLoading(false);
       else writeFirstDocument();
       load.dispose();
     };
   }, [editor, writeFirstDocument, pause]);
 
   // Once the editor exists: hand it out, restore caret and scroll once.
-  useEffect(() => {
-    if (!editor) return;
-    latest.current.onReady?.(editor);
-    markFirstEditorReady();
-    const { initialCursorPos, initialScrollTop } = latest.current;
+  const restoreView = useEffectEvent((editor: Editor) => {
+    const { cursorPos, scrollTop } = props.initialView ?? {};
     const restore = () => {
-      if (typeof initialCursorPos === 'number') {
-        const pos = Math.max(0, Math.min(initialCursorPos, editor.state.doc.content.size));
+      if (typeof cursorPos === 'number') {
+        const pos = Math.max(0, Math.min(cursorPos, editor.state.doc.content.size));
         editor.commands.setTextSelection(pos);
       }
-      if (typeof initialScrollTop === 'number' && scrollRef.current) scrollRef.current.scrollTop = initialScrollTop;
+      if (typeof scrollTop === 'number' && scrollRef.current) scrollRef.current.scrollTop = scrollTop;
     };
     const load = markdownStorage(editor).load;
-    let stopWaiting = () => {};
-    if (load?.loading && (initialCursorPos ?? 0) > editor.state.doc.content.size - 2) {
+    if (load?.loading && (cursorPos ?? 0) > editor.state.doc.content.size - 2) {
       // The caret was left further on than the first screen: put back once the text is all in,
       // unless the user has moved it or scrolled meanwhile.
       const start = editor.state.selection;
-      stopWaiting = load.whenDone(() => {
+      return load.whenDone(() => {
         if (!editor.isDestroyed && editor.state.selection.eq(start) && !scrollRef.current?.scrollTop) restore();
       });
-    } else {
-      restore();
     }
-    return stopWaiting;
+    restore();
+    return () => {};
+  });
+  useEffect(() => {
+    if (!editor) return;
+    reportReady(editor);
+    markFirstEditorReady();
+    return restoreView(editor);
   }, [editor]);
 
   // A pending change can be written out on request, and is written out when the editor goes (a
   // replaced document's editor no longer reaches its model, so nothing stale is taken).
   useEffect(() => {
-    latest.current.onFlushReady?.(flushPending);
+    offerFlush(flushPending);
     return () => {
-      latest.current.onFlushReady?.(null);
+      offerFlush(null);
       // An editor going before its document was all in hands out nothing: reading the rest
       // just to write it would hold up the close, and no one is left to take it.
       if (editorRef.current && loadingOf(editorRef.current)) pause.cancel();
@@ -298,30 +309,29 @@ export function MarkdownEditor(props: MarkdownEditorProps) {
     if (!editor) return;
     return () => {
       if (editor.isDestroyed) {
-        latest.current.onDestroy?.(editor);
+        reportDestroyed(editor);
         return;
       }
-      if (latest.current.isOrphaned?.()) {
+      if (orphaned()) {
         pause.cancel();
         firstDocument.current = null;
       } else if (!loadingOf(editor)) {
         flushPending();
       }
-      latest.current.onFlushReady?.(null);
-      latest.current.onDestroy?.(editor);
+      offerFlush(null);
+      reportDestroyed(editor);
       editor.view.dom.remove();
       editor.destroy();
     };
   }, [editor, flushPending, pause]);
 
   // The debounced view-state report.
-  const onViewStateChange = props.onViewStateChange;
   useEffect(() => {
-    if (!editor || !onViewStateChange) return;
+    if (!editor) return;
     let timer: ReturnType<typeof setTimeout> | null = null;
     const report = () => {
       const cursorPos = markerFreePosition(editor.state.doc, editor.state.selection.from);
-      onViewStateChange({ cursorPos, scrollTop: scrollRef.current?.scrollTop ?? 0 });
+      reportViewState({ cursorPos, scrollTop: scrollRef.current?.scrollTop ?? 0 });
     };
     const restart = () => {
       if (timer) clearTimeout(timer);
@@ -335,9 +345,9 @@ export function MarkdownEditor(props: MarkdownEditorProps) {
       editor.off('selectionUpdate', restart);
       region?.removeEventListener('scroll', restart);
     };
-  }, [editor, onViewStateChange]);
+  }, [editor]);
 
-  const spellCheck = props.spellCheck ?? defaultPreferences.spellCheck;
+  const spellCheck = options.spellCheck ?? defaultPreferences.spellCheck;
   useEffect(() => {
     editor?.commands.setSpellCheckEnabled(spellCheck);
   }, [editor, spellCheck]);
@@ -347,10 +357,10 @@ export function MarkdownEditor(props: MarkdownEditorProps) {
     editor?.commands.setImageDocumentPath(documentPath);
   }, [editor, documentPath]);
 
-  const typewriterMode = props.typewriterMode ?? false;
+  const typewriterMode = options.typewriterMode ?? false;
   useEffect(() => {
     if (!editor || !typewriterMode) return;
-    const center = () => (latest.current.centerCaretInView ?? centerCaret)(editor);
+    const center = () => centreCaretNow(editor);
     center();
     editor.on('selectionUpdate', center);
     return () => {
@@ -359,10 +369,10 @@ export function MarkdownEditor(props: MarkdownEditorProps) {
   }, [editor, typewriterMode]);
 
   let contentClass = 'editor-content';
-  if (props.focusMode) contentClass += ' focus-mode';
+  if (options.focusMode) contentClass += ' focus-mode';
   if (typewriterMode) contentClass += ' typewriter-mode';
-  if (props.strikethroughCompletedTasks) contentClass += ' strikethrough-tasks';
-  if (props.spellCheckUnderline === false) contentClass += ' hide-spelling-marks';
+  if (options.strikethroughCompletedTasks) contentClass += ' strikethrough-tasks';
+  if (options.spellCheckUnderline === false) contentClass += ' hide-spelling-marks';
 
   return (
     <div

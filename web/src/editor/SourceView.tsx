@@ -1,7 +1,7 @@
 import { defaultKeymap, history, historyKeymap, insertNewline } from '@codemirror/commands';
 import { Compartment, EditorState, StateEffect } from '@codemirror/state';
 import { EditorView, keymap } from '@codemirror/view';
-import { useEffect, useLayoutEffect, useRef, useState } from 'react';
+import { useEffect, useEffectEvent, useLayoutEffect, useRef, useState } from 'react';
 import type { ReadingPlace } from './modes/readingPlace';
 import { showSourcePlace, sourcePlace } from './modes/sourcePlace';
 import { focusShownSurface } from './keyboardFocus';
@@ -39,8 +39,15 @@ export function SourceView(props: SourceViewProps) {
   const { value, active = true } = props;
   const box = useRef<HTMLDivElement>(null);
   const view = useRef<EditorView | null>(null);
-  const latest = useRef(props);
-  latest.current = props;
+  // What the view tells its owner, always to the callbacks given last.
+  const reportPending = useEffectEvent(() => props.onChangePending?.());
+  const reportEdit = useEffectEvent(() => props.onEdit?.());
+  const handOver = useEffectEvent((text: string) => props.onChange(text));
+  /** Only a caller that can ask for a pending change gets it after the pause. */
+  const handsOverLater = useEffectEvent(() => props.onFlushReady !== undefined);
+  const offerFlush = useEffectEvent((flush: (() => void) | null) => props.onFlushReady?.(flush));
+  const reportLeave = useEffectEvent((place: ReadingPlace) => props.onLeave?.(place));
+  const isShown = useEffectEvent(() => active);
   const [pause] = useState(() => new PauseReport());
   /** The text the view holds, as last given or reported (compared by identity first). */
   const held = useRef(value);
@@ -49,8 +56,6 @@ export function SourceView(props: SourceViewProps) {
   /** Where the writer is, as last noted while the view was on screen. */
   const place = useRef<ReadingPlace | null>(null);
   const [editable] = useState(() => new Compartment());
-  const shown = useRef(active);
-  shown.current = active;
 
   useEffect(() => {
     const v = new EditorView({
@@ -62,26 +67,25 @@ export function SourceView(props: SourceViewProps) {
           // Enter breaks the line as a text area does, without indenting the new one.
           keymap.of([{ key: 'Enter', run: insertNewline }, ...historyKeymap, ...defaultKeymap]),
           EditorView.lineWrapping,
-          editable.of(EditorView.editable.of(shown.current)),
+          editable.of(EditorView.editable.of(isShown())),
           EditorView.contentAttributes.of({ spellcheck: 'false', autocorrect: 'off', autocapitalize: 'off', 'aria-label': 'Markdown source' }),
           EditorView.updateListener.of((update) => {
             if (!update.docChanged || applying.current) return;
-            if (!pause.pending) latest.current.onChangePending?.();
-            latest.current.onEdit?.();
+            if (!pause.pending) reportPending();
+            reportEdit();
             const v = update.view;
             const report = () => {
               held.current = v.state.doc.toString();
-              latest.current.onChange(held.current);
+              handOver(held.current);
             };
-            // Only a caller that can ask for a pending change gets it after the pause.
-            if (latest.current.onFlushReady) pause.changed(report);
+            if (handsOverLater()) pause.changed(report);
             else report();
           }),
         ],
       }),
     });
     view.current = v;
-    latest.current.onFlushReady?.(pause.flush);
+    offerFlush(pause.flush);
     const scroller = box.current!;
     // The place is noted while the view is on screen (a view off screen, another tab's, cannot
     // measure it when it goes), in the view's own measuring after a change or a scroll.
@@ -98,7 +102,7 @@ export function SourceView(props: SourceViewProps) {
     return () => {
       scroller.removeEventListener('scroll', note);
       // What was typed last is handed over before the view goes.
-      latest.current.onFlushReady?.(null);
+      offerFlush(null);
       pause.flush();
       view.current = null;
       v.destroy();
@@ -111,7 +115,7 @@ export function SourceView(props: SourceViewProps) {
       const v = view.current;
       const now = v && box.current ? sourcePlace(v, box.current) : null;
       const last = now ?? place.current;
-      if (last) latest.current.onLeave?.(last);
+      if (last) reportLeave(last);
     },
     [],
   );

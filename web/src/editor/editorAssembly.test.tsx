@@ -9,6 +9,7 @@ import { editorToHtml, editorToMarkdown, editorToPlainText } from './conversions
 import { createEditorExtensions } from './createEditorExtensions';
 import { normalizeMarkdown } from './markdown/normalizeMarkdown';
 import { deferredReportDelayMs, MarkdownEditor } from './MarkdownEditor';
+import { testDocument } from './test/testDocument';
 import { setEditorMarkdown } from './setEditorMarkdown';
 import { SourceView } from './SourceView';
 
@@ -112,7 +113,7 @@ describe('setEditorMarkdown', () => {
 describe('MarkdownEditor', () => {
   test('renders the scroll region and content classes', () => {
     const { container } = render(
-      <MarkdownEditor initialMarkdown="a" hidden focusMode typewriterMode strikethroughCompletedTasks spellCheckUnderline={false} />,
+      <MarkdownEditor document={testDocument('a')} hidden options={{ focusMode: true, typewriterMode: true, strikethroughCompletedTasks: true, spellCheckUnderline: false }} />,
     );
     const region = container.querySelector('.editor-scroll-region')!;
     expect(region.className).toBe('editor-scroll-region editor-scroll-region--hidden');
@@ -129,7 +130,7 @@ describe('MarkdownEditor', () => {
     [-5, 'start'],
   ])('initial caret %i goes to the %s', (pos, where) => {
     let editor: Editor | null = null;
-    render(<MarkdownEditor initialMarkdown="abc" initialCursorPos={pos} onReady={(e) => (editor = e)} />);
+    render(<MarkdownEditor document={testDocument('abc')} initialView={{ cursorPos: pos }} onReady={(e) => (editor = e)} />);
     const { from } = editor!.state.selection;
     expect(from).toBe(where === 'end' ? 4 : 1);
   });
@@ -141,7 +142,7 @@ describe('MarkdownEditor', () => {
   ])('pasted plain text: %s', (_what, pasted, markdown, marks) => {
     let editor: Editor | null = null;
     // The page has no layout here: the caret is brought into view by a stand-in.
-    render(<MarkdownEditor initialMarkdown="x" onReady={(e) => (editor = e)} typewriterMode centerCaretInView={() => {}} />);
+    render(<MarkdownEditor document={testDocument('x')} onReady={(e) => (editor = e)} options={{ typewriterMode: true, centerCaretInView: () => {} }} />);
     act(() => {
       editor!.commands.setTextSelection(editor!.state.doc.content.size - 1);
       // What the webview hands over for plain text on the clipboard.
@@ -153,18 +154,16 @@ describe('MarkdownEditor', () => {
     expect([...found]).toEqual(marks);
   });
 
-  test("a picture the webview pasted itself goes to onPasteImageFiles, read back from its blob address; nothing is inserted", async () => {
+  test("a picture the webview pasted itself goes to the image module, read back from its blob address; nothing is inserted", async () => {
     vi.stubGlobal('fetch', async () => ({ blob: async () => new Blob([new Uint8Array([137, 80, 78, 71])], { type: 'image/png' }) }));
     try {
       let editor: Editor | null = null;
       const pasted = vi.fn();
       render(
         <MarkdownEditor
-          initialMarkdown="x"
+          document={testDocument('x')}
           onReady={(e) => (editor = e)}
-          onPasteImageFiles={pasted}
-          imageFilesFromClipboard={imageFilesFromClipboard}
-          imageFilesFromPastedSlice={imageFilesFromPastedSlice}
+          images={{ fromClipboard: imageFilesFromClipboard, fromPastedSlice: imageFilesFromPastedSlice, insert: pasted }}
         />,
       );
       // The paste event of the webview carries no clipboard data: the picture arrives as HTML.
@@ -184,7 +183,7 @@ describe('MarkdownEditor', () => {
     try {
       const onChange = vi.fn();
       let editor: Editor | null = null;
-      render(<MarkdownEditor initialMarkdown="**ac**" onChangeMarkdown={onChange} onReady={(e) => (editor = e)} />);
+      render(<MarkdownEditor document={testDocument('**ac**', { changed: onChange })} onReady={(e) => (editor = e)} />);
       act(() => {
         editor!.commands.setTextSelection(2);
       });
@@ -208,7 +207,7 @@ describe('MarkdownEditor', () => {
     try {
       const onChange = vi.fn();
       let editor: Editor | null = null;
-      render(<MarkdownEditor initialMarkdown="abc" onChangeMarkdown={onChange} onReady={(e) => (editor = e)} />);
+      render(<MarkdownEditor document={testDocument('abc', { changed: onChange })} onReady={(e) => (editor = e)} />);
       act(() => {
         editor!.commands.insertContentAt(4, 'd');
       });
@@ -242,10 +241,7 @@ describe('MarkdownEditor', () => {
       let editor: Editor | null = null;
       const { unmount } = render(
         <MarkdownEditor
-          initialMarkdown="abc"
-          onChangeMarkdown={onChange}
-          onChangePending={onPending}
-          onFlushReady={(f) => (flush = f)}
+          document={testDocument('abc', { changed: onChange, pending: onPending, setFlush: (f) => (flush = f) })}
           onReady={(e) => (editor = e)}
         />,
       );
@@ -301,7 +297,7 @@ describe('MarkdownEditor', () => {
     // Shown as it is read, and written out later.
     const later = vi.fn();
     let editor: Editor | null = null;
-    const first = render(<MarkdownEditor initialMarkdown={raw} onNormalized={later} onReady={(e) => (editor = e)} />);
+    const first = render(<MarkdownEditor document={testDocument(raw, { normalized: later })} onReady={(e) => (editor = e)} />);
     expect(later).not.toHaveBeenCalled();
     expect(first.container.querySelector('li[data-checked="true"] input[type="checkbox"]')).not.toBeNull();
     // An edit before then changes what the editor holds, not the form of the text as read.
@@ -316,7 +312,7 @@ describe('MarkdownEditor', () => {
     // The flush writes it at once, and only once.
     const now = vi.fn();
     let flush: (() => void) | null = null;
-    const second = render(<MarkdownEditor initialMarkdown={raw} onNormalized={now} onFlushReady={(f) => (flush = f)} />);
+    const second = render(<MarkdownEditor document={testDocument(raw, { normalized: now, setFlush: (f) => (flush = f) })} />);
     flush!();
     expect(now).toHaveBeenCalledWith(normalized);
     second.unmount();
@@ -327,7 +323,7 @@ describe('MarkdownEditor', () => {
     vi.useFakeTimers();
     const onView = vi.fn();
     let editor: Editor | null = null;
-    const { unmount } = render(<MarkdownEditor initialMarkdown="abc" onViewStateChange={onView} onReady={(e) => (editor = e)} />);
+    const { unmount } = render(<MarkdownEditor document={testDocument('abc')} onViewStateChange={onView} onReady={(e) => (editor = e)} />);
     act(() => {
       editor!.commands.setTextSelection(2);
     });

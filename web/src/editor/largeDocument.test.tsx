@@ -4,15 +4,16 @@ import { afterEach, describe, expect, test, vi } from 'vitest';
 import { isLoading } from './markdown/markdownExtension';
 import { slicedReadingLength } from './markdown/slicedLoad';
 import { deferredReportDelayMs, MarkdownEditor } from './MarkdownEditor';
+import { testDocument } from './test/testDocument';
 
 /** A text just long enough to be read a slice at a time. */
 const long = Array.from({ length: Math.ceil(slicedReadingLength / 20) }, (_, i) => `Paragraph ${i} of a long text.`).join('\n\n');
 
 afterEach(() => vi.useRealTimers());
 
-function mount(props: Partial<Parameters<typeof MarkdownEditor>[0]> = {}) {
+function mount(handlers: Parameters<typeof testDocument>[1] = {}) {
   let editor: Editor | null = null;
-  const view = render(<MarkdownEditor initialMarkdown={long} onReady={(e) => (editor = e)} {...props} />);
+  const view = render(<MarkdownEditor document={testDocument(long, handlers)} onReady={(e) => (editor = e)} />);
   return { view, editor: () => editor! };
 }
 
@@ -20,7 +21,7 @@ describe('a long document in the editor', () => {
   test('says it is loading, hands out no Markdown of part of it, and the whole once it is in', async () => {
     const loading: boolean[] = [];
     const changes: string[] = [];
-    const { view, editor } = mount({ onLoadingChange: (l) => loading.push(l), onChangeMarkdown: (md) => changes.push(md) });
+    const { view, editor } = mount({ loading: (l) => loading.push(l), changed: (md) => changes.push(md) });
     expect(loading).toEqual([true]);
     expect(isLoading(editor())).toBe(true);
     act(() => {
@@ -51,7 +52,7 @@ describe('a long document in the editor', () => {
   test('an editor going while its document comes in, or whose document went, writes nothing out', () => {
     const changes: string[] = [];
     const normal: string[] = [];
-    const { view, editor } = mount({ onChangeMarkdown: (md) => changes.push(md), onNormalized: (md) => normal.push(md), isOrphaned: () => true });
+    const { view, editor } = mount({ changed: (md) => changes.push(md), normalized: (md) => normal.push(md), orphaned: () => true });
     act(() => {
       editor().commands.insertContent('X');
     });

@@ -1,7 +1,7 @@
 // Connects the dispatcher to the window: "menu" events addressed to this window and its key presses.
 
 import type { Editor } from '@tiptap/core';
-import { useEffect, useRef } from 'react';
+import { useEffect, useEffectEvent } from 'react';
 import { copyAsFormattedText, copyAsMarkdown, runClipboardCopy } from '../../editor/copyCommands';
 import { runHistoryCommand } from '../../editor/formatting/editCommands';
 import type { PreferencesPatch } from '../../foundation/preferences';
@@ -41,10 +41,9 @@ export function dispatchContext(inputs: CommandInputs): DispatchContext {
  * default prevented, so the native menu's accelerator for it does not run it a second time.
  */
 export function useCommands(inputs: CommandInputs): void {
-  const latest = useRef(inputs);
-  latest.current = inputs;
+  const run = useEffectEvent((id: unknown) => dispatchAction(id, dispatchContext(inputs)));
 
-  useSubscription(() => listen<unknown>('menu', (event) => dispatchAction(event.payload, dispatchContext(latest.current))), []);
+  useSubscription(() => listen<unknown>('menu', (event) => run(event.payload)), []);
 
   useEffect(() => {
     const onKey = (event: KeyboardEvent) => {
@@ -52,7 +51,7 @@ export function useCommands(inputs: CommandInputs): void {
       const id = shortcutToAction(event);
       if (id === null) return;
       event.preventDefault();
-      dispatchAction(id, dispatchContext(latest.current));
+      run(id);
     };
     window.addEventListener('keydown', onKey);
     return () => window.removeEventListener('keydown', onKey);

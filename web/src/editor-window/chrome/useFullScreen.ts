@@ -1,6 +1,6 @@
 // Keeps the window and the native menu's Full Screen check in step with the window's full-screen mode.
 
-import { useEffect, useRef } from 'react';
+import { useEffect, useEffectEvent, useRef } from 'react';
 import { setFullScreenCheck } from '../../foundation/ipc';
 import { useSubscription } from '../../foundation/useSubscription';
 import { ignoreFailure } from '../../framework/ignored';
@@ -9,8 +9,8 @@ import { getCurrentWindow } from '../../framework/window';
 export const fullScreenFailedMessage = "This window couldn't go full screen.";
 
 export function useFullScreen(mode: boolean, setMode: (on: boolean) => void, onError: (message: string) => void): void {
-  const latest = useRef({ setMode, onError });
-  latest.current = { setMode, onError };
+  const leave = useEffectEvent(() => setMode(false));
+  const failed = useEffectEvent(() => onError(fullScreenFailedMessage));
 
   // The menu hears of every change after load, not of the initial off state.
   const initial = useRef(true);
@@ -27,24 +27,23 @@ export function useFullScreen(mode: boolean, setMode: (on: boolean) => void, onE
       .setFullscreen(mode)
       .catch(() => {
         if (!mode) return; // leaving may fail without harm
-        latest.current.setMode(false);
-        latest.current.onError(fullScreenFailedMessage);
+        leave();
+        failed();
       });
   }, [mode]);
 
   // Leaving full screen by other means shows at the next resize.
-  const modeRef = useRef(mode);
-  modeRef.current = mode;
+  const inFullScreen = useEffectEvent(() => mode);
   const checking = useRef(false);
   useSubscription(
     () =>
       getCurrentWindow().onResized(() => {
-        if (!modeRef.current || checking.current) return;
+        if (!inFullScreen() || checking.current) return;
         checking.current = true;
         getCurrentWindow()
           .isFullscreen()
           .then((on) => {
-            if (!on && modeRef.current) latest.current.setMode(false);
+            if (!on && inFullScreen()) leave();
           }, ignoreFailure('asking whether the window is in full screen'))
           .finally(() => {
             checking.current = false;

@@ -3,8 +3,8 @@
 
 import { imageFilesFromClipboard, imageFilesFromPastedSlice, type ImageFile } from '../../editor/image/imageInsertion';
 import type { Editor } from '@tiptap/core';
-import { useCallback, useEffect, useRef, useSyncExternalStore } from 'react';
-import { MarkdownEditor, type ViewState } from '../../editor/MarkdownEditor';
+import { useCallback, useEffect, useEffectEvent, useMemo, useRef, useSyncExternalStore } from 'react';
+import { MarkdownEditor, type MarkdownEditorOptions, type PastedImages, type ViewState } from '../../editor/MarkdownEditor';
 import type { SourceViewProps } from '../../editor/SourceView';
 import { formattedPlace, restoreFormattedPlace, type ReadingPlace } from '../../editor/modes/readingPlace';
 import { setEditorMarkdown } from '../../editor/setEditorMarkdown';
@@ -19,13 +19,8 @@ import { lazyPart } from '../lazyPart';
 const SourceView = lazyPart<SourceViewProps>(() => import('../../editor/SourceView').then((m) => m.SourceView), 'The source view');
 
 /** How the editors of a window show their documents. */
-export interface EditorOptions {
+export interface EditorOptions extends Required<Pick<MarkdownEditorOptions, 'focusMode' | 'typewriterMode' | 'strikethroughCompletedTasks' | 'spellCheck' | 'spellCheckUnderline'>> {
   sourceMode: boolean;
-  focusMode: boolean;
-  typewriterMode: boolean;
-  strikethroughCompletedTasks: boolean;
-  spellCheck: boolean;
-  spellCheckUnderline: boolean;
 }
 
 export interface DocumentTabProps {
@@ -65,11 +60,10 @@ export function DocumentTab({ tabId, model, active, options, autoSave, onEditorC
   const takesInput = active && !opening;
   useAutoSave(model, autoSave);
 
-  const latestNotice = useRef(onNotice);
-  latestNotice.current = onNotice;
+  const notify = useEffectEvent((message: string) => onNotice(message));
   useEffect(() => {
     if (errorMessage === null) return;
-    latestNotice.current(errorMessage);
+    notify(errorMessage);
     model.dismissError();
   }, [model, errorMessage]);
 
@@ -78,7 +72,7 @@ export function DocumentTab({ tabId, model, active, options, autoSave, onEditorC
     documentModifiedMs: doc.modifiedMs,
     reloadFromDisk: model.reloadFromDisk,
     acknowledgeExternalChange: model.acknowledgeExternalChange,
-    onNotice: (message) => latestNotice.current(message),
+    onNotice: notify,
   });
 
   const onViewStateChange = useCallback(
@@ -137,23 +131,17 @@ export function DocumentTab({ tabId, model, active, options, autoSave, onEditorC
     [tabId, onEditorChange],
   );
 
-  const onChangeMarkdown = useCallback((markdown: string) => model.setContentFrom(instanceId, markdown), [model, instanceId]);
-  const onChangePending = useCallback(() => model.markEditPending(instanceId), [model, instanceId]);
-  const onEdit = useCallback(() => model.noteEdit(instanceId), [model, instanceId]);
-  const onNormalized = useCallback((markdown: string) => model.setNormalizedFrom(instanceId, markdown), [model, instanceId]);
-  const onLoadingChange = useCallback((loading: boolean) => model.setLoadingFrom(instanceId, loading), [model, instanceId]);
-  const isOrphaned = useCallback(() => model.closed || model.getState().instanceId !== instanceId, [model, instanceId]);
-  // The editor and the source view each hand over their pending change through their own flush.
-  const flushes = useRef<{ editor: (() => void) | null; source: (() => void) | null }>({ editor: null, source: null });
-  useEffect(() => {
-    model.setEditFlush(() => {
-      flushes.current.source?.();
-      flushes.current.editor?.();
-    });
-    return () => model.setEditFlush(null);
-  }, [model]);
-  const onFlushReady = useCallback((flush: (() => void) | null) => (flushes.current.editor = flush), []);
-  const onSourceFlushReady = useCallback((flush: (() => void) | null) => (flushes.current.source = flush), []);
+  // The editor of each load hands its edits to the model through the model's port for that load.
+  // eslint-disable-next-line react-hooks/exhaustive-deps
+  const port = useMemo(() => model.editorPort(), [model, instanceId]);
+  const onSourcePending = useCallback(() => model.markEditPending(instanceId), [model, instanceId]);
+  const onSourceEdit = useCallback(() => model.noteEdit(instanceId), [model, instanceId]);
+  const onSourceFlushReady = useCallback((flush: (() => void) | null) => model.setEditFlush('source', flush), [model]);
+  useEffect(() => () => model.setEditFlush('source', null), [model]);
+  const images = useMemo<PastedImages | undefined>(
+    () => (onPasteImageFiles ? { fromClipboard: imageFilesFromClipboard, fromPastedSlice: imageFilesFromPastedSlice, insert: onPasteImageFiles } : undefined),
+    [onPasteImageFiles],
+  );
   return (
     <div
       className={active ? 'document-tab' : 'document-tab document-tab--hidden'}
@@ -163,37 +151,23 @@ export function DocumentTab({ tabId, model, active, options, autoSave, onEditorC
       {opening && <div className="document-opening" aria-hidden="true" />}
       <MarkdownEditor
         key={instanceId}
-        initialMarkdown={doc.content}
-        initialCursorPos={viewState.cursorPos ?? undefined}
-        initialScrollTop={viewState.scrollTop ?? undefined}
+        document={port}
+        options={options}
+        initialView={{ cursorPos: viewState.cursorPos ?? undefined, scrollTop: viewState.scrollTop ?? undefined }}
         documentPath={doc.path}
         hidden={sourceMode}
         active={takesInput}
-        focusMode={options.focusMode}
-        typewriterMode={options.typewriterMode}
-        strikethroughCompletedTasks={options.strikethroughCompletedTasks}
-        spellCheck={options.spellCheck}
-        spellCheckUnderline={options.spellCheckUnderline}
-        onChangeMarkdown={onChangeMarkdown}
-        onChangePending={onChangePending}
-        onEdit={onEdit}
-        onNormalized={onNormalized}
-        onFlushReady={onFlushReady}
-        onLoadingChange={onLoadingChange}
-        isOrphaned={isOrphaned}
+        images={images}
         onViewStateChange={onViewStateChange}
         onReady={onReady}
         onDestroy={onDestroy}
-        onPasteImageFiles={onPasteImageFiles}
-        imageFilesFromClipboard={imageFilesFromClipboard}
-        imageFilesFromPastedSlice={imageFilesFromPastedSlice}
       />
       {sourceMode && (
         <SourceView
           value={doc.content}
           onChange={model.setContent}
-          onChangePending={onChangePending}
-          onEdit={onEdit}
+          onChangePending={onSourcePending}
+          onEdit={onSourceEdit}
           onFlushReady={onSourceFlushReady}
           active={takesInput}
           initialPlace={enterPlace.current}

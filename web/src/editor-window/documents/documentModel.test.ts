@@ -344,7 +344,7 @@ describe('an edit the editor hands over later', () => {
   async function withPendingEdit(typed: string) {
     const m = await opened('a');
     const instance = m.getState().instanceId;
-    m.setEditFlush(() => m.setContentFrom(instance, typed));
+    m.setEditFlush('editor', () => m.setContentFrom(instance, typed));
     m.markEditPending(instance);
     return { m, instance };
   }
@@ -434,7 +434,7 @@ describe('a document whose editor is still reading it in', () => {
     const saved = m.saveDocument();
     await flush();
     expect(writes()).toEqual([]);
-    m.setEditFlush(() => m.setContentFrom(id, 'typed first\n\nrest'));
+    m.setEditFlush('editor', () => m.setContentFrom(id, 'typed first\n\nrest'));
     m.setLoadingFrom(id, false);
     expect(await saved).toBe(true);
     expect(writes().map((w) => w.content)).toEqual(['typed first\n\nrest\n']);

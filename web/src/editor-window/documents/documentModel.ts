@@ -2,6 +2,7 @@
 // open, save, save-as and reload operations. A store of plain state (zustand's); components
 // read it with `useSyncExternalStore(model.subscribe, model.getState)`.
 
+import type { EditorDocumentPort } from '../../editor/documentPort';
 import { errorText, isAppError } from '../../foundation/errors';
 import { createStore, type StoreApi } from 'zustand/vanilla';
 import { ignoreFailure } from '../../framework/ignored';
@@ -29,6 +30,9 @@ export interface DocumentViewState {
 }
 
 export type SaveStatus = 'saved' | 'saving' | 'unsaved' | 'error' | 'loading';
+
+/** The views of a document's text that may hold an edit not handed over yet. */
+export type TextView = 'editor' | 'source';
 
 /**
  * Where a document is in its load and save life. A document is `ready` between operations;
@@ -147,8 +151,11 @@ export function newDocumentRecord(initialMarkdown: string, seed?: TabSeedPayload
 
 export class DocumentModel {
   private readonly store: StoreApi<DocumentState>;
-  /** Hands over the editor's pending edit and normal form at once (see `markEditPending`). */
-  private flushEdit: (() => void) | null = null;
+  /**
+   * Hand over each view's pending edit at once (see `markEditPending`); the editor's also hands
+   * over the normal form of the text as read.
+   */
+  private readonly flushes: Record<TextView, (() => void) | null> = { editor: null, source: null };
   /**
    * The text as read, while its normal form is still to come: the editor shows a file as soon as
    * it is read and writes its Markdown when the page is idle (see `setNormalizedFrom`).
@@ -256,9 +263,33 @@ export class DocumentModel {
     return new Promise((resolve) => this.loadWaiters.push(resolve));
   }
 
-  /** Sets how a pending edit is handed over at once; null when no editor can. */
-  setEditFlush(flush: (() => void) | null): void {
-    this.flushEdit = flush;
+  /** Sets how `view` hands over its pending edit at once; null when it no longer can. */
+  setEditFlush(view: TextView, flush: (() => void) | null): void {
+    this.flushes[view] = flush;
+  }
+
+  /**
+   * The document as the editor of the current load sees it: the text it starts from, and the
+   * hand-over of its edits. An editor of an earlier load is not heard, and its going does not
+   * take away the flush of the editor that followed it.
+   */
+  editorPort(): EditorDocumentPort {
+    const instanceId = this.state.instanceId;
+    let offered: (() => void) | null = null;
+    return {
+      content: this.state.doc.content,
+      changed: (markdown) => this.setContentFrom(instanceId, markdown),
+      pending: () => this.markEditPending(instanceId),
+      edited: () => this.noteEdit(instanceId),
+      normalized: (markdown) => this.setNormalizedFrom(instanceId, markdown),
+      loading: (loading) => this.setLoadingFrom(instanceId, loading),
+      orphaned: () => this.closed || this.state.instanceId !== instanceId,
+      setFlush: (flush) => {
+        if (flush === null && this.flushes.editor !== offered) return;
+        offered = flush;
+        this.setEditFlush('editor', flush);
+      },
+    };
   }
 
   /**
@@ -277,7 +308,10 @@ export class DocumentModel {
    * `content` holds everything typed in the form a save writes.
    */
   flushPendingEdit(): void {
-    if (this.state.editPending || this.readText !== null) this.flushEdit?.();
+    if (this.state.editPending || this.readText !== null) {
+      this.flushes.source?.();
+      this.flushes.editor?.();
+    }
     if (this.readText !== null) this.setNormalizedFrom(this.state.instanceId, this.env.normalize(this.readText));
   }
 
@@ -489,7 +523,8 @@ export class DocumentModel {
     if (this.closed) return;
     const path = this.state.doc.path;
     this.setLife({ kind: 'closed' });
-    this.flushEdit = null;
+    this.flushes.editor = null;
+    this.flushes.source = null;
     for (const resolve of this.loadWaiters.splice(0)) resolve();
     if (path !== null) void switchDocumentWatch(path, null);
   }

@@ -1,6 +1,6 @@
 // What a document does when another program changes or removes its file.
 
-import { useRef } from 'react';
+import { useEffectEvent } from 'react';
 import { listen } from '../../framework/bridge';
 import { confirmDialog } from '../../foundation/dialogs';
 import { basename } from '../../foundation/paths';
@@ -70,17 +70,14 @@ export function useExternalChangeGuard(options: {
   acknowledgeExternalChange: (modifiedMs: number) => void;
   onNotice: (message: string) => void;
 }): void {
-  const latest = useRef(options);
-  latest.current = options;
+  const current = useEffectEvent(() => ({ path: options.documentPath, modifiedMs: options.documentModifiedMs }));
+  const reloadFromDisk = useEffectEvent(() => options.reloadFromDisk());
+  const acknowledgeExternalChange = useEffectEvent((ms: number) => options.acknowledgeExternalChange(ms));
+  const onNotice = useEffectEvent((message: string) => options.onNotice(message));
   const { documentPath } = options;
   useSubscription(() => {
     if (documentPath === null) return Promise.resolve(() => {});
-    const handle = createExternalChangeHandler({
-      current: () => ({ path: latest.current.documentPath, modifiedMs: latest.current.documentModifiedMs }),
-      reloadFromDisk: () => latest.current.reloadFromDisk(),
-      acknowledgeExternalChange: (ms) => latest.current.acknowledgeExternalChange(ms),
-      onNotice: (message) => latest.current.onNotice(message),
-    });
+    const handle = createExternalChangeHandler({ current, reloadFromDisk, acknowledgeExternalChange, onNotice });
     return listen<ExternalChange>('file-external-change', (event) => handle(event.payload));
   }, [documentPath]);
 }

@@ -1,7 +1,7 @@
 // The sidebar: the folder's Markdown files as a tree, then the recent files. Parts of the tree
 // that did not change between listings are not drawn again.
 
-import { memo, useRef, type MouseEvent } from 'react';
+import { memo, useEffectEvent, useRef, type MouseEvent } from 'react';
 import type { Point } from '../../foundation/contextMenu';
 import { basename } from '../../foundation/paths';
 import { useTooltip, type HoverProps } from '../../foundation/tooltip';
@@ -85,16 +85,16 @@ function entryClass(active: boolean): string {
 
 export const Sidebar = memo(function Sidebar(props: SidebarProps) {
   const { hoverProps, hide, tooltip } = useTooltip();
-  const latest = useRef(props);
-  latest.current = props;
+  const openPath = useEffectEvent((path: string) => props.onOpenPath(path));
+  const openMenu = useEffectEvent((target: MenuTarget, at: Point) => props.onOpenMenu(target, at));
   const handlers = useRef<TreeHandlers | null>(null);
   if (handlers.current === null || handlers.current.hoverProps !== hoverProps) {
     handlers.current = {
-      open: (path) => latest.current.onOpenPath(path),
+      open: (path) => openPath(path),
       menu: (event, target) => {
         event.preventDefault();
         hide();
-        latest.current.onOpenMenu(target, { x: event.clientX, y: event.clientY });
+        openMenu(target, { x: event.clientX, y: event.clientY });
       },
       hoverProps,
     };

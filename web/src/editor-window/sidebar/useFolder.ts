@@ -1,7 +1,7 @@
 // The window's sidebar folder bound to React: the listing, its watch and the "folder-changed"
 // events. New listings are drawn as a transition, so typing never waits for a large tree.
 
-import { startTransition, useCallback, useEffect, useRef, useState } from 'react';
+import { startTransition, useCallback, useEffect, useEffectEvent, useState } from 'react';
 import { listen } from '../../framework/bridge';
 import { errorText } from '../../foundation/errors';
 import { openFolderDialog } from '../../foundation/ipc';
@@ -9,9 +9,8 @@ import { useSubscription } from '../../foundation/useSubscription';
 import { SidebarFolder } from './folderModel';
 
 export function useFolder(onError: (message: string) => void) {
-  const latestOnError = useRef(onError);
-  latestOnError.current = onError;
-  const [folder] = useState(() => new SidebarFolder((message) => latestOnError.current(message)));
+  const notify = useEffectEvent((message: string) => onError(message));
+  const [folder] = useState(() => new SidebarFolder((message) => notify(message)));
   const [state, setState] = useState(folder.getState);
 
   useEffect(() => {

@@ -1,6 +1,6 @@
 // The sidebar's menu state and its file operations for this window.
 
-import { useMemo, useRef, useState } from 'react';
+import { useEffectEvent, useMemo, useState } from 'react';
 import type { Point } from '../../foundation/contextMenu';
 import { createSidebarActions, type MenuTarget, type SidebarActionDeps } from './sidebarActions';
 
@@ -11,19 +11,13 @@ export interface OpenMenu {
 }
 
 export function useSidebarActions(deps: SidebarActionDeps) {
-  const latest = useRef(deps);
-  latest.current = deps;
+  // The actions reach the window through what it gave at its latest render.
+  const openPath: SidebarActionDeps['openPath'] = useEffectEvent((path) => deps.openPath(path));
+  const retargetTabPaths: SidebarActionDeps['retargetTabPaths'] = useEffectEvent((oldPath, newPath) => deps.retargetTabPaths(oldPath, newPath));
+  const onRecentFilesChanged: SidebarActionDeps['onRecentFilesChanged'] = useEffectEvent((entries) => deps.onRecentFilesChanged(entries));
+  const onError: SidebarActionDeps['onError'] = useEffectEvent((message) => deps.onError(message));
   const [menu, setMenu] = useState<OpenMenu | null>(null);
-  const actions = useMemo(
-    () =>
-      createSidebarActions({
-        openPath: (path) => latest.current.openPath(path),
-        retargetTabPaths: (oldPath, newPath) => latest.current.retargetTabPaths(oldPath, newPath),
-        onRecentFilesChanged: (entries) => latest.current.onRecentFilesChanged(entries),
-        onError: (message) => latest.current.onError(message),
-      }),
-    [],
-  );
+  const actions = useMemo(() => createSidebarActions({ openPath, retargetTabPaths, onRecentFilesChanged, onError }), []);
   const openMenu = useMemo(() => (target: MenuTarget, at: Point) => setMenu({ target, x: at.x, y: at.y }), []);
   const closeMenu = useMemo(() => () => setMenu(null), []);
   return { menu, openMenu, closeMenu, ...actions };

@@ -3,7 +3,7 @@
 // The drag's state lives outside React and the chips' offsets are written to their style, so
 // pointer moves draw nothing through the component.
 
-import { useCallback, useEffect, useLayoutEffect, useRef, useState, type PointerEvent, type RefObject } from 'react';
+import { useCallback, useEffect, useEffectEvent, useLayoutEffect, useRef, useState, type PointerEvent, type RefObject } from 'react';
 import { listEditorWindowsBounds } from '../../foundation/ipc';
 import { availableMonitors, getCurrentWindow } from '../../framework/window';
 import {
@@ -104,8 +104,11 @@ const leftWindow = (drop: TabDrop | null): drop is Exclude<TabDrop, { kind: 'reo
   drop !== null && drop.kind !== 'reorder';
 
 export function useTabDrag(stripRef: RefObject<HTMLElement | null>, tabsKey: unknown, callbacks: TabDragCallbacks) {
-  const latest = useRef(callbacks);
-  latest.current = callbacks;
+  // The drag reports to the callbacks given last.
+  const tabInfo = useEffectEvent((id: string) => callbacks.tabInfo(id));
+  const detach = useEffectEvent((id: string, x: number, y: number) => callbacks.onDetachTab(id, x, y));
+  const reattach = useEffectEvent((id: string, label: string) => callbacks.onReattachTab(id, label));
+  const reorder = useEffectEvent((movedId: string, targetId: string) => callbacks.onReorderTab(movedId, targetId));
   const drag = useRef<TabDragState | null>(null);
   const settle = useRef<{ timer: ReturnType<typeof setTimeout>; finish: () => void } | null>(null);
   const swallowClick = useRef(false);
@@ -178,7 +181,7 @@ export function useTabDrag(stripRef: RefObject<HTMLElement | null>, tabsKey: unk
     const point = screenPoint(d, event);
     if (d.geometry) d.crossWindow = classifyTabDrop(point, d.geometry.ownRect, d.geometry.otherWindows);
     if (leftWindow(d.crossWindow)) {
-      followWithGhost(d, point, d.geometry?.monitors ?? [], latest.current.tabInfo(d.id));
+      followWithGhost(d, point, d.geometry?.monitors ?? [], tabInfo(d.id));
       return;
     }
     closeGhostIfOpen(d);
@@ -212,9 +215,9 @@ export function useTabDrag(stripRef: RefObject<HTMLElement | null>, tabsKey: unk
       closeGhostIfOpen(d);
       if (d.crossWindow.kind === 'detach') {
         const p = toPhysicalOnMonitor(screenPoint(d, event), d.geometry?.monitors ?? []);
-        latest.current.onDetachTab(d.id, p.x, p.y);
+        detach(d.id, p.x, p.y);
       } else {
-        latest.current.onReattachTab(d.id, d.crossWindow.targetLabel);
+        reattach(d.id, d.crossWindow.targetLabel);
       }
       return;
     }
@@ -223,7 +226,7 @@ export function useTabDrag(stripRef: RefObject<HTMLElement | null>, tabsKey: unk
       settle.current = null;
       if (target !== d.index) {
         clearAfterChange.current = true;
-        latest.current.onReorderTab(d.id, d.slots[target].id);
+        reorder(d.id, d.slots[target].id);
       } else {
         clearOffsets(d.chips);
       }

@@ -2,7 +2,7 @@
 // check from Help › Check for Updates, the offer, the download with its
 // progress in the banner, the installation and the restart.
 
-import { useCallback, useEffect, useRef } from 'react';
+import { useCallback, useEffect, useEffectEvent, useRef } from 'react';
 import { confirmDialog } from '../../foundation/dialogs';
 import type { Preferences } from '../../foundation/types';
 import { relaunch } from '../../framework/process';
@@ -47,8 +47,9 @@ async function checkResult(): Promise<{ result: CheckResult; update: Update | nu
 
 export function useUpdater({ preferences, isPrimaryWindow, anyDirty, onNotice }: UpdaterOptions): { checkForUpdates: () => void } {
   const version = useAppVersion();
-  const latest = useRef({ anyDirty, version, onNotice });
-  latest.current = { anyDirty, version, onNotice };
+  const notify = useEffectEvent((message: string) => onNotice(message));
+  /** The version shown and whether documents are unsaved, as of the latest render. */
+  const situation = useEffectEvent(() => ({ version, anyDirty }));
   const running = useRef(false);
 
   const runCheck = useCallback(async (trigger: CheckTrigger) => {
@@ -56,9 +57,9 @@ export function useUpdater({ preferences, isPrimaryWindow, anyDirty, onNotice }:
     running.current = true;
     try {
       const { result, update } = await checkResult();
-      const now = latest.current;
+      const now = situation();
       const outcome = decideOutcome(result, trigger, now.version, now.anyDirty);
-      if (outcome.kind === 'notice') now.onNotice(outcome.message);
+      if (outcome.kind === 'notice') notify(outcome.message);
       if (outcome.kind !== 'offer' || !update) return;
       const accepted = await confirmDialog({
         title: updateTexts.offerTitle,
@@ -71,19 +72,19 @@ export function useUpdater({ preferences, isPrimaryWindow, anyDirty, onNotice }:
         return;
       }
       try {
-        await update.downloadAndInstall(progressReporter((m) => latest.current.onNotice(m)));
+        await update.downloadAndInstall(progressReporter(notify));
       } catch {
-        latest.current.onNotice(updateTexts.installFailed);
+        notify(updateTexts.installFailed);
         releaseUpdate(update);
         return;
       }
-      if (latest.current.anyDirty) {
-        latest.current.onNotice(updateTexts.installedForNextStart);
+      if (situation().anyDirty) {
+        notify(updateTexts.installedForNextStart);
         return;
       }
       // Every window is asked to close (each asks about its own unsaved
       // changes); the program starts anew once all have closed.
-      await relaunch().catch(() => latest.current.onNotice(updateTexts.installedForNextStart));
+      await relaunch().catch(() => notify(updateTexts.installedForNextStart));
     } finally {
       running.current = false;
     }

@@ -1,5 +1,5 @@
 import type { Editor } from '@tiptap/core';
-import { useCallback, useRef } from 'react';
+import { useCallback, useEffectEvent } from 'react';
 import { save } from '../../framework/dialog';
 import { errorText } from '../../foundation/errors';
 import { writeDocument, writePdfExport } from '../../foundation/ipc';
@@ -60,10 +60,10 @@ export async function exportPdf({ editor, documentPath, exportPaperSize, onError
 
 /** The two exports of the active document. */
 export function useExport(context: ExportContext): { exportHtml: () => Promise<void>; exportPdf: () => Promise<void> } {
-  const latest = useRef(context);
-  latest.current = context;
+  // Each export runs with the context of the latest render.
+  const run = useEffectEvent((exporter: (context: ExportContext) => Promise<void>) => exporter(context));
   return {
-    exportHtml: useCallback(() => exportHtml(latest.current), []),
-    exportPdf: useCallback(() => exportPdf(latest.current), []),
+    exportHtml: useCallback(() => run(exportHtml), []),
+    exportPdf: useCallback(() => run(exportPdf), []),
   };
 }

@@ -1,5 +1,5 @@
 import type { Editor } from '@tiptap/core';
-import { useEffect, useReducer, useRef } from 'react';
+import { useEffect, useEffectEvent, useReducer } from 'react';
 
 /**
  * Renders again on every state change of `editor`, so pressed and enabled states stay current.
@@ -8,15 +8,14 @@ import { useEffect, useReducer, useRef } from 'react';
  */
 export function useEditorTransactions(editor: Editor | null, shown?: (editor: Editor) => boolean): void {
   const [, bump] = useReducer((n: number) => n + 1, 0);
-  const latestShown = useRef(shown);
-  latestShown.current = shown;
+  const isShown = useEffectEvent((ed: Editor) => shown?.(ed) ?? true);
   useEffect(() => {
     if (!editor) return;
     let wasShown = true;
     const onTransaction = () => {
-      const isShown = latestShown.current?.(editor) ?? true;
-      if (isShown || wasShown) bump();
-      wasShown = isShown;
+      const now = isShown(editor);
+      if (now || wasShown) bump();
+      wasShown = now;
     };
     editor.on('transaction', onTransaction);
     editor.on('focus', bump);

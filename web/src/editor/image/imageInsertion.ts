@@ -1,6 +1,6 @@
 import type { Editor } from '@tiptap/core';
 import type { Slice } from '@tiptap/pm/model';
-import { useRef, useState } from 'react';
+import { useEffectEvent, useState } from 'react';
 import { defaultPreferences } from '../../foundation/defaultPreferences';
 import { errorText, errorTexts } from '../../foundation/errors';
 import { insertImageFromBytes, insertImageFromFile, openImageFileDialog } from '../../foundation/ipc';
@@ -167,13 +167,13 @@ export interface ImageInsertion {
 
 /** The ways an image enters the active document, bound to the window's active editor and path. */
 export function useImageInsertion(context: ImageInsertionContext): ImageInsertion {
-  const latest = useRef(context);
-  latest.current = context;
+  // Each way runs with the context of the latest render.
+  const current = useEffectEvent(() => context);
   const [bound] = useState(() => ({
-    insertImageFromPath: (path: string) => insertImageFromPath(latest.current, path),
-    insertImageFiles: (files: ImageFile[]) => insertImageFiles(latest.current, files),
-    pickImage: () => pickImage(latest.current),
-    pickAndStoreImage: () => pickAndStoreImage(latest.current),
+    insertImageFromPath: (path: string) => insertImageFromPath(current(), path),
+    insertImageFiles: (files: ImageFile[]) => insertImageFiles(current(), files),
+    pickImage: () => pickImage(current()),
+    pickAndStoreImage: () => pickAndStoreImage(current()),
   }));
   return bound;
 }

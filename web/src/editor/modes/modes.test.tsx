@@ -2,6 +2,7 @@ import type { Editor } from '@tiptap/core';
 import { act, render } from '@testing-library/react';
 import { describe, expect, test, vi } from 'vitest';
 import { MarkdownEditor } from '../MarkdownEditor';
+import { testDocument } from '../test/testDocument';
 import { doc, li, p, ul } from '../test/builder';
 import { editorsForTests, select, typeText } from '../test/keys';
 import { centerCaretInView } from './centerCaretInView';
@@ -45,7 +46,7 @@ describe('focus block', () => {
 
   test('in the page, only the focus block carries the class, whether or not the mode is on', () => {
     let editor: Editor | null = null;
-    const { container } = render(<MarkdownEditor initialMarkdown={'a\n\n- b\n- c\n\nd'} onReady={(e) => (editor = e)} />);
+    const { container } = render(<MarkdownEditor document={testDocument('a\n\n- b\n- c\n\nd')} onReady={(e) => (editor = e)} />);
     act(() => {
       editor!.commands.setTextSelection(6);
     });
@@ -81,13 +82,13 @@ describe('typewriter centring', () => {
   test('typewriter mode centres at once and after each caret move, and only while on', () => {
     const center = vi.fn();
     let editor: Editor | null = null;
-    const { rerender } = render(<MarkdownEditor initialMarkdown="abc" typewriterMode centerCaretInView={center} onReady={(e) => (editor = e)} />);
+    const { rerender } = render(<MarkdownEditor document={testDocument('abc')} options={{ typewriterMode: true, centerCaretInView: center }} onReady={(e) => (editor = e)} />);
     expect(center).toHaveBeenCalledTimes(1);
     act(() => {
       editor!.commands.setTextSelection(2);
     });
     expect(center).toHaveBeenCalledTimes(2);
-    rerender(<MarkdownEditor initialMarkdown="abc" typewriterMode={false} centerCaretInView={center} onReady={(e) => (editor = e)} />);
+    rerender(<MarkdownEditor document={testDocument('abc')} options={{ typewriterMode: false, centerCaretInView: center }} onReady={(e) => (editor = e)} />);
     act(() => {
       editor!.commands.setTextSelection(3);
     });

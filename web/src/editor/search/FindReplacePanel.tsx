@@ -1,22 +1,10 @@
 import { useLayoutEffect, useRef, type KeyboardEvent } from 'react';
 import './findReplace.css';
+import type { FindReplace } from './useFindReplace';
 
 export interface FindReplacePanelProps {
-  query: string;
-  replacement: string;
-  caseSensitive: boolean;
-  showReplace: boolean;
-  matchCount: number;
-  activeIndex: number;
-  onQueryChange: (text: string) => void;
-  onReplacementChange: (text: string) => void;
-  onToggleCaseSensitive: () => void;
-  onToggleReplace: () => void;
-  onFindNext: () => void;
-  onFindPrevious: () => void;
-  onReplaceActive: () => void;
-  onReplaceAll: () => void;
-  onClose: () => void;
+  /** The window's find state and its operations. */
+  find: FindReplace;
 }
 
 /** The count text: "No results", or "2 of 5". */
@@ -25,32 +13,32 @@ export function matchCountText(matchCount: number, activeIndex: number): string 
 }
 
 /** The floating find and replace panel. */
-export function FindReplacePanel(props: FindReplacePanelProps) {
+export function FindReplacePanel({ find }: FindReplacePanelProps) {
   const findRef = useRef<HTMLInputElement>(null);
   // The Find field takes the focus when the panel opens, not when it is asked to open again.
   useLayoutEffect(() => {
     findRef.current?.focus();
     findRef.current?.select();
   }, []);
-  const none = props.matchCount === 0;
+  const none = find.matchCount === 0;
 
   const onFindKey = (event: KeyboardEvent<HTMLInputElement>) => {
     if (event.key === 'Enter') {
       event.preventDefault();
-      if (event.shiftKey) props.onFindPrevious();
-      else props.onFindNext();
+      if (event.shiftKey) find.findPrevious();
+      else find.findNext();
     } else if (event.key === 'Escape') {
       event.preventDefault();
-      props.onClose();
+      find.close();
     }
   };
   const onReplaceKey = (event: KeyboardEvent<HTMLInputElement>) => {
     if (event.key === 'Enter') {
       event.preventDefault();
-      props.onReplaceActive();
+      find.replaceActive();
     } else if (event.key === 'Escape') {
       event.preventDefault();
-      props.onClose();
+      find.close();
     }
   };
 
@@ -61,46 +49,46 @@ export function FindReplacePanel(props: FindReplacePanelProps) {
           ref={findRef}
           type="text"
           placeholder="Find"
-          value={props.query}
-          onChange={(e) => props.onQueryChange(e.target.value)}
+          value={find.query}
+          onChange={(e) => find.setQuery(e.target.value)}
           onKeyDown={onFindKey}
         />
-        <span className="find-replace-count">{matchCountText(props.matchCount, props.activeIndex)}</span>
-        <button type="button" title="Previous" disabled={none} onClick={props.onFindPrevious}>
+        <span className="find-replace-count">{matchCountText(find.matchCount, find.activeIndex)}</span>
+        <button type="button" title="Previous" disabled={none} onClick={find.findPrevious}>
           ↑
         </button>
-        <button type="button" title="Next" disabled={none} onClick={props.onFindNext}>
+        <button type="button" title="Next" disabled={none} onClick={find.findNext}>
           ↓
         </button>
         <button
           type="button"
           title="Match case"
-          className={props.caseSensitive ? 'find-replace-toggle-active' : undefined}
-          aria-pressed={props.caseSensitive}
-          onClick={props.onToggleCaseSensitive}
+          className={find.caseSensitive ? 'find-replace-toggle-active' : undefined}
+          aria-pressed={find.caseSensitive}
+          onClick={find.toggleCaseSensitive}
         >
           Aa
         </button>
-        <button type="button" title="Toggle replace" onClick={props.onToggleReplace}>
-          {props.showReplace ? '▾' : '▸'}
+        <button type="button" title="Toggle replace" onClick={() => find.setShowReplace(!find.showReplace)}>
+          {find.showReplace ? '▾' : '▸'}
         </button>
-        <button type="button" aria-label="Close find and replace" onClick={props.onClose}>
+        <button type="button" aria-label="Close find and replace" onClick={find.close}>
           ×
         </button>
       </div>
-      {props.showReplace && (
+      {find.showReplace && (
         <div className="find-replace-row">
           <input
             type="text"
             placeholder="Replace"
-            value={props.replacement}
-            onChange={(e) => props.onReplacementChange(e.target.value)}
+            value={find.replacement}
+            onChange={(e) => find.setReplacement(e.target.value)}
             onKeyDown={onReplaceKey}
           />
-          <button type="button" disabled={none} onClick={props.onReplaceActive}>
+          <button type="button" disabled={none} onClick={find.replaceActive}>
             Replace
           </button>
-          <button type="button" disabled={none} onClick={props.onReplaceAll}>
+          <button type="button" disabled={none} onClick={find.replaceAll}>
             Replace All
           </button>
         </div>

@@ -32,23 +32,7 @@ function Harness({ ed }: { ed: Editor }) {
     <div>
       <button onClick={() => (find.open(true), setTick((n) => n + 1))}>open</button>
       {find.visible && (
-        <FindReplacePanel
-          query={find.query}
-          replacement={find.replacement}
-          caseSensitive={find.caseSensitive}
-          showReplace={find.showReplace}
-          matchCount={find.matchCount}
-          activeIndex={find.activeIndex}
-          onQueryChange={find.setQuery}
-          onReplacementChange={find.setReplacement}
-          onToggleCaseSensitive={find.toggleCaseSensitive}
-          onToggleReplace={() => find.setShowReplace(!find.showReplace)}
-          onFindNext={find.findNext}
-          onFindPrevious={find.findPrevious}
-          onReplaceActive={find.replaceActive}
-          onReplaceAll={find.replaceAll}
-          onClose={find.close}
-        />
+        <FindReplacePanel find={find} />
       )}
     </div>
   );
