@@ -7,4 +7,7 @@ if(NOT LQ_TESTS_ONLY)
   target_link_libraries(lq_gtk PUBLIC PkgConfig::GTKWEB)
   add_executable(lumenquill ${CMAKE_SOURCE_DIR}/src/main.cpp)
   target_link_libraries(lumenquill PRIVATE lq_assets lq_host lq_gtk)
+else()
+  # Not built without the program, but its includes are still checked.
+  set_property(GLOBAL APPEND PROPERTY LQ_FOLDER_TABLE "framework/gtk=base,framework")
 endif()

@@ -168,7 +168,16 @@ test('typing into a 10 MB document at its start, middle and end and saving write
             window.getSelection().removeAllRanges();
             window.getSelection().addRange(range);
           }, index);
-          await wait(300);
+          // The editor takes a selection made in the page a moment later; on a busy machine
+          // keys sent before that would land at the old caret.
+          await waitFor('the caret in the paragraph', () =>
+            browser.execute((index) => {
+              const view = document.querySelector('.document-tab:not(.document-tab--hidden) .ProseMirror');
+              const selection = view?.editor?.state.selection;
+              return selection ? selection.empty && selection.$head.index(0) === index && selection.$head.parentOffset === selection.$head.parent.content.size : false;
+            }, index),
+          );
+          await wait(100);
           for (const key of text) {
             await browser.keys(key);
             await wait(80);

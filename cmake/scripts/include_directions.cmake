@@ -3,7 +3,7 @@
 #
 #   -DSOURCE_DIR=<src>  the folder that holds the subsystem folders
 #   -DTABLE=<rows>      one row per folder, "folder=dep,dep|..."; a folder's
-#                       tools/ subfolder counts as the folder itself
+#                       tools/ and build/ subfolders count as the folder itself
 #   -DSTAMP=<file>      touched when every include is in order
 #
 # An include is read by its path: "shell/run.h" names the folder shell,
@@ -26,7 +26,8 @@ set(faults "")
 foreach(folder IN LISTS folders)
   file(GLOB files LIST_DIRECTORIES false
     ${SOURCE_DIR}/${folder}/*.h ${SOURCE_DIR}/${folder}/*.cpp
-    ${SOURCE_DIR}/${folder}/tools/*.h ${SOURCE_DIR}/${folder}/tools/*.cpp)
+    ${SOURCE_DIR}/${folder}/tools/*.h ${SOURCE_DIR}/${folder}/tools/*.cpp
+    ${SOURCE_DIR}/${folder}/build/*.h ${SOURCE_DIR}/${folder}/build/*.cpp)
   list(SORT files)
   foreach(file IN LISTS files)
     file(STRINGS "${file}" lines REGEX "^[ \t]*#[ \t]*include[ \t]*\"[^\"]+/[^\"]*\"")

@@ -58,12 +58,13 @@ std::error_code make_error_code(HostIoError e);
 // The error code of the last failed system call on this thread.
 inline std::error_code last_errno() { return {errno, std::system_category()}; }
 
-// A command body's outcome: a value or an AppError.
-template <class T>
+// An outcome: a value or an error. Command bodies and everything they call
+// fail with an AppError kind; the updater fails with its own UpdateError text.
+template <class T, class E = AppError>
 class Result {
  public:
   Result(T value) : v_(std::in_place_index<0>, std::move(value)) {}
-  Result(AppError e) : v_(std::in_place_index<1>, e) {}
+  Result(E e) : v_(std::in_place_index<1>, std::move(e)) {}
   bool ok() const { return v_.index() == 0; }
   explicit operator bool() const { return ok(); }
   T& value() { return std::get<0>(v_); }
@@ -72,10 +73,10 @@ class Result {
   const T& operator*() const { return value(); }
   T* operator->() { return &value(); }
   const T* operator->() const { return &value(); }
-  AppError error() const { return std::get<1>(v_); }
+  const E& error() const { return std::get<1>(v_); }
 
  private:
-  std::variant<T, AppError> v_;
+  std::variant<T, E> v_;
 };
 
 // For bodies without a reply value.

@@ -55,6 +55,12 @@ size_t skip_ascii(std::string_view s, size_t i) {
   return {need + 1, cp, 0};
 }
 
+bool is_white_space(char32_t c) {
+  return (c >= 0x09 && c <= 0x0D) || c == 0x20 || c == 0x85 || c == 0xA0 || c == 0x1680 ||
+         (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F ||
+         c == 0x3000;
+}
+
 }  // namespace
 
 Utf8Sequence decode_utf8(std::string_view text, size_t at) { return decode_at(text, at); }
@@ -94,6 +100,24 @@ std::string to_valid_utf8(std::string_view text, Utf8Repair repair) {
     }
   }
   return out;
+}
+
+std::string_view trim_white_space(std::string_view text) {
+  // Leading.
+  while (!text.empty()) {
+    const Utf8Sequence c = decode_at(text, 0);
+    if (c.length == 0 || !is_white_space(c.code_point)) break;
+    text.remove_prefix(c.length);
+  }
+  // Trailing: step back to the start of the last code point.
+  while (!text.empty()) {
+    size_t start = text.size() - 1;
+    while (start > 0 && text.size() - start < 4 && is_continuation(text[start])) --start;
+    const Utf8Sequence c = decode_at(text, start);
+    if (c.length == 0 || start + c.length != text.size() || !is_white_space(c.code_point)) break;
+    text.remove_suffix(c.length);
+  }
+  return text;
 }
 
 }  // namespace lq

@@ -35,4 +35,8 @@ enum class Utf8Repair {
 /// browsers decode UTF-8); well-formed text comes back unchanged.
 std::string to_valid_utf8(std::string_view text, Utf8Repair repair = Utf8Repair::MaximalSubpart);
 
+/// `text` without the Unicode White_Space characters at either end. Bytes that
+/// are not well-formed UTF-8 count as text, never as white space.
+std::string_view trim_white_space(std::string_view text);
+
 }  // namespace lq

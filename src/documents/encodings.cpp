@@ -1,6 +1,6 @@
 #include "documents/encodings.h"
 
-namespace lq {
+namespace lq::documents {
 
 namespace {
 constexpr std::string_view kNames[] = {"utf-8", "utf-8-bom", "utf-16le", "utf-16be"};
@@ -152,4 +152,4 @@ std::string encode_document(std::string_view text, Encoding e) {
   return std::string(text);
 }
 
-}  // namespace lq
+}  // namespace lq::documents

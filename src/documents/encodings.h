@@ -9,7 +9,7 @@
 #include "base/utf8.h"
 #include "base/json.h"
 
-namespace lq {
+namespace lq::documents {
 
 enum class Encoding : uint8_t {
   Utf8 = 0,     // "utf-8": UTF-8, no byte-order mark
@@ -39,4 +39,4 @@ std::optional<DecodedText> decode_document(std::string bytes);
 // hold an invalid sequence, U+FFFD stands for it in the UTF-16 forms.
 std::string encode_document(std::string_view text, Encoding e);
 
-}  // namespace lq
+}  // namespace lq::documents

@@ -13,7 +13,7 @@
 #include "base/log_line.h"
 #include "base/path_text.h"
 
-namespace lq {
+namespace lq::documents {
 
 namespace {
 
@@ -180,4 +180,4 @@ Status move_to_trash_task(const std::string& path) {
   return ok_status();
 }
 
-}  // namespace lq
+}  // namespace lq::documents

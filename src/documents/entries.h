@@ -7,7 +7,7 @@
 
 #include "base/app_error.h"
 
-namespace lq {
+namespace lq::documents {
 
 // The one test of a file or folder name typed by the user (after trimming
 // Unicode white space at both ends): not empty, not dots only, no "/" or
@@ -40,4 +40,4 @@ Status move_to_trash_task(const std::string& path);
 // True when path names an existing folder (links followed).
 bool is_directory_path(const std::string& path);
 
-}  // namespace lq
+}  // namespace lq::documents

@@ -9,9 +9,9 @@
 
 #include "base/atomic_writer.h"
 #include "base/path_text.h"
-#include "spelling/utf8_text.h"
+#include "base/utf8.h"
 
-namespace lq {
+namespace lq::documents {
 namespace {
 
 bool is_replaced(char32_t c) {
@@ -63,7 +63,7 @@ std::string clean_export_file_name(std::string_view file_name) {
   size_t cut = file_name.find_last_of("/\\");
   std::string_view name = cut == std::string_view::npos ? file_name : file_name.substr(cut + 1);
   std::string replaced = replace_forbidden(name);
-  std::string trimmed(spelling::trim_white_space(replaced));
+  std::string trimmed(trim_white_space(replaced));
   if (trimmed.find_first_not_of('.') == std::string::npos) return "Untitled.html";
   return trimmed;
 }
@@ -105,4 +105,4 @@ Result<std::string> write_pdf_export_task(fw::App& app, std::string_view html, s
   return path;
 }
 
-}  // namespace lq
+}  // namespace lq::documents

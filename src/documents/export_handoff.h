@@ -8,7 +8,7 @@
 #include "base/app_error.h"
 #include "framework/app.h"
 
-namespace lq {
+namespace lq::documents {
 
 // The name an export is written under: the text after the last "/" or "\",
 // each of < > : | ? * " and every C0/C1 control replaced by "_", Unicode
@@ -33,4 +33,4 @@ Result<std::string> write_pdf_export_file(std::string_view html, std::string_vie
 // A file that cannot be opened stays written and answers Unknown.
 Result<std::string> write_pdf_export_task(fw::App& app, std::string_view html, std::string_view file_name);
 
-}  // namespace lq
+}  // namespace lq::documents

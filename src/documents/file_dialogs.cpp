@@ -1,6 +1,6 @@
 #include "documents/file_dialogs.h"
 
-namespace lq {
+namespace lq::documents {
 
 void pick_single_file(fw::App& app, const std::string& window_label, std::string filter_name,
                       std::vector<std::string> extensions, PathChosen done) {
@@ -24,4 +24,4 @@ void open_folder_dialog(fw::App& app, const std::string& window_label, PathChose
   app.show_file_dialog(window_label, std::move(request), std::move(done));
 }
 
-}  // namespace lq
+}  // namespace lq::documents

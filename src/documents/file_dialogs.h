@@ -9,7 +9,7 @@
 
 #include "framework/app.h"
 
-namespace lq {
+namespace lq::documents {
 
 using PathChosen = std::function<void(std::optional<std::string>)>;
 
@@ -24,4 +24,4 @@ void open_image_file_dialog(fw::App& app, const std::string& window_label, PathC
 // One folder, no filter.
 void open_folder_dialog(fw::App& app, const std::string& window_label, PathChosen done);
 
-}  // namespace lq
+}  // namespace lq::documents

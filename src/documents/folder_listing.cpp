@@ -12,7 +12,7 @@
 #include "documents/encodings.h"
 #include "base/path_text.h"
 
-namespace lq {
+namespace lq::documents {
 
 namespace {
 
@@ -149,4 +149,4 @@ Result<FolderListing> list_markdown_folder(const std::string& path) {
   return FolderListing{std::move(top->entries), top->truncated};
 }
 
-}  // namespace lq
+}  // namespace lq::documents

@@ -8,7 +8,7 @@
 #include "base/app_error.h"
 #include "base/json.h"
 
-namespace lq {
+namespace lq::documents {
 
 inline constexpr int FOLDER_LIST_MAX_DEPTH = 8;
 inline constexpr uint32_t FOLDER_LIST_ENTRY_BUDGET = 5000;
@@ -35,4 +35,4 @@ Json folder_listing_json(const FolderListing& listing);
 // folder that cannot be read fails the whole walk through the read map.
 Result<FolderListing> list_markdown_folder(const std::string& path);
 
-}  // namespace lq
+}  // namespace lq::documents

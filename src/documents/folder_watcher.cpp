@@ -4,7 +4,7 @@
 #include "base/path_text.h"
 #include "framework/app.h"
 
-namespace lq {
+namespace lq::documents {
 
 bool watch_folder_path(fw::App& app, const std::string& path, std::string& error) {
   FolderWatcherState& state = app.state<FolderWatcherState>();
@@ -15,8 +15,8 @@ bool watch_folder_path(fw::App& app, const std::string& path, std::string& error
     return true;
   }
   fw::App* app_ptr = &app;
-  auto watcher = watch::Watch::start(
-      path, true, [app_ptr, kept = path](const watch::WatchReport& r) { on_folder_event(*app_ptr, kept, r); }, error);
+  auto watcher = documents::Watch::start(
+      path, true, [app_ptr, kept = path](const documents::WatchReport& r) { on_folder_event(*app_ptr, kept, r); }, error);
   if (!watcher) return false;
   state.entries.emplace(key, FolderWatch{std::move(watcher), 1});
   return true;
@@ -37,16 +37,16 @@ bool watch_folder(fw::App& app, const std::string& path) {
   return false;
 }
 
-void on_folder_event(fw::App& app, const std::string& kept_path, const watch::WatchReport& report) {
+void on_folder_event(fw::App& app, const std::string& kept_path, const documents::WatchReport& report) {
   if (report.is_error()) return;
-  const watch::WatchEvent& ev = report.event;
-  if (ev.kind == watch::EventKind::Access) return;
-  if (ev.kind == watch::EventKind::Modify &&
-      (ev.modify == watch::ModifyKind::Data || ev.modify == watch::ModifyKind::Metadata))
+  const documents::WatchEvent& ev = report.event;
+  if (ev.kind == documents::EventKind::Access) return;
+  if (ev.kind == documents::EventKind::Modify &&
+      (ev.modify == documents::ModifyKind::Data || ev.modify == documents::ModifyKind::Metadata))
     return;
   Json payload = Json::object();
   payload["path"] = kept_path;
   app.emit_all("folder-changed", payload);
 }
 
-}  // namespace lq
+}  // namespace lq::documents

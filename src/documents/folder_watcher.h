@@ -15,10 +15,10 @@ namespace lq::fw {
 class App;
 }
 
-namespace lq {
+namespace lq::documents {
 
 struct FolderWatch {
-  std::unique_ptr<watch::Watch> watcher;
+  std::unique_ptr<documents::Watch> watcher;
   uint64_t ref_count = 0;
 };
 
@@ -34,6 +34,6 @@ void unwatch_folder_path(fw::App& app, const std::string& path);
 bool watch_folder(fw::App& app, const std::string& path);
 
 // The handler (runs on the watch's thread; touches no table).
-void on_folder_event(fw::App& app, const std::string& kept_path, const watch::WatchReport& report);
+void on_folder_event(fw::App& app, const std::string& kept_path, const documents::WatchReport& report);
 
-}  // namespace lq
+}  // namespace lq::documents

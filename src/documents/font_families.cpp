@@ -6,9 +6,9 @@
 #include <numeric>
 
 #include "base/lower_case.h"
-#include "spelling/utf8_text.h"
+#include "base/utf8.h"
 
-namespace lq {
+namespace lq::documents {
 
 std::vector<std::string> sorted_font_families(const std::vector<std::string>& names) {
   struct Keyed {
@@ -18,7 +18,7 @@ std::vector<std::string> sorted_font_families(const std::vector<std::string>& na
   std::vector<Keyed> kept;
   kept.reserve(names.size());
   for (const auto& raw : names) {
-    std::string name = spelling::lossy_utf8(spelling::trim_white_space(raw));
+    std::string name = to_valid_utf8(trim_white_space(raw), Utf8Repair::EachByte);
     if (name.empty() || name.front() == '.') continue;
     std::string key = lower_case(name);
     kept.push_back({std::move(name), std::move(key)});
@@ -56,4 +56,4 @@ std::vector<std::string> list_font_families() {
   return sorted_font_families(names);
 }
 
-}  // namespace lq
+}  // namespace lq::documents

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-namespace lq {
+namespace lq::documents {
 
 // The names as the picker lists them: each trimmed of Unicode white space,
 // empty names and names beginning with "." left out, sorted by their Unicode
@@ -16,4 +16,4 @@ std::vector<std::string> sorted_font_families(const std::vector<std::string>& na
 // that cannot be read are simply missing; never fails.
 std::vector<std::string> list_font_families();
 
-}  // namespace lq
+}  // namespace lq::documents

@@ -5,7 +5,7 @@
 
 #include "base/log_line.h"
 
-namespace lq {
+namespace lq::documents {
 
 Result<std::string> canonical_image_path(const std::string& path) {
   if (path.empty()) return map_read_error(std::make_error_code(std::errc::no_such_file_or_directory));
@@ -27,4 +27,4 @@ Result<std::string> allow_image_file_task(fw::App& app, const std::string& path)
   return canonical;
 }
 
-}  // namespace lq
+}  // namespace lq::documents

@@ -5,7 +5,7 @@
 #include "base/app_error.h"
 #include "framework/app.h"
 
-namespace lq {
+namespace lq::documents {
 
 // The absolute path with links resolved and "." and ".." gone. A path that
 // cannot be resolved logs an io error line and gives NotFound,
@@ -18,4 +18,4 @@ Result<std::string> canonical_image_path(const std::string& path);
 // path: ..." and gives InvalidPath, and nothing is added.
 Result<std::string> allow_image_file_task(fw::App& app, const std::string& path);
 
-}  // namespace lq
+}  // namespace lq::documents

@@ -17,7 +17,7 @@
 #include "base/log_line.h"
 #include "base/path_text.h"
 
-namespace lq {
+namespace lq::documents {
 namespace {
 
 bool is_blank(std::string_view path) { return trim_entry_name(path).empty(); }
@@ -157,9 +157,9 @@ Result<ReservedAsset> reserve_asset_file(const std::string& document_path, std::
 }
 
 Result<std::string> insert_image_file(const std::string& document_path, const std::string& source,
-                                      const ImageInsertOptions& options) {
+                                      const stores::ImageInsertOptions& options) {
   if (is_blank(document_path)) return AppError::DocumentNotSaved;
-  if (options.behavior == ImageInsertBehavior::LinkInPlace) {
+  if (options.behavior == stores::ImageInsertBehavior::LinkInPlace) {
     struct stat st {};
     if (::stat(source.c_str(), &st) != 0 || S_ISDIR(st.st_mode)) return AppError::NotFound;
     return relative_image_link(document_folder(document_path), source);
@@ -175,7 +175,7 @@ Result<std::string> insert_image_file(const std::string& document_path, const st
 }
 
 Result<std::string> insert_image_bytes(const std::string& document_path, std::string_view bytes,
-                                       std::string_view extension, const ImageInsertOptions& options) {
+                                       std::string_view extension, const stores::ImageInsertOptions& options) {
   if (is_blank(document_path)) return AppError::DocumentNotSaved;
   if (!is_plain_extension(extension)) return AppError::InvalidName;
   std::string name = "pasted-image-" + nanos_since_epoch_text() + "." + std::string(extension);
@@ -186,4 +186,4 @@ Result<std::string> insert_image_bytes(const std::string& document_path, std::st
   return reserved->link;
 }
 
-}  // namespace lq
+}  // namespace lq::documents

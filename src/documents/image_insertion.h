@@ -9,7 +9,7 @@
 #include "base/app_error.h"
 #include "stores/image_insert_options.h"
 
-namespace lq {
+namespace lq::documents {
 
 // A file just created empty in the assets folder, holding its name.
 struct ReservedAsset {
@@ -36,13 +36,13 @@ Result<ReservedAsset> reserve_asset_file(const std::string& document_path, std::
 // DocumentNotSaved. A source that is not a regular file (a pipe, a device)
 // is never read.
 Result<std::string> insert_image_file(const std::string& document_path, const std::string& source,
-                                      const ImageInsertOptions& options);
+                                      const stores::ImageInsertOptions& options);
 
 // Stores pasted bytes as "pasted-image-<nanoseconds>.<extension>" in the
 // assets folder, whatever the behaviour. The extension must be one plain name
 // part: a separator, ".." or a control character is InvalidName and nothing
 // is created.
 Result<std::string> insert_image_bytes(const std::string& document_path, std::string_view bytes,
-                                       std::string_view extension, const ImageInsertOptions& options);
+                                       std::string_view extension, const stores::ImageInsertOptions& options);
 
-}  // namespace lq
+}  // namespace lq::documents

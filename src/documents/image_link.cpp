@@ -2,7 +2,7 @@
 
 #include <vector>
 
-namespace lq {
+namespace lq::documents {
 namespace {
 
 enum class Kind { Root, Current, Parent, Name };
@@ -66,4 +66,4 @@ std::string relative_image_link(std::string_view document_folder, std::string_vi
   return out;
 }
 
-}  // namespace lq
+}  // namespace lq::documents

@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-namespace lq {
+namespace lq::documents {
 
 // source as a path relative to document_folder, joined with "/"
 // ("../Pictures/cat.png"). Components compare exactly; repeated separators
@@ -12,4 +12,4 @@ namespace lq {
 // source text itself. Never fails.
 std::string relative_image_link(std::string_view document_folder, std::string_view source);
 
-}  // namespace lq
+}  // namespace lq::documents

@@ -10,7 +10,7 @@
 #include "base/file_time.h"
 #include "base/test_seam.h"
 
-namespace lq {
+namespace lq::documents {
 
 namespace {
 
@@ -99,4 +99,4 @@ Result<LoadedDocument> read_document_file(const std::string& path) {
   return doc;
 }
 
-}  // namespace lq
+}  // namespace lq::documents

@@ -8,7 +8,7 @@
 #include "documents/encodings.h"
 #include "base/json.h"
 
-namespace lq {
+namespace lq::documents {
 
 // The largest file read_document accepts: 25 MiB.
 inline constexpr uint64_t MAX_DOCUMENT_BYTES = 26214400;
@@ -34,4 +34,4 @@ Result<LoadedDocument> read_document_file(const std::string& path);
 using AfterSizeCheck = std::function<void(const std::string& path)>;
 void set_after_size_check(AfterSizeCheck hook);
 
-}  // namespace lq
+}  // namespace lq::documents

@@ -4,7 +4,7 @@
 
 #include "base/path_text.h"
 
-namespace lq {
+namespace lq::documents {
 
 Status reveal_in_file_manager_task(fw::App& app, const std::string& path) {
   struct stat st {};
@@ -24,4 +24,4 @@ Status reveal_in_file_manager_task(fw::App& app, const std::string& path) {
   return ok_status();
 }
 
-}  // namespace lq
+}  // namespace lq::documents

@@ -5,7 +5,7 @@
 #include "base/app_error.h"
 #include "framework/app.h"
 
-namespace lq {
+namespace lq::documents {
 
 // A folder (links followed) is shown itself; an existing file is shown
 // selected inside its folder; a path that names nothing opens the folder that
@@ -14,4 +14,4 @@ namespace lq {
 // when neither works (nothing is logged).
 Status reveal_in_file_manager_task(fw::App& app, const std::string& path);
 
-}  // namespace lq
+}  // namespace lq::documents

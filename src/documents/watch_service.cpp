@@ -19,7 +19,7 @@
 #include "base/app_error.h"
 #include "base/path_text.h"
 
-namespace lq::watch {
+namespace lq::documents {
 
 namespace {
 
@@ -175,4 +175,4 @@ Watch::~Watch() {
   (void)ignored;
 }
 
-}  // namespace lq::watch
+}  // namespace lq::documents

@@ -19,7 +19,7 @@
 #include <string>
 #include <vector>
 
-namespace lq::watch {
+namespace lq::documents {
 
 enum class EventKind { Any, Access, Create, Modify, Remove, Other };
 enum class ModifyKind { Any, Data, Metadata, Name, Other };
@@ -57,4 +57,4 @@ class Watch {
   std::shared_ptr<Shared> shared_;
 };
 
-}  // namespace lq::watch
+}  // namespace lq::documents

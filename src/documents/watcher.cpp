@@ -7,7 +7,7 @@
 #include "base/path_text.h"
 #include "framework/app.h"
 
-namespace lq {
+namespace lq::documents {
 
 namespace {
 
@@ -22,9 +22,9 @@ WatchEntry* find_entry(WatcherState& state, const std::string& path) {
   return it == state.entries.end() ? nullptr : &it->second;
 }
 
-bool passes_kind_filter(const watch::WatchEvent& ev) {
-  return ev.kind == watch::EventKind::Create || ev.kind == watch::EventKind::Modify ||
-         ev.kind == watch::EventKind::Remove;
+bool passes_kind_filter(const documents::WatchEvent& ev) {
+  return ev.kind == documents::EventKind::Create || ev.kind == documents::EventKind::Modify ||
+         ev.kind == documents::EventKind::Remove;
 }
 
 // The folder a document lies in ("." for a bare name).
@@ -49,21 +49,21 @@ std::optional<std::string> nearest_existing_folder(std::string folder) {
 }
 
 // True for a report of the watched folder itself being removed or moved away.
-bool is_the_folder_going(const watch::WatchEvent& ev, const std::string& watched_folder) {
-  if (ev.kind != watch::EventKind::Remove &&
-      !(ev.kind == watch::EventKind::Modify && ev.modify == watch::ModifyKind::Name))
+bool is_the_folder_going(const documents::WatchEvent& ev, const std::string& watched_folder) {
+  if (ev.kind != documents::EventKind::Remove &&
+      !(ev.kind == documents::EventKind::Modify && ev.modify == documents::ModifyKind::Name))
     return false;
   for (const std::string& p : ev.paths)
     if (p == watched_folder) return true;
   return false;
 }
 
-std::unique_ptr<watch::Watch> start_watch(fw::App& app, const std::string& kept_path, const std::string& folder,
+std::unique_ptr<documents::Watch> start_watch(fw::App& app, const std::string& kept_path, const std::string& folder,
                                           std::string& error) {
   fw::App* app_ptr = &app;
-  return watch::Watch::start(
+  return documents::Watch::start(
       folder, false,
-      [app_ptr, kept_path, folder](const watch::WatchReport& r) { on_watched_file_event(*app_ptr, kept_path, r, folder); },
+      [app_ptr, kept_path, folder](const documents::WatchReport& r) { on_watched_file_event(*app_ptr, kept_path, r, folder); },
       error);
 }
 
@@ -85,7 +85,7 @@ void rearm(fw::App& app, WatchEntry& e, bool restart) {
   }
 }
 
-bool names_the_document(const watch::WatchEvent& ev, const std::string& kept_path) {
+bool names_the_document(const documents::WatchEvent& ev, const std::string& kept_path) {
   if (ev.rescan) return true;
   std::optional<std::string> name = file_name_of(kept_path);
   if (!name) return true;
@@ -209,7 +209,7 @@ void judge_and_look_again(fw::App& app, const std::string& kept_path, bool quiet
 // comes back. True when the report was handled here: the watched folder
 // went (the watch moves to the nearest existing parent), or a parent is
 // watched and the folder may be back (the watch moves down again).
-bool follow_the_folder(fw::App& app, const std::string& kept_path, const watch::WatchReport& report,
+bool follow_the_folder(fw::App& app, const std::string& kept_path, const documents::WatchReport& report,
                        const std::string& watched_folder) {
   if (watched_folder.empty()) return false;
   WatcherState& state = app.state<WatcherState>();
@@ -225,7 +225,7 @@ bool follow_the_folder(fw::App& app, const std::string& kept_path, const watch::
 
 }  // namespace
 
-void on_watched_file_event(fw::App& app, const std::string& kept_path, const watch::WatchReport& report,
+void on_watched_file_event(fw::App& app, const std::string& kept_path, const documents::WatchReport& report,
                            const std::string& watched_folder) {
   if (report.is_error()) return;
   if (follow_the_folder(app, kept_path, report, watched_folder)) {
@@ -238,4 +238,4 @@ void on_watched_file_event(fw::App& app, const std::string& kept_path, const wat
   judge_and_look_again(app, kept_path, false);
 }
 
-}  // namespace lq
+}  // namespace lq::documents

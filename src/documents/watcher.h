@@ -26,7 +26,7 @@ namespace lq::fw {
 class App;
 }
 
-namespace lq {
+namespace lq::documents {
 
 using MonoClock = std::chrono::steady_clock;
 
@@ -35,7 +35,7 @@ inline constexpr std::chrono::milliseconds kSuppressWindow{500};
 inline constexpr std::chrono::milliseconds kDebounceWindow{300};
 
 struct WatchEntry {
-  std::unique_ptr<watch::Watch> watcher;
+  std::unique_ptr<documents::Watch> watcher;
   // The folder the watch is on: the document's, or while that is gone, its
   // nearest existing parent.
   std::string watched_folder;
@@ -79,7 +79,7 @@ void suppress_all_events(WatcherState& state, const std::string& path);
 // at the document again and reports its newest state when that still differs
 // from what was last reported (another program that truncates the document
 // and then writes it is reported with the time of its write).
-void on_watched_file_event(fw::App& app, const std::string& kept_path, const watch::WatchReport& report,
+void on_watched_file_event(fw::App& app, const std::string& kept_path, const documents::WatchReport& report,
                            const std::string& watched_folder = {});
 
-}  // namespace lq
+}  // namespace lq::documents

@@ -5,7 +5,7 @@
 #include "base/atomic_writer.h"
 #include "base/file_time.h"
 
-namespace lq {
+namespace lq::documents {
 
 Json saved_document_json(const SavedDocument& saved) {
   Json j = Json::object();
@@ -31,4 +31,4 @@ Result<SavedDocument> write_document_file(const std::string& path, std::string_v
   return SavedDocument{written->modified_ms, written->size};
 }
 
-}  // namespace lq
+}  // namespace lq::documents

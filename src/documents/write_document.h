@@ -10,7 +10,7 @@
 #include "documents/encodings.h"
 #include "base/json.h"
 
-namespace lq {
+namespace lq::documents {
 
 struct SavedDocument {
   uint64_t modified_ms = 0;
@@ -28,4 +28,4 @@ Result<SavedDocument> write_document_file(const std::string& path, std::string_v
                                           std::optional<uint64_t> expected_ms,
                                           std::optional<uint64_t> expected_size, Encoding encoding);
 
-}  // namespace lq
+}  // namespace lq::documents

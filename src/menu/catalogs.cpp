@@ -35,15 +35,15 @@ const Catalogs& bundled_catalogs() {
 
 }  // namespace
 
-std::string menu_language(UiLanguage ui_language, std::string_view locale) {
+std::string menu_language(stores::UiLanguage ui_language, std::string_view locale) {
   switch (ui_language) {
-    case UiLanguage::En: return "en";
-    case UiLanguage::Es: return "es";
-    case UiLanguage::Fr: return "fr";
-    case UiLanguage::De: return "de";
-    case UiLanguage::It: return "it";
-    case UiLanguage::Pt: return "pt";
-    case UiLanguage::System: break;
+    case stores::UiLanguage::En: return "en";
+    case stores::UiLanguage::Es: return "es";
+    case stores::UiLanguage::Fr: return "fr";
+    case stores::UiLanguage::De: return "de";
+    case stores::UiLanguage::It: return "it";
+    case stores::UiLanguage::Pt: return "pt";
+    case stores::UiLanguage::System: break;
   }
   std::string tag = lower_case(locale);
   const size_t cut = tag.find_first_of("_-");

@@ -16,7 +16,7 @@ inline constexpr std::string_view kMenuLanguages[] = {"en", "es", "fr", "de", "i
 // The menu's language code: an explicit language wins; "system" takes the
 // locale's primary subtag (lower-cased, cut at the first "_" or "-") when it
 // is one of the five translated languages; everything else gives "en".
-std::string menu_language(UiLanguage ui_language, std::string_view locale);
+std::string menu_language(stores::UiLanguage ui_language, std::string_view locale);
 
 // The parsed catalog of `code`; the English one for any other code. Parsed
 // once per process, on first use, safely against concurrent first use.

@@ -27,12 +27,12 @@ std::optional<std::string> install_menu(fw::App& app, MenuState& state, const st
 
 namespace {
 
-void set_check_items(fw::BuiltMenu& menu, const Preferences& prefs) {
+void set_check_items(fw::BuiltMenu& menu, const stores::Preferences& prefs) {
   auto set = [&](std::string_view id, bool on) { (void)menu.set_checked(std::string(id), on); };
-  set(kThemeLight, prefs.theme == ThemeMode::Light);
-  set(kThemeDark, prefs.theme == ThemeMode::Dark);
-  set(kThemeMidnight, prefs.theme == ThemeMode::Midnight);
-  set(kThemeSystem, prefs.theme == ThemeMode::System);
+  set(kThemeLight, prefs.theme == stores::ThemeMode::Light);
+  set(kThemeDark, prefs.theme == stores::ThemeMode::Dark);
+  set(kThemeMidnight, prefs.theme == stores::ThemeMode::Midnight);
+  set(kThemeSystem, prefs.theme == stores::ThemeMode::System);
   set(kToggleSidebar, prefs.sidebarVisible);
   set(kToggleStatusBar, prefs.statusBarVisible);
   set(kFocusMode, prefs.focusMode);
@@ -42,7 +42,7 @@ void set_check_items(fw::BuiltMenu& menu, const Preferences& prefs) {
 
 }  // namespace
 
-void sync_check_items(MenuState& state, const Preferences& prefs) {
+void sync_check_items(MenuState& state, const stores::Preferences& prefs) {
   std::lock_guard lock(state.items_mutex);
   if (!state.items) return;
   state.shown = prefs;

@@ -29,7 +29,7 @@ class MenuState {
   std::optional<MenuHandles> items;
   // The record the check items last showed; a click that flips a check item
   // in the bar is undone from it (under items_mutex).
-  std::optional<Preferences> shown;
+  std::optional<stores::Preferences> shown;
   // The full-screen state last reported by any editor page.
   std::mutex full_screen_mutex;
   bool full_screen = false;
@@ -46,7 +46,7 @@ std::optional<std::string> install_menu(fw::App& app, MenuState& state, const st
 // Checks exactly the theme item of prefs.theme and sets the sidebar, status
 // bar, focus, typewriter and source mode items; Full Screen is left alone.
 // Nothing without an installed menu; failures of single items are ignored.
-void sync_check_items(MenuState& state, const Preferences& prefs);
+void sync_check_items(MenuState& state, const stores::Preferences& prefs);
 
 // Shows the check marks of the record last synced and the stored full-screen
 // flag again: a click flips a check item in the bar by itself, but the mark

@@ -4,11 +4,13 @@
 
 namespace lq::shell {
 
+using namespace commands;
+
 std::vector<CommandRow> menu_command_rows() {
   std::vector<CommandRow> rows;
-  rows.push_back(command("sync_menu_state", CommandKind::Main, menu::sync_menu_state_command,
-                         arg<Preferences>("preferences", menu::decode_preferences_arg)));
-  rows.push_back(command("set_full_screen_check", CommandKind::Main, menu::set_full_screen_check_command,
+  rows.push_back(command("sync_menu_state", CommandKind::Main, sync_menu_state_command,
+                         arg<stores::Preferences>("preferences", decode_preferences_arg)));
+  rows.push_back(command("set_full_screen_check", CommandKind::Main, set_full_screen_check_command,
                          arg<bool>("checked")));
   return rows;
 }

@@ -8,6 +8,8 @@
 
 namespace lq::shell {
 
+using namespace commands;
+
 std::vector<CommandRow> shell_command_rows() {
   std::vector<CommandRow> rows;
   rows.push_back(command("os_locale", CommandKind::Main, [](const CommandContext&) { return os_locale(); }));

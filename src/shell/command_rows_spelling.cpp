@@ -5,6 +5,8 @@
 
 namespace lq::shell {
 
+using namespace commands;
+
 std::vector<CommandRow> spelling_command_rows() {
   using Words = std::vector<std::string>;
   std::vector<CommandRow> rows;

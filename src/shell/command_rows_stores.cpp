@@ -5,6 +5,8 @@
 
 namespace lq::shell {
 
+using namespace commands;
+
 std::vector<CommandRow> stores_command_rows() {
   using namespace lq::stores;
   std::vector<CommandRow> rows;
@@ -12,7 +14,7 @@ std::vector<CommandRow> stores_command_rows() {
   rows.push_back(command("merge_preferences", CommandKind::Main, merge_preferences_command,
                          arg<Json>("patch", decode_preferences_patch_arg)));
   rows.push_back(command("set_native_theme", CommandKind::Main, set_native_theme_command,
-                         arg<ThemeMode>("theme", theme_mode_from_arg)));
+                         arg<stores::ThemeMode>("theme", theme_mode_from_arg)));
   rows.push_back(command("get_recent_files", CommandKind::Gated, get_recent_files_command));
   rows.push_back(command("add_recent_file", CommandKind::Main, add_recent_file_command,
                          path_arg("path", AppError::InvalidPath)));
@@ -30,7 +32,7 @@ std::vector<CommandRow> stores_command_rows() {
                          arg<std::vector<std::string>>("paths")));
   rows.push_back(command("load_session_state", CommandKind::Gated, load_session_state_command));
   rows.push_back(command("save_session_state", CommandKind::Main, save_session_state_command,
-                         arg<SessionState>("state", decode_session_state_arg)));
+                         arg<stores::SessionState>("state", decode_session_state_arg)));
   rows.push_back(command("install_ping_info", CommandKind::Main, install_ping_info_command));
   return rows;
 }

@@ -46,6 +46,8 @@
 
 #include <unordered_map>
 
+#include "shell/commands/dispatch.h"
+
 namespace lq::shell {
 
 const std::vector<CommandRow>& command_table() {
@@ -68,6 +70,13 @@ const CommandRow* find_command(std::string_view name) {
   }();
   auto it = index.find(name);
   return it == index.end() ? nullptr : it->second;
+}
+
+bool dispatch_invoke(fw::App& app, fw::InvokeRequest&& request) {
+  const CommandRow* row = find_command(request.cmd);
+  if (!row) return false;
+  commands::dispatch_call(app, *row, std::move(request));
+  return true;
 }
 
 }  // namespace lq::shell

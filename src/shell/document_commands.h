@@ -9,29 +9,26 @@
 
 #include "base/app_error.h"
 #include "documents/encodings.h"
-#include "shell/command.h"
+#include "shell/commands/command.h"
 
 namespace lq::shell {
 
 // An `Encoding` argument: an exact name, or a one-key object {name: null}.
 template <>
-struct ArgDecoder<Encoding> {
-  static Decoded<Encoding> decode(ArgValue& v) {
+struct commands::ArgDecoder<documents::Encoding> {
+  static Decoded<documents::Encoding> decode(ArgValue& v) {
     auto r = decode_enum(v, {"utf-8", "utf-8-bom", "utf-16le", "utf-16be"});
     if (!r) return DecodeError{r.reason()};
-    return static_cast<Encoding>(r.value());
+    return static_cast<documents::Encoding>(r.value());
   }
 };
 
-}  // namespace lq::shell
-
-namespace lq::documents {
-
-using shell::CommandContext;
+using commands::CommandContext;
+using documents::Encoding;
 
 Result<Json> read_document_command(const CommandContext& ctx, std::string path);
 Result<Json> write_document_command(const CommandContext& ctx, std::string path, std::string content,
-                                    Encoding encoding, std::optional<uint64_t> expected_modified_ms,
+                                    documents::Encoding encoding, std::optional<uint64_t> expected_modified_ms,
                                     std::optional<uint64_t> expected_size);
 Status watch_document_command(const CommandContext& ctx, std::string path);
 void unwatch_document_command(const CommandContext& ctx, std::string path);
@@ -44,4 +41,4 @@ Result<std::string> create_folder_command(const CommandContext& ctx, std::string
 Result<std::string> rename_entry_command(const CommandContext& ctx, std::string path, std::string new_name);
 Status move_to_trash_command(const CommandContext& ctx, std::string path);
 
-}  // namespace lq::documents
+}  // namespace lq::shell

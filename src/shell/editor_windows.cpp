@@ -2,12 +2,14 @@
 
 #include <glib.h>
 
-#include "shell/reply.h"
+#include "shell/commands/reply.h"
 #include "stores/preferences_store.h"
 #include "shell/window_open.h"
 #include "shell/window_placement.h"
 
 namespace lq::shell {
+
+using namespace commands;
 
 void to_json(Json& j, const WindowBounds& b) {
   j = Json::object();
@@ -28,7 +30,7 @@ namespace {
 
 fw::WindowSpec editor_window_spec(fw::App& app, const std::string& label) {
   fw::WindowSpec spec;
-  spec.first_look = stored_first_look(app);  // the one read of the preferences for this window
+  spec.first_look = stores::stored_first_look(app);  // the one read of the preferences for this window
   spec.label = label;
   spec.url = "index.html";
   spec.title = "LumenQuill";

@@ -1,21 +1,23 @@
 #include "shell/image_options_arg.h"
 
 namespace lq::shell {
+
+using namespace commands;
 namespace {
 
-Decoded<ImageInsertBehavior> decode_behavior(ArgValue& v) {
+Decoded<stores::ImageInsertBehavior> decode_behavior(ArgValue& v) {
   Decoded<size_t> i = decode_enum(v, {"copyToAssets", "linkInPlace"});
   if (!i) return DecodeError{i.reason()};
-  return i.value() == 0 ? ImageInsertBehavior::CopyToAssets : ImageInsertBehavior::LinkInPlace;
+  return i.value() == 0 ? stores::ImageInsertBehavior::CopyToAssets : stores::ImageInsertBehavior::LinkInPlace;
 }
 
 }  // namespace
 
-Decoded<ImageInsertOptions> decode_image_insert_options_arg(ArgValue& v) {
-  static const RecordReader<ImageInsertOptions> reader = [] {
-    RecordReader<ImageInsertOptions> r("ImageInsertOptions");
-    r.custom("behavior", &ImageInsertOptions::behavior, false, decode_behavior);
-    r.optional("assetsFolderName", &ImageInsertOptions::assetsFolderName);
+Decoded<stores::ImageInsertOptions> decode_image_insert_options_arg(ArgValue& v) {
+  static const RecordReader<stores::ImageInsertOptions> reader = [] {
+    RecordReader<stores::ImageInsertOptions> r("ImageInsertOptions");
+    r.custom("behavior", &stores::ImageInsertOptions::behavior, false, decode_behavior);
+    r.optional("assetsFolderName", &stores::ImageInsertOptions::assetsFolderName);
     return r;
   }();
   return reader.read(v);

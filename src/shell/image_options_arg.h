@@ -1,6 +1,6 @@
 #pragma once
 // The argument "options" of the two image commands.
-#include "shell/arg_decode.h"
+#include "shell/commands/arg_decode.h"
 #include "stores/image_insert_options.h"
 
 namespace lq::shell {
@@ -9,6 +9,6 @@ namespace lq::shell {
 // key refused) or an array [behavior?, assetsFolderName?]. The behaviour is
 // "copyToAssets" or "linkInPlace" (or a one-key object naming it with null);
 // the folder name is a string. Anything else, null included, is refused.
-Decoded<ImageInsertOptions> decode_image_insert_options_arg(ArgValue& v);
+commands::Decoded<stores::ImageInsertOptions> decode_image_insert_options_arg(commands::ArgValue& v);
 
 }  // namespace lq::shell

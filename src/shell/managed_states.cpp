@@ -17,19 +17,19 @@
 namespace lq::shell {
 
 void manage_states(fw::StateRegistry& s) {
-  s.manage(std::make_shared<WatcherState>());
-  s.manage(std::make_shared<FolderWatcherState>());
-  s.manage(std::make_shared<MenuState>());
-  s.manage(std::make_shared<PreferencesLock>());
+  s.manage(std::make_shared<documents::WatcherState>());
+  s.manage(std::make_shared<documents::FolderWatcherState>());
+  s.manage(std::make_shared<menu::MenuState>());
+  s.manage(std::make_shared<stores::PreferencesLock>());
   s.manage(std::make_shared<spelling::SpellState>());
   s.manage(std::make_shared<spelling::UserDictionaryLock>());
-  s.manage(std::make_shared<RecentStoreLock>());
-  s.manage(std::make_shared<SessionStateLock>());
+  s.manage(std::make_shared<stores::RecentStoreLock>());
+  s.manage(std::make_shared<stores::SessionStateLock>());
   s.manage(std::make_shared<PendingOpenPaths>());
   s.manage(std::make_shared<PendingSeedTabs>());
   s.manage(std::make_shared<PendingGhostContent>());
   // How merging preferences and refreshing Open Recent reach the menu.
-  s.manage<PreferencesMenuSync>(std::make_shared<menu::MenuPreferencesSync>());
+  s.manage<stores::PreferencesMenuSync>(std::make_shared<MenuPreferencesSync>());
 }
 
 void manage_states(fw::App& app) { manage_states(app.states()); }

@@ -6,9 +6,11 @@
 #include "menu/menu_state.h"
 #include "shell/os_locale.h"
 
-namespace lq::menu {
+namespace lq::shell {
 
-shell::Decoded<Preferences> decode_preferences_arg(shell::ArgValue& v) {
+using namespace commands;
+
+shell::Decoded<stores::Preferences> decode_preferences_arg(shell::ArgValue& v) {
   if (!v.is_object() && !v.is_array()) return shell::invalid_type(v, "struct Preferences");
   if (v.is_object()) {
     const shell::ArgObject& members = v.as_object();
@@ -17,37 +19,37 @@ shell::Decoded<Preferences> decode_preferences_arg(shell::ArgValue& v) {
         if (members[i].first == members[j].first) return shell::DecodeError{"duplicate field `" + members[i].first + "`"};
   }
   std::string error;
-  std::optional<Preferences> prefs = preferences_from_json(v.to_json(), error);
+  std::optional<stores::Preferences> prefs = stores::preferences_from_json(v.to_json(), error);
   if (!prefs) return shell::DecodeError{error};
   return *prefs;
 }
 
-void sync_menu_state_command(const shell::CommandContext& ctx, Preferences preferences) {
-  lq::menu::sync_check_items(ctx.state<MenuState>(), preferences);
+void sync_menu_state_command(const shell::CommandContext& ctx, stores::Preferences preferences) {
+  lq::menu::sync_check_items(ctx.state<menu::MenuState>(), preferences);
 }
 
 void set_full_screen_check_command(const shell::CommandContext& ctx, bool checked) {
-  set_full_screen_checked(ctx.state<MenuState>(), checked);
+  menu::set_full_screen_checked(ctx.state<menu::MenuState>(), checked);
 }
 
 MenuPreferencesSync::MenuPreferencesSync(std::function<std::string()> locale)
     : locale_(locale ? std::move(locale) : std::function<std::string()>(shell::os_locale)) {}
 
-std::string MenuPreferencesSync::menu_language(fw::App&, UiLanguage ui_language) {
+std::string MenuPreferencesSync::menu_language(fw::App&, stores::UiLanguage ui_language) {
   return lq::menu::menu_language(ui_language, locale_());
 }
 
 std::optional<std::string> MenuPreferencesSync::install_menu(fw::App& app, const std::string& code) {
-  return lq::menu::install_menu(app, app.state<MenuState>(), code);
+  return lq::menu::install_menu(app, app.state<menu::MenuState>(), code);
 }
 
-void MenuPreferencesSync::sync_check_items(fw::App& app, const Preferences& prefs) {
-  lq::menu::sync_check_items(app.state<MenuState>(), prefs);
+void MenuPreferencesSync::sync_check_items(fw::App& app, const stores::Preferences& prefs) {
+  lq::menu::sync_check_items(app.state<menu::MenuState>(), prefs);
 }
 
 std::optional<std::string> MenuPreferencesSync::rebuild_recent_submenu(fw::App& app, const std::string& code,
                                                                        const std::vector<std::string>& paths) {
-  return lq::menu::rebuild_recent_submenu(app.state<MenuState>(), code, paths);
+  return lq::menu::rebuild_recent_submenu(app.state<menu::MenuState>(), code, paths);
 }
 
-}  // namespace lq::menu
+}  // namespace lq::shell

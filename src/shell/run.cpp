@@ -13,7 +13,7 @@
 #include "lq_version.h"
 #include "updater/updater_operations.h"
 #include "framework/window_state.h"
-#include "shell/dispatch.h"
+#include "shell/command_table.h"
 #include "shell/file_size_signal.h"
 #include "shell/managed_states.h"
 #include "shell/page_assets.h"

@@ -38,7 +38,7 @@ void open_settings_window(fw::App& app, const std::optional<std::string>& sectio
   spec.height = 720;
   spec.min_width = 520;
   spec.min_height = 480;
-  spec.first_look = stored_first_look(app);
+  spec.first_look = stores::stored_first_look(app);
   if (auto place = place_settings_window(app)) {
     spec.x = place->first;
     spec.y = place->second;

@@ -22,9 +22,9 @@ std::string failure_text(AppError error) { return std::string(app_error_message(
 
 std::string setup_app(fw::App& app) {
   // Preferences: a missing or damaged store gives the defaults.
-  auto prefs_path = preferences_path(app);
+  auto prefs_path = stores::preferences_path(app);
   if (!prefs_path) return failure_text(prefs_path.error());
-  const Preferences prefs = load_preferences_file(*prefs_path);
+  const stores::Preferences prefs = stores::load_preferences_file(*prefs_path);
 
   // The menu in the chosen language, with the check marks of the record.
   const std::string locale = os_locale();
@@ -51,10 +51,10 @@ std::string setup_app(fw::App& app) {
   }
 
   // Open Recent from the stored list, in its stored order.
-  auto recent_path = recent_files_path(app);
+  auto recent_path = stores::recent_files_path(app);
   if (!recent_path) return failure_text(recent_path.error());
   std::vector<std::string> paths;
-  for (const RecentEntry& entry : load_store<RecentFilesStore>(*recent_path).entries) paths.push_back(entry.path);
+  for (const stores::RecentEntry& entry : stores::load_store<stores::RecentFilesStore>(*recent_path).entries) paths.push_back(entry.path);
   if (auto failed = menu::rebuild_recent_submenu(state, code, paths)) return *failed;
 
   service->on_click([&app](const std::string& id) {

@@ -1,8 +1,10 @@
 #include "shell/tab_seed.h"
 
-#include "shell/reply.h"
+#include "shell/commands/reply.h"
 
 namespace lq::shell {
+
+using namespace commands;
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "base/json.h"
-#include "shell/arg_decode.h"
+#include "shell/commands/arg_decode.h"
 
 namespace lq::shell {
 
@@ -31,10 +31,10 @@ Json incoming_tab_payload(const TabSeedPayload& seed);
 
 // Reads the object form (by key: unknown keys skipped, repeated keys refused,
 // missing required fields named) or the array form (nine values in order).
-Decoded<TabSeedPayload> decode_tab_seed(ArgValue& value);
+commands::Decoded<TabSeedPayload> decode_tab_seed(commands::ArgValue& value);
 
 template <>
-struct ArgDecoder<TabSeedPayload> {
+struct commands::ArgDecoder<TabSeedPayload> {
   static Decoded<TabSeedPayload> decode(ArgValue& v) { return decode_tab_seed(v); }
 };
 

@@ -7,7 +7,7 @@
 #include <cerrno>
 #include <set>
 
-#include "spelling/utf8_text.h"
+#include "base/utf8.h"
 
 namespace lq::spelling {
 

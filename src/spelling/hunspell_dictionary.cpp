@@ -4,7 +4,7 @@
 
 #include <mutex>
 
-#include "spelling/utf8_text.h"
+#include "base/utf8.h"
 
 namespace lq::spelling {
 

@@ -5,7 +5,7 @@
 
 #include "spelling/speller.h"
 #include "spelling/user_dictionary.h"
-#include "spelling/utf8_text.h"
+#include "base/utf8.h"
 
 namespace lq::spelling {
 
@@ -26,7 +26,7 @@ Result<std::vector<std::string>> suggest_words(const fw::App& app, std::string_v
 }
 
 Status add_user_word(const fw::App& app, std::string_view word) {
-  auto folder = dictionaries_dir(app);
+  auto folder = stores::dictionaries_dir(app);
   if (!folder) return folder.error();
   auto file = *folder / kUserDictionaryFile;
 
@@ -54,18 +54,18 @@ Status ignore_word(const fw::App& app, std::string_view word) {
 }
 
 Result<std::vector<DictionaryInfo>> available_languages(const fw::App& app) {
-  auto folder = dictionaries_dir(app);
+  auto folder = stores::dictionaries_dir(app);
   if (!folder) return folder.error();
   return list_dictionaries(*folder);
 }
 
 Result<std::string> ensure_dictionaries_folder(const fw::App& app) {
-  auto folder = dictionaries_dir(app);
+  auto folder = stores::dictionaries_dir(app);
   if (!folder) return folder.error();
   std::error_code ec;
   std::filesystem::create_directories(*folder, ec);
   if (ec) return map_read_error(ec);
-  return lossy_utf8(folder->string());
+  return to_valid_utf8(folder->string(), Utf8Repair::EachByte);
 }
 
 }  // namespace lq::spelling

@@ -50,7 +50,7 @@ std::unique_ptr<Speller> build_speller_from(const std::filesystem::path& folder,
 }
 
 Result<std::unique_ptr<Speller>> build_speller(const fw::App& app, std::string_view tag) {
-  auto folder = dictionaries_dir(app);
+  auto folder = stores::dictionaries_dir(app);
   if (!folder) return folder.error();
   auto words = load_user_dictionary(*folder / kUserDictionaryFile).words;
   return build_speller_from(*folder, tag, words);

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "spelling/utf8_text.h"
+#include "base/utf8.h"
 #include "stores/json_store.h"
 #include "stores/record_reading.h"
 
@@ -25,31 +25,31 @@ std::optional<UserDictionary> user_dictionary_from_json(const Json& value, std::
     return std::nullopt;
   }
   UserDictionary out;
-  std::vector<RecordField> fields{
+  std::vector<stores::RecordField> fields{
       {"words", true, [&](const Json& v, std::string& e) {
          if (!v.is_array()) {
-           e = "invalid type: " + json_type_text(v) + ", expected a sequence";
+           e = "invalid type: " + stores::json_type_text(v) + ", expected a sequence";
            return false;
          }
          out.words.clear();
          out.words.reserve(v.size());
          for (const auto& w : v) {
            std::string word;
-           if (!read_string_value(w, word, e)) return false;
+           if (!stores::read_string_value(w, word, e)) return false;
            out.words.push_back(std::move(word));
          }
          return true;
        }}};
-  if (!read_record(value, kRecordName, fields, error)) return std::nullopt;
+  if (!stores::read_record(value, kRecordName, fields, error)) return std::nullopt;
   return out;
 }
 
 UserDictionary load_user_dictionary(const std::filesystem::path& file) {
-  return load_store<UserDictionaryStore>(file);
+  return stores::load_store<UserDictionaryStore>(file);
 }
 
 Status save_user_dictionary(const std::filesystem::path& file, const UserDictionary& dict) {
-  return save_store<UserDictionaryStore>(file, dict);
+  return stores::save_store<UserDictionaryStore>(file, dict);
 }
 
 bool insert_word_sorted(std::vector<std::string>& words, std::string_view word) {

@@ -9,7 +9,7 @@
 
 #include "base/app_error.h"
 #include "base/json.h"
-#include "stores/json_text.h"
+#include "base/json_text.h"
 
 namespace lq::spelling {
 

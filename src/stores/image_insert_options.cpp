@@ -6,7 +6,7 @@
 
 #include "stores/record_reading.h"
 
-namespace lq {
+namespace lq::stores {
 
 namespace {
 
@@ -67,4 +67,4 @@ std::optional<ImageInsertOptions> image_insert_options_from_json_array(const Jso
   return read_options(array, error);
 }
 
-}  // namespace lq
+}  // namespace lq::stores

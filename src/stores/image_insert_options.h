@@ -7,7 +7,7 @@
 
 #include "base/json.h"
 
-namespace lq {
+namespace lq::stores {
 
 enum class ImageInsertBehavior { CopyToAssets, LinkInPlace };
 
@@ -30,4 +30,4 @@ std::optional<ImageInsertBehavior> image_insert_behavior_from_json_map(const Jso
 std::optional<ImageInsertOptions> image_insert_options_from_json_object(const Json& object, std::string& error);
 std::optional<ImageInsertOptions> image_insert_options_from_json_array(const Json& array, std::string& error);
 
-}  // namespace lq
+}  // namespace lq::stores

@@ -11,7 +11,7 @@
 #include "stores/record_reading.h"
 #include "stores/store_paths.h"
 
-namespace lq {
+namespace lq::stores {
 
 namespace {
 
@@ -108,4 +108,4 @@ Result<InstallPingInfo> install_ping_info(fw::App& app) {
   return info;
 }
 
-}  // namespace lq
+}  // namespace lq::stores

@@ -9,9 +9,9 @@
 #include "base/app_error.h"
 #include "framework/app.h"
 #include "base/json.h"
-#include "stores/json_text.h"
+#include "base/json_text.h"
 
-namespace lq {
+namespace lq::stores {
 
 struct InstallPingInfo {
   std::string id;
@@ -48,4 +48,4 @@ std::string os_release_pretty_name(std::string_view text);
 // The command: "Unknown" only when the application data folder is unknown.
 Result<InstallPingInfo> install_ping_info(fw::App& app);
 
-}  // namespace lq
+}  // namespace lq::stores

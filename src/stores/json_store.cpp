@@ -16,7 +16,7 @@
 #include "base/log_line.h"
 #include "base/test_seam.h"
 
-namespace lq {
+namespace lq::stores {
 
 namespace {
 
@@ -164,4 +164,4 @@ Status save_store_json(const std::filesystem::path& path, const Json& value) {
   return ok_status();
 }
 
-}  // namespace lq
+}  // namespace lq::stores

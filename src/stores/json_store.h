@@ -28,9 +28,9 @@
 
 #include "base/app_error.h"
 #include "base/json.h"
-#include "stores/json_text.h"
+#include "base/json_text.h"
 
-namespace lq {
+namespace lq::stores {
 
 // Which file an entry of a folder is: its device and inode.
 struct FileIdentity {
@@ -115,4 +115,4 @@ Status save_store(const std::filesystem::path& path, const typename Store::Recor
   return save_store_json(path, Store::write(record));
 }
 
-}  // namespace lq
+}  // namespace lq::stores

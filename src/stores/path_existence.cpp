@@ -5,7 +5,7 @@
 #include <cerrno>
 #include <string>
 
-namespace lq {
+namespace lq::stores {
 
 PathExistence test_path_existence(std::string_view path) {
   // A NUL cannot be part of a file name; the system would test a shorter path.
@@ -17,4 +17,4 @@ PathExistence test_path_existence(std::string_view path) {
   return PathExistence::Unknown;
 }
 
-}  // namespace lq
+}  // namespace lq::stores

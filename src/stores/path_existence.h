@@ -3,7 +3,7 @@
 // recent-files list and the session asks it.
 #include <string_view>
 
-namespace lq {
+namespace lq::stores {
 
 enum class PathExistence {
   Exists,   // the path resolves (links followed; folders count)
@@ -13,4 +13,4 @@ enum class PathExistence {
 
 PathExistence test_path_existence(std::string_view path);
 
-}  // namespace lq
+}  // namespace lq::stores

@@ -3,10 +3,10 @@
 #include <functional>
 #include <vector>
 
-#include "stores/json_text.h"
+#include "base/json_text.h"
 #include "stores/record_reading.h"
 
-namespace lq {
+namespace lq::stores {
 
 namespace {
 
@@ -128,4 +128,4 @@ FieldRead read_preferences_field(Preferences& p, std::string_view key, const Jso
   return FieldRead::NotAField;
 }
 
-}  // namespace lq
+}  // namespace lq::stores

@@ -11,7 +11,7 @@
 #include "base/json.h"
 #include "stores/image_insert_options.h"
 
-namespace lq {
+namespace lq::stores {
 
 // Value order matters: the menu lists the themes and languages in this order.
 enum class ThemeMode { Light, Dark, Midnight, System };
@@ -79,4 +79,4 @@ std::optional<Preferences> preferences_from_json(const Json& v, std::string& err
 enum class FieldRead { Set, NotAField, DoesNotFit };
 FieldRead read_preferences_field(Preferences& p, std::string_view key, const Json& v, std::string& error);
 
-}  // namespace lq
+}  // namespace lq::stores

@@ -9,7 +9,7 @@
 #include "framework/app.h"
 #include "stores/preferences.h"
 
-namespace lq {
+namespace lq::stores {
 
 class PreferencesMenuSync {
  public:
@@ -28,4 +28,4 @@ class PreferencesMenuSync {
                                                             const std::vector<std::string>& paths) = 0;
 };
 
-}  // namespace lq
+}  // namespace lq::stores

@@ -11,7 +11,7 @@
 #include "stores/store_locks.h"
 #include "stores/store_paths.h"
 
-namespace lq {
+namespace lq::stores {
 
 Preferences load_preferences_file(const std::filesystem::path& path) {
   Json stored = load_store<PreferencesFileStore>(path);
@@ -130,4 +130,4 @@ Status set_native_theme(fw::App& app, ThemeMode theme) {
   return ok_status();
 }
 
-}  // namespace lq
+}  // namespace lq::stores

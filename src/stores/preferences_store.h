@@ -11,10 +11,10 @@
 #include "framework/app.h"
 #include "base/json.h"
 #include "framework/window.h"
-#include "stores/json_text.h"
+#include "base/json_text.h"
 #include "stores/preferences.h"
 
-namespace lq {
+namespace lq::stores {
 
 // "preferences.json" is read as any JSON value (a repeated key keeps its last
 // value) and written as the whole record.
@@ -62,4 +62,4 @@ Status refresh_recent_menu(fw::App& app, const std::vector<std::string>& paths);
 // Every window's native theme; stops at the first failure with "Unknown".
 Status set_native_theme(fw::App& app, ThemeMode theme);
 
-}  // namespace lq
+}  // namespace lq::stores

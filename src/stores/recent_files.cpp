@@ -11,7 +11,7 @@
 #include "stores/store_locks.h"
 #include "stores/store_paths.h"
 
-namespace lq {
+namespace lq::stores {
 
 namespace {
 
@@ -163,4 +163,4 @@ Status update_recent_file_view_state(fw::App& app, const std::string& file, std:
   return save_store<RecentFilesStore>(*path, store);
 }
 
-}  // namespace lq
+}  // namespace lq::stores

@@ -10,9 +10,9 @@
 #include "base/app_error.h"
 #include "framework/app.h"
 #include "base/json.h"
-#include "stores/json_text.h"
+#include "base/json_text.h"
 
-namespace lq {
+namespace lq::stores {
 
 struct RecentEntry {
   std::string path;  // exactly as the page gave it
@@ -59,4 +59,4 @@ Status clear_recent_files(fw::App& app);
 Status update_recent_file_view_state(fw::App& app, const std::string& path, std::optional<uint32_t> cursor_pos,
                                      std::optional<float> scroll_top);
 
-}  // namespace lq
+}  // namespace lq::stores

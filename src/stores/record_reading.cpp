@@ -2,9 +2,9 @@
 
 #include <limits>
 
-#include "stores/json_text.h"
+#include "base/json_text.h"
 
-namespace lq {
+namespace lq::stores {
 
 namespace {
 
@@ -141,4 +141,4 @@ bool read_record(const Json& v, std::string_view record_name, const std::vector<
   return false;
 }
 
-}  // namespace lq
+}  // namespace lq::stores

@@ -15,7 +15,7 @@
 
 #include "base/json.h"
 
-namespace lq {
+namespace lq::stores {
 
 // "null", "a boolean", "an integer", "a number", "a string", "an array", "an object".
 std::string json_type_text(const Json& v);
@@ -49,4 +49,4 @@ struct RecordField {
 bool read_record(const Json& v, std::string_view record_name, const std::vector<RecordField>& fields,
                  std::string& error);
 
-}  // namespace lq
+}  // namespace lq::stores

@@ -9,7 +9,7 @@
 #include "stores/store_locks.h"
 #include "stores/store_paths.h"
 
-namespace lq {
+namespace lq::stores {
 
 Json session_state_to_json(const SessionState& s) {
   Json j = Json::object();
@@ -82,4 +82,4 @@ Status save_session_state(fw::App& app, const SessionState& state) {
   return save_store<SessionStore>(*path, state);
 }
 
-}  // namespace lq
+}  // namespace lq::stores

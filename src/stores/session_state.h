@@ -8,9 +8,9 @@
 #include "base/app_error.h"
 #include "framework/app.h"
 #include "base/json.h"
-#include "stores/json_text.h"
+#include "base/json_text.h"
 
-namespace lq {
+namespace lq::stores {
 
 struct SessionState {
   std::vector<std::string> openPaths;     // tab order, exactly as sent
@@ -45,4 +45,4 @@ bool prune_session_state(SessionState& state);
 Result<SessionState> load_session_state(fw::App& app);
 Status save_session_state(fw::App& app, const SessionState& state);
 
-}  // namespace lq
+}  // namespace lq::stores

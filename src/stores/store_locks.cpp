@@ -2,7 +2,7 @@
 
 #include <memory>
 
-namespace lq {
+namespace lq::stores {
 
 void manage_store_locks(fw::StateRegistry& states) {
   states.manage(std::make_shared<PreferencesLock>());
@@ -10,4 +10,4 @@ void manage_store_locks(fw::StateRegistry& states) {
   states.manage(std::make_shared<SessionStateLock>());
 }
 
-}  // namespace lq
+}  // namespace lq::stores

@@ -6,7 +6,7 @@
 
 #include "framework/state_registry.h"
 
-namespace lq {
+namespace lq::stores {
 
 struct PreferencesLock {
   std::mutex mutex;
@@ -21,4 +21,4 @@ struct SessionStateLock {
 // Registers the three locks as managed states (once, at start).
 void manage_store_locks(fw::StateRegistry& states);
 
-}  // namespace lq
+}  // namespace lq::stores

@@ -1,6 +1,6 @@
 #include "stores/store_paths.h"
 
-namespace lq {
+namespace lq::stores {
 
 namespace {
 
@@ -18,4 +18,4 @@ Result<std::filesystem::path> session_path(const fw::App& app) { return in_app_d
 Result<std::filesystem::path> install_info_path(const fw::App& app) { return in_app_data(app, "install.json"); }
 Result<std::filesystem::path> dictionaries_dir(const fw::App& app) { return in_app_data(app, "dictionaries"); }
 
-}  // namespace lq
+}  // namespace lq::stores

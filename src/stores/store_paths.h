@@ -7,7 +7,7 @@
 #include "base/app_error.h"
 #include "framework/app.h"
 
-namespace lq {
+namespace lq::stores {
 
 Result<std::filesystem::path> preferences_path(const fw::App& app);
 Result<std::filesystem::path> recent_files_path(const fw::App& app);
@@ -16,4 +16,4 @@ Result<std::filesystem::path> install_info_path(const fw::App& app);
 // The folder of spelling dictionaries and the user word list.
 Result<std::filesystem::path> dictionaries_dir(const fw::App& app);
 
-}  // namespace lq
+}  // namespace lq::stores

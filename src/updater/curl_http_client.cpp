@@ -45,12 +45,12 @@ TestSeam<int, int&> option_results;
 
 }  // namespace
 
-std::string CurlHttpClient::get(const std::string& url, HttpReceiver& receiver) {
+UpdateStatus CurlHttpClient::get(const std::string& url, HttpReceiver& receiver) {
   static std::once_flag init;
   std::call_once(init, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
 
   CURL* curl = curl_easy_init();
-  if (!curl) return "could not start a network transfer";
+  if (!curl) return UpdateError{"could not start a network transfer"};
   Transfer t{curl, &receiver};
   char error[CURL_ERROR_SIZE] = {0};
   // Every option must take: a refused one (the https-only rule on a libcurl
@@ -82,17 +82,17 @@ std::string CurlHttpClient::get(const std::string& url, HttpReceiver& receiver) 
   set(CURLOPT_ERRORBUFFER, error);
   if (refused != CURLE_OK) {
     curl_easy_cleanup(curl);
-    return std::string("could not set up the network transfer: ") + curl_easy_strerror(refused);
+    return UpdateError{std::string("could not set up the network transfer: ") + curl_easy_strerror(refused)};
   }
 
   CURLcode rc = curl_easy_perform(curl);
-  std::string result;
+  UpdateStatus result = Unit{};
   if (rc == CURLE_OK) {
-    if (!t.ensure_started()) result = "the transfer was stopped";
+    if (!t.ensure_started()) result = UpdateError{"the transfer was stopped"};
   } else if (t.stopped) {
-    result = "the transfer was stopped";
+    result = UpdateError{"the transfer was stopped"};
   } else {
-    result = error[0] ? error : curl_easy_strerror(rc);
+    result = UpdateError{error[0] ? error : curl_easy_strerror(rc)};
   }
   curl_easy_cleanup(curl);
   return result;

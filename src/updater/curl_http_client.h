@@ -13,7 +13,7 @@ class CurlHttpClient : public HttpClient {
   // `ca_file` replaces the system's certificate store when not empty (the
   // end-to-end build's own test authority); verification is never turned off.
   explicit CurlHttpClient(std::string ca_file = {}) : ca_file_(std::move(ca_file)) {}
-  std::string get(const std::string& url, HttpReceiver& receiver) override;
+  UpdateStatus get(const std::string& url, HttpReceiver& receiver) override;
 
  private:
   std::string ca_file_;

@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "updater/update_error.h"
+
 namespace lq::updater {
 
 // Receives one answer. Returning false from either call ends the transfer.
@@ -20,9 +22,9 @@ class HttpReceiver {
 class HttpClient {
  public:
   virtual ~HttpClient() = default;
-  // Fetches `url`. Returns the empty text when the answer was received whole,
-  // otherwise what went wrong (also when a receiver call ended the transfer).
-  virtual std::string get(const std::string& url, HttpReceiver& receiver) = 0;
+  // Fetches `url`. Fails with what went wrong unless the answer was received
+  // whole (also when a receiver call ended the transfer).
+  virtual UpdateStatus get(const std::string& url, HttpReceiver& receiver) = 0;
 };
 
 }  // namespace lq::updater

@@ -45,19 +45,19 @@ std::vector<std::string_view> lines_of(std::string_view text) {
 
 }  // namespace
 
-bool decode_base64(std::string_view text, std::string& out) {
+std::optional<std::string> decode_base64(std::string_view text) {
   ensure_sodium();
+  std::string out;
   out.assign(text.size() / 4 * 3 + 3, '\0');
   size_t len = 0;
   const char* end = nullptr;
   if (sodium_base642bin(reinterpret_cast<unsigned char*>(out.data()), out.size(), text.data(), text.size(), nullptr,
                         &len, &end, sodium_base64_VARIANT_ORIGINAL) != 0 ||
       end != text.data() + text.size()) {
-    out.clear();
-    return false;
+    return std::nullopt;
   }
   out.resize(len);
-  return true;
+  return out;
 }
 
 std::string encode_base64(std::string_view bytes) {
@@ -69,57 +69,59 @@ std::string encode_base64(std::string_view bytes) {
   return out;
 }
 
-MinisignResult<MinisignPublicKey> parse_minisign_public_key_line(std::string_view line) {
-  std::string raw;
-  if (!decode_base64(line, raw)) return MinisignError{"the public key is not Base64"};
-  if (raw.size() != 42) return MinisignError{"the public key has the wrong length"};
-  if (raw.compare(0, 2, "Ed") != 0) return MinisignError{"the public key is not an Ed25519 minisign key"};
+UpdateResult<MinisignPublicKey> parse_minisign_public_key_line(std::string_view line) {
+  std::optional<std::string> decoded = decode_base64(line);
+  if (!decoded) return UpdateError{"the public key is not Base64"};
+  const std::string& raw = *decoded;
+  if (raw.size() != 42) return UpdateError{"the public key has the wrong length"};
+  if (raw.compare(0, 2, "Ed") != 0) return UpdateError{"the public key is not an Ed25519 minisign key"};
   MinisignPublicKey key;
   std::memcpy(key.key_id.data(), raw.data() + 2, 8);
   std::memcpy(key.key.data(), raw.data() + 10, 32);
   return key;
 }
 
-MinisignResult<MinisignPublicKey> parse_minisign_public_key(std::string_view base64_text) {
-  std::string text;
-  if (!decode_base64(base64_text, text)) return MinisignError{"the public key is not Base64"};
-  auto lines = lines_of(text);
+UpdateResult<MinisignPublicKey> parse_minisign_public_key(std::string_view base64_text) {
+  std::optional<std::string> text = decode_base64(base64_text);
+  if (!text) return UpdateError{"the public key is not Base64"};
+  auto lines = lines_of(*text);
   if (lines.size() != 2 || lines[0].substr(0, kUntrusted.size()) != kUntrusted)
-    return MinisignError{"the public key is not a minisign public key"};
+    return UpdateError{"the public key is not a minisign public key"};
   return parse_minisign_public_key_line(lines[1]);
 }
 
-MinisignResult<MinisignSignature> parse_minisign_signature_text(std::string_view text) {
+UpdateResult<MinisignSignature> parse_minisign_signature_text(std::string_view text) {
   auto lines = lines_of(text);
-  if (lines.size() != 4) return MinisignError{"the signature is incomplete"};
-  if (lines[0].substr(0, kUntrusted.size()) != kUntrusted) return MinisignError{"the signature is not a minisign signature"};
-  std::string raw;
-  if (!decode_base64(lines[1], raw) || raw.size() != 74) return MinisignError{"the signature is damaged"};
+  if (lines.size() != 4) return UpdateError{"the signature is incomplete"};
+  if (lines[0].substr(0, kUntrusted.size()) != kUntrusted) return UpdateError{"the signature is not a minisign signature"};
+  std::optional<std::string> decoded = decode_base64(lines[1]);
+  if (!decoded || decoded->size() != 74) return UpdateError{"the signature is damaged"};
+  const std::string& raw = *decoded;
   MinisignSignature sig;
   if (raw.compare(0, 2, "ED") == 0)
     sig.prehashed = true;
   else if (raw.compare(0, 2, "Ed") != 0)
-    return MinisignError{"the signature uses an unknown algorithm"};
+    return UpdateError{"the signature uses an unknown algorithm"};
   std::memcpy(sig.key_id.data(), raw.data() + 2, 8);
   std::memcpy(sig.signature.data(), raw.data() + 10, 64);
-  if (lines[2].substr(0, kTrusted.size()) != kTrusted) return MinisignError{"the signature has no trusted comment"};
+  if (lines[2].substr(0, kTrusted.size()) != kTrusted) return UpdateError{"the signature has no trusted comment"};
   sig.trusted_comment = std::string(lines[2].substr(kTrusted.size()));
-  std::string global;
-  if (!decode_base64(lines[3], global) || global.size() != 64) return MinisignError{"the signature is damaged"};
-  std::memcpy(sig.global_signature.data(), global.data(), 64);
+  std::optional<std::string> global = decode_base64(lines[3]);
+  if (!global || global->size() != 64) return UpdateError{"the signature is damaged"};
+  std::memcpy(sig.global_signature.data(), global->data(), 64);
   return sig;
 }
 
-MinisignResult<MinisignSignature> parse_minisign_signature(std::string_view base64_text) {
-  std::string text;
-  if (!decode_base64(base64_text, text)) return MinisignError{"the signature is not Base64"};
-  return parse_minisign_signature_text(text);
+UpdateResult<MinisignSignature> parse_minisign_signature(std::string_view base64_text) {
+  std::optional<std::string> text = decode_base64(base64_text);
+  if (!text) return UpdateError{"the signature is not Base64"};
+  return parse_minisign_signature_text(*text);
 }
 
-std::string verify_minisign(std::string_view data, const MinisignSignature& sig, const MinisignPublicKey& key) {
+UpdateStatus verify_minisign(std::string_view data, const MinisignSignature& sig, const MinisignPublicKey& key) {
   ensure_sodium();
   if (sig.key_id != key.key_id)
-    return "the update is signed with another key (" + hex(sig.key_id) + ", expected " + hex(key.key_id) + ")";
+    return UpdateError{"the update is signed with another key (" + hex(sig.key_id) + ", expected " + hex(key.key_id) + ")"};
   const auto* bytes = reinterpret_cast<const unsigned char*>(data.data());
   unsigned char hash[crypto_generichash_BYTES_MAX];
   unsigned long long len = data.size();
@@ -129,14 +131,14 @@ std::string verify_minisign(std::string_view data, const MinisignSignature& sig,
     len = sizeof hash;
   }
   if (crypto_sign_verify_detached(sig.signature.data(), bytes, len, key.key.data()) != 0)
-    return "the update's signature does not match its content";
+    return UpdateError{"the update's signature does not match its content"};
   std::string signed_comment(reinterpret_cast<const char*>(sig.signature.data()), sig.signature.size());
   signed_comment += sig.trusted_comment;
   if (crypto_sign_verify_detached(sig.global_signature.data(),
                                   reinterpret_cast<const unsigned char*>(signed_comment.data()), signed_comment.size(),
                                   key.key.data()) != 0)
-    return "the update's trusted comment does not match its signature";
-  return {};
+    return UpdateError{"the update's trusted comment does not match its signature"};
+  return Unit{};
 }
 
 }  // namespace lq::updater

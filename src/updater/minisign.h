@@ -5,7 +5,9 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
-#include <variant>
+#include <optional>
+
+#include "updater/update_error.h"
 
 namespace lq::updater {
 
@@ -22,34 +24,26 @@ struct MinisignSignature {
   std::array<uint8_t, 64> global_signature{};
 };
 
-// Why a key or signature text was refused, or why a check failed.
-struct MinisignError {
-  std::string message;
-};
-
-template <class T>
-using MinisignResult = std::variant<T, MinisignError>;
-
 // The public key as the configuration holds it: the Base64 of the two-line
 // minisign public-key text (a comment line, then the Base64 key line).
-MinisignResult<MinisignPublicKey> parse_minisign_public_key(std::string_view base64_text);
+UpdateResult<MinisignPublicKey> parse_minisign_public_key(std::string_view base64_text);
 // The key line alone (the second line of a minisign public-key file).
-MinisignResult<MinisignPublicKey> parse_minisign_public_key_line(std::string_view line);
+UpdateResult<MinisignPublicKey> parse_minisign_public_key_line(std::string_view line);
 
 // A signature as a release manifest holds it: the Base64 of the four-line
 // minisign signature file (untrusted comment, signature, trusted comment,
 // global signature).
-MinisignResult<MinisignSignature> parse_minisign_signature(std::string_view base64_text);
+UpdateResult<MinisignSignature> parse_minisign_signature(std::string_view base64_text);
 // The signature file's own text.
-MinisignResult<MinisignSignature> parse_minisign_signature_text(std::string_view text);
+UpdateResult<MinisignSignature> parse_minisign_signature_text(std::string_view text);
 
 // Checks `data` against a signature and key: the key ids must agree, the
 // signature must verify over the data (or its hash), and the global signature
-// over the signature and its trusted comment. The empty error means verified.
-std::string verify_minisign(std::string_view data, const MinisignSignature& sig, const MinisignPublicKey& key);
+// over the signature and its trusted comment.
+UpdateStatus verify_minisign(std::string_view data, const MinisignSignature& sig, const MinisignPublicKey& key);
 
-// Decodes standard Base64 (with padding); false when the text is not Base64.
-bool decode_base64(std::string_view text, std::string& out);
+// Decodes standard Base64 (with padding); nullopt when the text is not Base64.
+std::optional<std::string> decode_base64(std::string_view text);
 std::string encode_base64(std::string_view bytes);
 
 }  // namespace lq::updater

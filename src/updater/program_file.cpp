@@ -15,21 +15,22 @@ std::filesystem::path running_program_file() {
   return path;
 }
 
-std::string replace_file_atomically(const std::filesystem::path& target, std::string_view bytes) {
+UpdateStatus replace_file_atomically(const std::filesystem::path& target, std::string_view bytes) {
   // Only an existing program file is replaced; nothing is created elsewhere.
   struct stat st {};
   if (::stat(target.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
-    return "the program's file " + target.string() + " is missing or not a regular file";
+    return UpdateError{"the program's file " + target.string() + " is missing or not a regular file"};
   // The shared writer: a new file beside the target with its permissions,
   // flushed, renamed over it, the folder flushed; on failure nothing changes.
   auto written = write_atomic(target.string(), bytes);
-  if (!written) return "the update could not be put in place of " + target.string() + ": " +
-                       std::string(app_error_message(written.error()));
-  return {};
+  if (!written)
+    return UpdateError{"the update could not be put in place of " + target.string() + ": " +
+                       std::string(app_error_message(written.error()))};
+  return Unit{};
 }
 
-std::string ProgramFileInstaller::install(std::string_view verified_bytes) {
-  if (target_.empty()) return "the program's own file is unknown";
+UpdateStatus ProgramFileInstaller::install(std::string_view verified_bytes) {
+  if (target_.empty()) return UpdateError{"the program's own file is unknown"};
   return replace_file_atomically(target_, verified_bytes);
 }
 

@@ -15,14 +15,14 @@ std::filesystem::path running_program_file();
 // Replaces the existing regular file at `target` with `bytes` in one step
 // (write_atomic: a temporary file beside it with its permissions, flushed and
 // renamed over it). Any failure leaves the target untouched and no temporary
-// file behind. Returns the empty text on success, else what went wrong.
-std::string replace_file_atomically(const std::filesystem::path& target, std::string_view bytes);
+// file behind.
+UpdateStatus replace_file_atomically(const std::filesystem::path& target, std::string_view bytes);
 
 // Installs updates over one program file.
 class ProgramFileInstaller : public ProgramInstaller {
  public:
   explicit ProgramFileInstaller(std::filesystem::path target) : target_(std::move(target)) {}
-  std::string install(std::string_view verified_bytes) override;
+  UpdateStatus install(std::string_view verified_bytes) override;
 
  private:
   std::filesystem::path target_;

@@ -5,9 +5,8 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <variant>
-
 #include "updater/semantic_version.h"
+#include "updater/update_error.h"
 
 namespace lq::updater {
 
@@ -27,15 +26,11 @@ struct ReleaseManifest {
   PlatformRelease platform;  // the entry for the target asked for
 };
 
-struct ManifestError {
-  std::string message;
-};
-
 // Reads a manifest's text and picks the entry of `target` (for example
 // "linux-x86_64"). Refuses text that is not a JSON object, a version that is
 // not a semantic version, a missing platform entry, an address that is not
 // https, a missing or empty signature and a size that is not a whole number.
-std::variant<ReleaseManifest, ManifestError> parse_release_manifest(std::string_view text, const std::string& target);
+UpdateResult<ReleaseManifest> parse_release_manifest(std::string_view text, const std::string& target);
 
 // Whether `url` is an absolute https address with a host.
 bool is_https_url(std::string_view url);

@@ -51,61 +51,58 @@ class BoundedReceiver : public HttpReceiver {
   std::string body_;
 };
 
-// Runs one GET; the failure text when the answer is unusable.
-std::optional<std::string> fetch(HttpClient& http, const std::string& url, BoundedReceiver& receiver) {
-  if (!is_https_url(url)) return "refused to fetch an address that is not https: " + url;
-  std::string err = http.get(url, receiver);
-  if (!receiver.refusal().empty()) return receiver.refusal();
-  if (!err.empty()) return err;
-  return std::nullopt;
+// Runs one GET; fails when the answer is unusable.
+UpdateStatus fetch(HttpClient& http, const std::string& url, BoundedReceiver& receiver) {
+  if (!is_https_url(url)) return UpdateError{"refused to fetch an address that is not https: " + url};
+  UpdateStatus got = http.get(url, receiver);
+  if (!receiver.refusal().empty()) return UpdateError{receiver.refusal()};
+  return got;
 }
 
 }  // namespace
 
-CheckResult check_for_update(HttpClient& http, const UpdaterSettings& settings, const std::string& current_version) {
+UpdateResult<std::optional<AvailableUpdate>> check_for_update(HttpClient& http, const UpdaterSettings& settings, const std::string& current_version) {
   auto current = parse_semantic_version(current_version);
-  if (!current) return UpdateFailure{"the program's version \"" + current_version + "\" is not a valid version"};
-  if (settings.endpoints.empty()) return UpdateFailure{"no update endpoint is configured"};
+  if (!current) return UpdateError{"the program's version \"" + current_version + "\" is not a valid version"};
+  if (settings.endpoints.empty()) return UpdateError{"no update endpoint is configured"};
   const std::string target = target_os() + "-" + target_arch();
   std::string last_error;
   for (const std::string& endpoint : settings.endpoints) {
     BoundedReceiver receiver(kMaxManifestBytes, nullptr);  // a manifest: no events
-    if (auto err = fetch(http, fill_endpoint(endpoint, current_version), receiver)) {
-      last_error = *err;
+    if (auto fetched = fetch(http, fill_endpoint(endpoint, current_version), receiver); !fetched) {
+      last_error = fetched.error().message;
       continue;
     }
-    if (receiver.status() == 204) return NoUpdate{};
+    if (receiver.status() == 204) return std::optional<AvailableUpdate>();
     if (receiver.status() != 200) {
       last_error = "the update server answered with status " + std::to_string(receiver.status());
       continue;
     }
     auto manifest = parse_release_manifest(receiver.body(), target);
-    if (auto* bad = std::get_if<ManifestError>(&manifest)) return UpdateFailure{bad->message};
-    auto& release = std::get<ReleaseManifest>(manifest);
-    if (compare_versions(release.version, *current) <= 0) return NoUpdate{};
-    return AvailableUpdate{std::move(release), current_version};
+    if (!manifest) return manifest.error();
+    if (compare_versions(manifest->version, *current) <= 0) return std::optional<AvailableUpdate>();
+    return std::optional<AvailableUpdate>(AvailableUpdate{std::move(*manifest), current_version});
   }
-  return UpdateFailure{"could not fetch the release manifest: " + last_error};
+  return UpdateError{"could not fetch the release manifest: " + last_error};
 }
 
-std::variant<std::string, UpdateFailure> download_verified(HttpClient& http, const UpdaterSettings& settings,
-                                                           const PlatformRelease& release, const DownloadEvents& events) {
+UpdateResult<std::string> download_verified(HttpClient& http, const UpdaterSettings& settings,
+                                            const PlatformRelease& release, const DownloadEvents& events) {
   // Key and signature are read first: a release that cannot be checked is
   // not downloaded at all.
   auto key = parse_minisign_public_key(settings.pubkey);
-  if (auto* bad = std::get_if<MinisignError>(&key)) return UpdateFailure{"the update key is unusable: " + bad->message};
+  if (!key) return UpdateError{"the update key is unusable: " + key.error().message};
   auto signature = parse_minisign_signature(release.signature);
-  if (auto* bad = std::get_if<MinisignError>(&signature)) return UpdateFailure{bad->message};
+  if (!signature) return signature.error();
 
   BoundedReceiver receiver(release.size ? std::min(*release.size, kMaxDownloadBytes) : kMaxDownloadBytes, &events);
 
-  if (auto err = fetch(http, release.url, receiver)) return UpdateFailure{"the download failed: " + *err};
+  if (auto fetched = fetch(http, release.url, receiver); !fetched)
+    return UpdateError{"the download failed: " + fetched.error().message};
   if (receiver.status() != 200)
-    return UpdateFailure{"the download failed: the server answered with status " + std::to_string(receiver.status())};
+    return UpdateError{"the download failed: the server answered with status " + std::to_string(receiver.status())};
   if (events.finished) events.finished();
-  std::string problem = verify_minisign(receiver.body(), std::get<MinisignSignature>(signature),
-                                        std::get<MinisignPublicKey>(key));
-  if (!problem.empty()) return UpdateFailure{problem};
+  if (auto verified = verify_minisign(receiver.body(), *signature, *key); !verified) return verified.error();
   return std::move(receiver.body());
 }
 

@@ -6,11 +6,11 @@
 #include <functional>
 #include <optional>
 #include <string>
-#include <variant>
 
 #include "updater/http_client.h"
 #include "updater/minisign.h"
 #include "updater/release_manifest.h"
+#include "updater/update_error.h"
 #include "updater/updater_settings.h"
 
 namespace lq::updater {
@@ -20,22 +20,15 @@ namespace lq::updater {
 inline constexpr uint64_t kMaxManifestBytes = 1u << 20;
 inline constexpr uint64_t kMaxDownloadBytes = 512ull << 20;
 
-struct UpdateFailure {
-  std::string message;
-};
-
-struct NoUpdate {};
-
 struct AvailableUpdate {
   ReleaseManifest manifest;
   std::string current_version;
 };
 
-using CheckResult = std::variant<AvailableUpdate, NoUpdate, UpdateFailure>;
-
 // Fetches the manifest from each endpoint in turn (the first that answers
-// decides) and offers its release when it is newer than `current_version`.
-CheckResult check_for_update(HttpClient& http, const UpdaterSettings& settings, const std::string& current_version);
+// decides) and offers its release when it is newer than `current_version`;
+// nullopt when there is nothing newer.
+UpdateResult<std::optional<AvailableUpdate>> check_for_update(HttpClient& http, const UpdaterSettings& settings, const std::string& current_version);
 
 // What a download reports: its announced length (when known), each piece
 // received, and the end of the transfer.
@@ -46,17 +39,17 @@ struct DownloadEvents {
 };
 
 // Downloads the release and verifies its signature with the key of
-// `settings`. Returns the verified bytes, or why nothing may be installed: a
+// `settings`. Gives the verified bytes, or fails with why nothing may be installed: a
 // transfer failure, an answer other than 200, more bytes than the manifest
 // states (or kMaxDownloadBytes), a signature that does not parse or verify.
-std::variant<std::string, UpdateFailure> download_verified(HttpClient& http, const UpdaterSettings& settings,
-                                                           const PlatformRelease& release, const DownloadEvents& events);
+UpdateResult<std::string> download_verified(HttpClient& http, const UpdaterSettings& settings,
+                                            const PlatformRelease& release, const DownloadEvents& events);
 
-// Puts verified bytes in the program's place; the empty text on success.
+// Puts verified bytes in the program's place.
 class ProgramInstaller {
  public:
   virtual ~ProgramInstaller() = default;
-  virtual std::string install(std::string_view verified_bytes) = 0;
+  virtual UpdateStatus install(std::string_view verified_bytes) = 0;
 };
 
 }  // namespace lq::updater

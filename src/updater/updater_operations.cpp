@@ -100,12 +100,12 @@ DownloadEvents events_to(fw::App& app, const std::string& window, const std::str
 void log_refusal(const std::string& what, const std::string& why) { lq::log_line(what + ": " + why); }
 
 // Answers a download or installation: done, or what kept the update out.
-void answer_install(const fw::ResponderPtr& responder, const std::string& error) {
-  if (error.empty()) {
+void answer_install(const fw::ResponderPtr& responder, const UpdateStatus& done) {
+  if (done) {
     responder->resolve(nullptr);
   } else {
-    log_refusal("update not installed", error);
-    responder->reject(error);
+    log_refusal("update not installed", done.error().message);
+    responder->reject(done.error().message);
   }
 }
 
@@ -119,14 +119,14 @@ void add_updater_operations(fw::PluginRouter& router, UpdaterServices services) 
     auto responder = c.responder;
     svc->run_in_background([state, svc, responder] {
       auto http = svc->make_http();
-      CheckResult result = check_for_update(*http, svc->settings, svc->current_version);
-      if (auto* failure = std::get_if<UpdateFailure>(&result)) {
-        log_refusal("update check failed", failure->message);
-        responder->reject(failure->message);
-      } else if (auto* update = std::get_if<AvailableUpdate>(&result)) {
+      auto result = check_for_update(*http, svc->settings, svc->current_version);
+      if (!result) {
+        log_refusal("update check failed", result.error().message);
+        responder->reject(result.error().message);
+      } else if (*result) {
         std::lock_guard lk(state->mu);
         int64_t rid = state->next_rid++;
-        state->updates[rid] = std::make_shared<UpdateResource>(UpdateResource{std::move(*update), std::nullopt});
+        state->updates[rid] = std::make_shared<UpdateResource>(UpdateResource{std::move(**result), std::nullopt});
         responder->resolve(update_json(rid, state->updates[rid]->update));
       } else {
         responder->resolve(nullptr);
@@ -151,17 +151,17 @@ void add_updater_operations(fw::PluginRouter& router, UpdaterServices services) 
       svc->run_in_background([state, svc, update, install, events, responder] {
         auto http = svc->make_http();
         auto bytes = download_verified(*http, svc->settings, update->update.manifest.platform, events);
-        std::string error;
-        if (auto* failure = std::get_if<UpdateFailure>(&bytes)) {
-          error = failure->message;
+        UpdateStatus done = Unit{};
+        if (!bytes) {
+          done = bytes.error();
         } else if (install) {
-          error = svc->make_installer()->install(std::get<std::string>(bytes));
+          done = svc->make_installer()->install(*bytes);
         } else {
           std::lock_guard lk(state->mu);
-          update->verified = std::move(std::get<std::string>(bytes));
+          update->verified = std::move(*bytes);
         }
         state->end();
-        answer_install(responder, error);
+        answer_install(responder, done);
       });
     };
   };
@@ -186,9 +186,9 @@ void add_updater_operations(fw::PluginRouter& router, UpdaterServices services) 
     }
     auto responder = c.responder;
     svc->run_in_background([state, svc, bytes = std::move(*bytes), responder] {
-      std::string error = svc->make_installer()->install(bytes);
+      UpdateStatus done = svc->make_installer()->install(bytes);
       state->end();
-      answer_install(responder, error);
+      answer_install(responder, done);
     });
   });
 

@@ -6,11 +6,11 @@
 
 #include "documents/temp_dir.h"
 #include "framework/fake/fake_app.h"
-#include "shell/dispatch.h"
+#include "shell/command_table.h"
 #include "shell/managed_states.h"
 #include "support/recording_responder.h"
 
-namespace lq {
+namespace lq::documents {
 namespace {
 
 using testing::RecordingResponder;
@@ -115,4 +115,4 @@ TEST_F(DesktopCommands, ListSystemFontsRepliesAListOfNames) {
 }
 
 }  // namespace
-}  // namespace lq
+}  // namespace lq::documents

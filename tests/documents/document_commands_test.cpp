@@ -12,7 +12,7 @@
 #include "documents/watch_test_support.h"
 #include "documents/watcher.h"
 #include "framework/fake/fake_app.h"
-#include "shell/dispatch.h"
+#include "shell/command_table.h"
 #include "shell/managed_states.h"
 #include "support/recording_responder.h"
 
@@ -26,8 +26,8 @@ class DocumentCommands : public ::testing::Test {
  protected:
   void SetUp() override { lq::shell::manage_states(app_); }
   void TearDown() override {
-    std::lock_guard lock(app_.state<lq::WatcherState>().mu);
-    app_.state<lq::WatcherState>().entries.clear();
+    std::lock_guard lock(app_.state<lq::documents::WatcherState>().mu);
+    app_.state<lq::documents::WatcherState>().entries.clear();
   }
 
   // "ok <reply>" or "err <rejection>".
@@ -117,7 +117,7 @@ TEST_F(DocumentCommands, WatchCommandsAndTheHostsOwnChanges) {
   size_t before = app_.events().size();
   ASSERT_EQ(call("write_document", {{"path", p}, {"content", "ours"}, {"encoding", "utf-8"}}).substr(0, 3), "ok ");
   EXPECT_EQ(call("rename_entry", {{"path", p}, {"newName", "x/y"}}), R"(err {"kind":"InvalidName"})");
-  EXPECT_TRUE(app_.state<lq::WatcherState>().entries.begin()->second.suppress_all_until.has_value());
+  EXPECT_TRUE(app_.state<lq::documents::WatcherState>().entries.begin()->second.suppress_all_until.has_value());
   std::this_thread::sleep_for(std::chrono::milliseconds(700));
   for (size_t i = before; i < app_.events().size(); ++i)
     EXPECT_NE(app_.events()[i].event, "file-external-change") << app_.events()[i].payload.dump();
@@ -125,7 +125,7 @@ TEST_F(DocumentCommands, WatchCommandsAndTheHostsOwnChanges) {
   EXPECT_EQ(call("unwatch_document", {{"path", p}}), "ok null");
   EXPECT_EQ(call("unwatch_document", {{"path", p}}), "ok null");
   EXPECT_EQ(call("unwatch_folder", {{"path", dir_.path()}}), "ok null");
-  EXPECT_TRUE(app_.state<lq::WatcherState>().entries.empty());
+  EXPECT_TRUE(app_.state<lq::documents::WatcherState>().entries.empty());
 }
 
 TEST_F(DocumentCommands, PathsHoldingNulAreRefusedAndTouchNothing) {
@@ -170,7 +170,7 @@ TEST_F(DocumentCommands, PathsHoldingNulAreRefusedAndTouchNothing) {
   EXPECT_EQ(lq::test::slurp(real), "kept");
   EXPECT_EQ(dir_.names(), before);
   EXPECT_TRUE(dir_.names("notes").empty());
-  EXPECT_TRUE(app_.state<lq::WatcherState>().entries.empty());
+  EXPECT_TRUE(app_.state<lq::documents::WatcherState>().entries.empty());
   EXPECT_TRUE(app_.desktop_calls().empty());
 }
 

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-using lq::Encoding;
+using lq::documents::Encoding;
 using lq::Json;
 
 namespace {
@@ -52,7 +52,7 @@ TEST(Encodings, DecodeChoosesByMarkAndRefusesStrictly) {
       {std::string(100, 'a') + b({0x80}) + std::string(20, 'a'), std::nullopt, ""},
   };
   for (const Case& c : cases) {
-    auto d = lq::decode_document(c.bytes);
+    auto d = lq::documents::decode_document(c.bytes);
     ASSERT_EQ(d.has_value(), c.encoding.has_value()) << testing::PrintToString(c.bytes);
     if (!d) continue;
     EXPECT_EQ(d->encoding, *c.encoding) << testing::PrintToString(c.bytes);
@@ -61,15 +61,15 @@ TEST(Encodings, DecodeChoosesByMarkAndRefusesStrictly) {
 }
 
 TEST(Encodings, EncodeWritesMarksAndUnits) {
-  EXPECT_EQ(lq::encode_document("A", Encoding::Utf16Le), b({0xFF, 0xFE, 0x41, 0}));
-  EXPECT_EQ(lq::encode_document("A", Encoding::Utf16Be), b({0xFE, 0xFF, 0, 0x41}));
-  EXPECT_EQ(lq::encode_document("A", Encoding::Utf8Bom), b({0xEF, 0xBB, 0xBF, 0x41}));
-  EXPECT_EQ(lq::encode_document("", Encoding::Utf8), "");
-  EXPECT_EQ(lq::encode_document("", Encoding::Utf8Bom).size(), 3u);
-  EXPECT_EQ(lq::encode_document("\xF0\x9F\x98\x80", Encoding::Utf16Le), b({0xFF, 0xFE, 0x3D, 0xD8, 0x00, 0xDE}));
-  EXPECT_EQ(lq::encode_document("a\r\n", Encoding::Utf8), "a\r\n");
+  EXPECT_EQ(lq::documents::encode_document("A", Encoding::Utf16Le), b({0xFF, 0xFE, 0x41, 0}));
+  EXPECT_EQ(lq::documents::encode_document("A", Encoding::Utf16Be), b({0xFE, 0xFF, 0, 0x41}));
+  EXPECT_EQ(lq::documents::encode_document("A", Encoding::Utf8Bom), b({0xEF, 0xBB, 0xBF, 0x41}));
+  EXPECT_EQ(lq::documents::encode_document("", Encoding::Utf8), "");
+  EXPECT_EQ(lq::documents::encode_document("", Encoding::Utf8Bom).size(), 3u);
+  EXPECT_EQ(lq::documents::encode_document("\xF0\x9F\x98\x80", Encoding::Utf16Le), b({0xFF, 0xFE, 0x3D, 0xD8, 0x00, 0xDE}));
+  EXPECT_EQ(lq::documents::encode_document("a\r\n", Encoding::Utf8), "a\r\n");
   // Not valid UTF-8 from a caller: U+FFFD in the UTF-16 forms, never a crash.
-  EXPECT_EQ(lq::encode_document("\xC3", Encoding::Utf16Be), b({0xFE, 0xFF, 0xFF, 0xFD}));
+  EXPECT_EQ(lq::documents::encode_document("\xC3", Encoding::Utf16Be), b({0xFE, 0xFF, 0xFF, 0xFD}));
 }
 
 TEST(Encodings, EveryEncodingRoundTripsByteForByte) {
@@ -79,21 +79,21 @@ TEST(Encodings, EveryEncodingRoundTripsByteForByte) {
   };
   for (int e = 0; e < 4; ++e) {
     for (const std::string& text : samples) {
-      std::string bytes = lq::encode_document(text, static_cast<Encoding>(e));
-      auto back = lq::decode_document(bytes);
+      std::string bytes = lq::documents::encode_document(text, static_cast<Encoding>(e));
+      auto back = lq::documents::decode_document(bytes);
       // UTF-8 text that begins with a mark reads back as utf-8-bom: the mark
       // is the encoding then, so only the other three are exact.
       if (e == 0 && text.rfind("\xEF\xBB\xBF", 0) == 0) continue;
       ASSERT_TRUE(back) << e << " " << text;
       EXPECT_EQ(back->text, text) << e;
       EXPECT_EQ(static_cast<int>(back->encoding), e) << text;
-      EXPECT_EQ(lq::encode_document(back->text, back->encoding), bytes);
+      EXPECT_EQ(lq::documents::encode_document(back->text, back->encoding), bytes);
     }
   }
 }
 
 TEST(Encodings, JsonForm) {
-  EXPECT_EQ(lq::encoding_json(Encoding::Utf16Be), Json("utf-16be"));
+  EXPECT_EQ(lq::documents::encoding_json(Encoding::Utf16Be), Json("utf-16be"));
   struct Case {
     const char* json;
     std::optional<Encoding> e;
@@ -105,5 +105,5 @@ TEST(Encodings, JsonForm) {
       {R"({"utf-8":null,"utf-16le":null})", std::nullopt}, {R"({"utf-8":1})", std::nullopt},
       {R"(["utf-8"])", std::nullopt},
   };
-  for (const Case& c : cases) EXPECT_EQ(lq::encoding_from_json(Json::parse(c.json)), c.e) << c.json;
+  for (const Case& c : cases) EXPECT_EQ(lq::documents::encoding_from_json(Json::parse(c.json)), c.e) << c.json;
 }

@@ -42,9 +42,9 @@ TEST(EntryNames, ValidityAndTrimming) {
       {"\t\n x \r", true, "x"},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(lq::is_valid_entry_name(c.name), c.valid) << testing::PrintToString(c.name);
+    EXPECT_EQ(lq::documents::is_valid_entry_name(c.name), c.valid) << testing::PrintToString(c.name);
     if (!c.trimmed.empty()) {
-      EXPECT_EQ(lq::trim_entry_name(c.name), c.trimmed) << testing::PrintToString(c.name);
+      EXPECT_EQ(lq::documents::trim_entry_name(c.name), c.trimmed) << testing::PrintToString(c.name);
     }
   }
 }
@@ -55,20 +55,20 @@ TEST(EntryNames, MarkdownExtensionRule) {
     const char* out;
   } cases[] = {{"notes", "notes.md"}, {"notes.txt", "notes.txt"}, {"Notes.MD", "Notes.MD"}, {"notes.", "notes."},
                {".env", ".env.md"}};
-  for (const Case& c : cases) EXPECT_EQ(lq::with_markdown_extension(c.in), c.out);
+  for (const Case& c : cases) EXPECT_EQ(lq::documents::with_markdown_extension(c.in), c.out);
 }
 
 TEST(CreateEntries, CreateFileAndFolder) {
   TempDir dir;
-  auto f = lq::create_markdown_file_task(dir.path(), " notes ");
+  auto f = lq::documents::create_markdown_file_task(dir.path(), " notes ");
   ASSERT_TRUE(f.ok());
   EXPECT_EQ(*f, dir / "notes.md");
   EXPECT_EQ(fs::file_size(*f), 0u);
-  auto d = lq::create_folder_task(dir.path() + "/", "sub");
+  auto d = lq::documents::create_folder_task(dir.path() + "/", "sub");
   ASSERT_TRUE(d.ok());
   EXPECT_EQ(*d, dir / "sub");
   EXPECT_TRUE(fs::is_directory(*d));
-  EXPECT_EQ(*lq::create_markdown_file_task(dir.path(), ".env"), dir / ".env.md");
+  EXPECT_EQ(*lq::documents::create_markdown_file_task(dir.path(), ".env"), dir / ".env.md");
 }
 
 TEST(CreateEntries, Refusals) {
@@ -96,7 +96,7 @@ TEST(CreateEntries, Refusals) {
   };
   for (const Case& c : cases) {
     testing::internal::CaptureStderr();
-    auto r = c.folder ? lq::create_folder_task(c.dir, c.name) : lq::create_markdown_file_task(c.dir, c.name);
+    auto r = c.folder ? lq::documents::create_folder_task(c.dir, c.name) : lq::documents::create_markdown_file_task(c.dir, c.name);
     std::string log = testing::internal::GetCapturedStderr();
     ASSERT_FALSE(r.ok()) << c.what;
     EXPECT_EQ(r.error(), c.kind) << c.what;
@@ -107,7 +107,7 @@ TEST(CreateEntries, Refusals) {
   // elsewhere.
   fs::create_symlink(dir / "elsewhere.md", dir / "link.md");
   testing::internal::CaptureStderr();
-  auto r = lq::create_markdown_file_task(dir.path(), "link");
+  auto r = lq::documents::create_markdown_file_task(dir.path(), "link");
   testing::internal::GetCapturedStderr();
   EXPECT_FALSE(r.ok());
   EXPECT_FALSE(fs::exists(dir / "elsewhere.md"));
@@ -117,18 +117,18 @@ TEST(RenameEntry, RenamesWithTheMarkdownRule) {
   TempDir dir;
   std::string a = dir.put("a.md", "A");
   dir.put("docs/x.md", "x");
-  auto r = lq::rename_entry_task(a, "b");
+  auto r = lq::documents::rename_entry_task(a, "b");
   ASSERT_TRUE(r.ok());
   EXPECT_EQ(*r, dir / "b.md");
   EXPECT_EQ(slurp(dir / "b.md"), "A");
-  auto d = lq::rename_entry_task(dir / "docs", "notes");
+  auto d = lq::documents::rename_entry_task(dir / "docs", "notes");
   ASSERT_TRUE(d.ok());
   EXPECT_EQ(*d, dir / "notes");
   EXPECT_EQ(slurp(dir / "notes/x.md"), "x");
   // The same name, however written: nothing happens, nothing is logged.
   for (auto same : {"b", " b.md "}) {
     testing::internal::CaptureStderr();
-    auto s = lq::rename_entry_task(dir / "b.md", same);
+    auto s = lq::documents::rename_entry_task(dir / "b.md", same);
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
     ASSERT_TRUE(s.ok());
     EXPECT_EQ(*s, dir / "b.md");
@@ -155,7 +155,7 @@ TEST(RenameEntry, NeverReplacesAnything) {
   };
   for (const Case& c : cases) {
     testing::internal::CaptureStderr();
-    auto r = lq::rename_entry_task(dir / c.from, c.to);
+    auto r = lq::documents::rename_entry_task(dir / c.from, c.to);
     testing::internal::GetCapturedStderr();
     ASSERT_FALSE(r.ok()) << c.from << " " << c.to;
     EXPECT_EQ(r.error(), c.kind) << c.from << " " << c.to;
@@ -184,7 +184,7 @@ TEST(RenameEntry, Refusals) {
   };
   for (const Case& c : cases) {
     testing::internal::CaptureStderr();
-    auto r = lq::rename_entry_task(c.path, c.name);
+    auto r = lq::documents::rename_entry_task(c.path, c.name);
     std::string log = testing::internal::GetCapturedStderr();
     ASSERT_FALSE(r.ok()) << c.path;
     EXPECT_EQ(r.error(), c.kind) << c.path;
@@ -197,11 +197,11 @@ TEST(IsDirectory, FollowsLinks) {
   dir.mkdir("d");
   dir.put("f.md");
   fs::create_directory_symlink(dir / "d", dir / "link");
-  EXPECT_TRUE(lq::is_directory_path(dir / "d"));
-  EXPECT_TRUE(lq::is_directory_path(dir / "link"));
-  EXPECT_FALSE(lq::is_directory_path(dir / "f.md"));
-  EXPECT_FALSE(lq::is_directory_path(dir / "missing"));
-  EXPECT_FALSE(lq::is_directory_path(""));
+  EXPECT_TRUE(lq::documents::is_directory_path(dir / "d"));
+  EXPECT_TRUE(lq::documents::is_directory_path(dir / "link"));
+  EXPECT_FALSE(lq::documents::is_directory_path(dir / "f.md"));
+  EXPECT_FALSE(lq::documents::is_directory_path(dir / "missing"));
+  EXPECT_FALSE(lq::documents::is_directory_path(""));
 }
 
 // The trash lives under the data folder of HOME; the test gives GLib a home
@@ -223,9 +223,9 @@ TEST_F(MoveToTrash, FilesFoldersAndLinksGoToTheTrash) {
   std::string target = home_.put("work/keep-target.md", "t");
   fs::create_symlink(target, home_ / "work/link-to-trash.md");
 
-  ASSERT_TRUE(lq::move_to_trash_task(file).ok());
-  ASSERT_TRUE(lq::move_to_trash_task(home_ / "work/folder").ok());
-  ASSERT_TRUE(lq::move_to_trash_task(home_ / "work/link-to-trash.md").ok());
+  ASSERT_TRUE(lq::documents::move_to_trash_task(file).ok());
+  ASSERT_TRUE(lq::documents::move_to_trash_task(home_ / "work/folder").ok());
+  ASSERT_TRUE(lq::documents::move_to_trash_task(home_ / "work/link-to-trash.md").ok());
   EXPECT_FALSE(fs::exists(file));
   EXPECT_FALSE(fs::exists(home_ / "work/folder"));
   EXPECT_FALSE(fs::is_symlink(home_ / "work/link-to-trash.md"));
@@ -237,7 +237,7 @@ TEST_F(MoveToTrash, FilesFoldersAndLinksGoToTheTrash) {
 
 TEST_F(MoveToTrash, MissingIsNotFoundAndSilent) {
   testing::internal::CaptureStderr();
-  auto r = lq::move_to_trash_task(home_ / "missing.md");
+  auto r = lq::documents::move_to_trash_task(home_ / "missing.md");
   EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
   ASSERT_FALSE(r.ok());
   EXPECT_EQ(r.error(), AppError::NotFound);
@@ -249,7 +249,7 @@ TEST_F(MoveToTrash, UnavailableTrashNeverDeletes) {
   home_.put(".local/share/Trash", "not a folder");
   std::string file = home_.put("work/stay.md", "stay");
   testing::internal::CaptureStderr();
-  auto r = lq::move_to_trash_task(file);
+  auto r = lq::documents::move_to_trash_task(file);
   std::string log = testing::internal::GetCapturedStderr();
   ASSERT_FALSE(r.ok());
   EXPECT_EQ(r.error(), AppError::DeleteFailed);

@@ -11,7 +11,7 @@
 #include "documents/temp_dir.h"
 #include "framework/fake/fake_app.h"
 
-namespace lq {
+namespace lq::documents {
 namespace {
 
 // Sets an environment variable for one test and puts the old value back.
@@ -142,4 +142,4 @@ TEST(ExportCommand, OpensTheWrittenFileAndKeepsItWhenOpeningFails) {
 }
 
 }  // namespace
-}  // namespace lq
+}  // namespace lq::documents

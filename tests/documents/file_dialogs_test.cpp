@@ -5,11 +5,11 @@
 #include <thread>
 
 #include "framework/fake/fake_app.h"
-#include "shell/dispatch.h"
+#include "shell/command_table.h"
 #include "shell/managed_states.h"
 #include "support/recording_responder.h"
 
-namespace lq {
+namespace lq::documents {
 namespace {
 
 using testing::RecordingResponder;
@@ -88,4 +88,4 @@ TEST_F(FileDialogs, CancelAnswersNullAndSeveralMayBeOpenAtOnce) {
 }
 
 }  // namespace
-}  // namespace lq
+}  // namespace lq::documents

@@ -10,7 +10,7 @@
 
 #include "documents/temp_dir.h"
 #include "documents/watch_test_support.h"
-#include "shell/dispatch.h"
+#include "shell/command_table.h"
 #include "shell/file_size_signal.h"
 #include "shell/managed_states.h"
 #include "support/recording_responder.h"

@@ -17,7 +17,7 @@ using lq::test::TempDir;
 namespace {
 
 // The tree as "name/" for folders (children in brackets) and "name" for files.
-std::string shape(const std::vector<lq::FolderEntry>& entries) {
+std::string shape(const std::vector<lq::documents::FolderEntry>& entries) {
   std::string out;
   for (const auto& e : entries) {
     if (!out.empty()) out += " ";
@@ -27,17 +27,17 @@ std::string shape(const std::vector<lq::FolderEntry>& entries) {
   return out;
 }
 
-lq::FolderListing list(const std::string& p) {
-  auto r = lq::list_markdown_folder(p);
+lq::documents::FolderListing list(const std::string& p) {
+  auto r = lq::documents::list_markdown_folder(p);
   EXPECT_TRUE(r.ok());
-  return r.ok() ? *r : lq::FolderListing{};
+  return r.ok() ? *r : lq::documents::FolderListing{};
 }
 
 }  // namespace
 
 TEST(FolderListing, OrderFiltersAndJsonForm) {
   TempDir dir;
-  EXPECT_EQ(lq::folder_listing_json(list(dir.path())).dump(), R"({"entries":[],"truncated":false})");
+  EXPECT_EQ(lq::documents::folder_listing_json(list(dir.path())).dump(), R"({"entries":[],"truncated":false})");
   for (auto name : {"b.md", "A.md", "img.png", "Notes/x.md", "Zeta.md", "alpha.md", "_x.md", "10.md", "2.md",
                     "README.MD", "guide.Markdown", "notes.mdx", "notes.md.bak", "md", "notes.", ".draft.md",
                     ".git/HEAD.md", "node_modules/m.md", "dist/d.md", "target/t.md", "Target/t.md",
@@ -56,7 +56,7 @@ TEST(FolderListing, OrderFiltersAndJsonForm) {
             "Dist/[d.md] Notes/[x.md] Target/[t.md] empty/[] holds-empty/[inner/[]] only-skipped/[] "
             "10.md 2.md A.md README.MD Zeta.md _x.md alpha.md b.md bad\xEF\xBF\xBD.md guide.Markdown");
 
-  Json j = lq::folder_listing_json(listing);
+  Json j = lq::documents::folder_listing_json(listing);
   const Json& notes = j["entries"][1];
   EXPECT_EQ(notes.dump(), R"({"name":"Notes","path":")" + dir.path() + R"(/Notes","isDir":true,"children":[{"name":"x.md","path":")" +
                               dir.path() + R"(/Notes/x.md","isDir":false}]})");
@@ -119,7 +119,7 @@ TEST(FolderListing, FailuresGoThroughTheReadMap) {
   } cases[] = {{dir / "missing", AppError::NotFound}, {file, AppError::ReadFailed}, {"", AppError::NotFound}};
   for (const Case& c : cases) {
     testing::internal::CaptureStderr();
-    auto r = lq::list_markdown_folder(c.path);
+    auto r = lq::documents::list_markdown_folder(c.path);
     std::string log = testing::internal::GetCapturedStderr();
     ASSERT_FALSE(r.ok()) << c.path;
     EXPECT_EQ(r.error(), c.kind) << c.path;
@@ -131,10 +131,10 @@ TEST(FolderListing, AnUnreadableSubfolderFailsTheWholeWalk) {
   TempDir dir;
   dir.put("sub/locked/x.md", "x");
   chmod((dir / "sub/locked").c_str(), 0);
-  lq::Result<lq::FolderListing> r = AppError::Unknown;
+  lq::Result<lq::documents::FolderListing> r = AppError::Unknown;
   testing::internal::CaptureStderr();
   // Permissions bind root only through another user.
-  ASSERT_TRUE(lq::test::as_ordinary_user({dir.path()}, [&] { r = lq::list_markdown_folder(dir.path()); }));
+  ASSERT_TRUE(lq::test::as_ordinary_user({dir.path()}, [&] { r = lq::documents::list_markdown_folder(dir.path()); }));
   testing::internal::GetCapturedStderr();
   ASSERT_FALSE(r.ok());
   EXPECT_EQ(r.error(), AppError::PermissionDenied);

@@ -18,7 +18,7 @@ TEST(FolderWatch, ChangesDeepBelowAndInNewFoldersAreReported) {
   dir.mkdir("top/one/two");
   WatchApp w;
   std::string kept = dir.path() + "/top/";
-  ASSERT_TRUE(lq::watch_folder(w.app(), kept));
+  ASSERT_TRUE(lq::documents::watch_folder(w.app(), kept));
 
   dir.put("top/one/two/deep.md", "x");
   auto events = w.wait_for(1);
@@ -51,22 +51,22 @@ TEST(FolderWatch, ChangesDeepBelowAndInNewFoldersAreReported) {
   w.clear();
   std::filesystem::remove(dir / "top/one/two/moved.md");
   ASSERT_GE(w.wait_for(1).size(), 1u);
-  lq::unwatch_folder_path(w.app(), kept);
+  lq::documents::unwatch_folder_path(w.app(), kept);
 }
 
 TEST(FolderWatch, ReferenceCounts) {
   TempDir dir;
   WatchApp w;
   std::string error;
-  ASSERT_TRUE(lq::watch_folder_path(w.app(), dir.path(), error));
-  ASSERT_TRUE(lq::watch_folder_path(w.app(), dir.path() + "/", error));
+  ASSERT_TRUE(lq::documents::watch_folder_path(w.app(), dir.path(), error));
+  ASSERT_TRUE(lq::documents::watch_folder_path(w.app(), dir.path() + "/", error));
   EXPECT_EQ(w.folders().entries.size(), 1u);
   EXPECT_EQ(w.folders().entries.begin()->second.ref_count, 2u);
-  lq::unwatch_folder_path(w.app(), dir.path());
+  lq::documents::unwatch_folder_path(w.app(), dir.path());
   EXPECT_EQ(w.folders().entries.size(), 1u);
-  lq::unwatch_folder_path(w.app(), dir.path());
+  lq::documents::unwatch_folder_path(w.app(), dir.path());
   EXPECT_TRUE(w.folders().entries.empty());
-  lq::unwatch_folder_path(w.app(), dir.path());
+  lq::documents::unwatch_folder_path(w.app(), dir.path());
   EXPECT_TRUE(w.folders().entries.empty());
 }
 
@@ -74,7 +74,7 @@ TEST(FolderWatch, MissingFolderIsLoggedAndRefused) {
   TempDir dir;
   WatchApp w;
   testing::internal::CaptureStderr();
-  bool ok = lq::watch_folder(w.app(), dir / "missing");
+  bool ok = lq::documents::watch_folder(w.app(), dir / "missing");
   std::string log = testing::internal::GetCapturedStderr();
   EXPECT_FALSE(ok);
   EXPECT_EQ(log.rfind("[lumenquill] failed to watch folder: ", 0), 0u) << log;
@@ -83,8 +83,8 @@ TEST(FolderWatch, MissingFolderIsLoggedAndRefused) {
 
 TEST(FolderEvents, KindFilter) {
   WatchApp w;
-  using lq::watch::EventKind;
-  using lq::watch::ModifyKind;
+  using lq::documents::EventKind;
+  using lq::documents::ModifyKind;
   struct Case {
     EventKind kind;
     ModifyKind modify;
@@ -98,15 +98,15 @@ TEST(FolderEvents, KindFilter) {
   };
   for (const Case& c : cases) {
     w.clear();
-    lq::watch::WatchReport r;
+    lq::documents::WatchReport r;
     r.event.kind = c.kind;
     r.event.modify = c.modify;
-    lq::on_folder_event(w.app(), "/kept", r);
+    lq::documents::on_folder_event(w.app(), "/kept", r);
     EXPECT_EQ(w.events().size(), c.sent ? 1u : 0u) << static_cast<int>(c.kind) << " " << static_cast<int>(c.modify);
   }
   w.clear();
-  lq::watch::WatchReport error;
+  lq::documents::WatchReport error;
   error.error = "boom";
-  lq::on_folder_event(w.app(), "/kept", error);
+  lq::documents::on_folder_event(w.app(), "/kept", error);
   EXPECT_TRUE(w.events().empty());
 }

@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-namespace lq {
+namespace lq::documents {
 namespace {
 
 using Names = std::vector<std::string>;
@@ -38,4 +38,4 @@ TEST(FontFamilies, SystemListIsSortedWithoutDuplicates) {
 }
 
 }  // namespace
-}  // namespace lq
+}  // namespace lq::documents

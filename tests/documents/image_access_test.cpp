@@ -9,7 +9,7 @@
 #include "documents/temp_dir.h"
 #include "framework/fake/fake_app.h"
 
-namespace lq {
+namespace lq::documents {
 namespace {
 
 struct Logged {
@@ -66,4 +66,4 @@ TEST(AllowImageFile, RefusesWhatIsNotAnExistingRegularFile) {
 }
 
 }  // namespace
-}  // namespace lq
+}  // namespace lq::documents

@@ -8,15 +8,15 @@
 
 #include "documents/temp_dir.h"
 
-namespace lq {
+namespace lq::documents {
 namespace {
 
 using Names = std::set<std::string>;
 
-ImageInsertOptions copy_to(std::string folder = "") {
-  return ImageInsertOptions{ImageInsertBehavior::CopyToAssets, std::move(folder)};
+stores::ImageInsertOptions copy_to(std::string folder = "") {
+  return stores::ImageInsertOptions{stores::ImageInsertBehavior::CopyToAssets, std::move(folder)};
 }
-ImageInsertOptions link_in_place() { return ImageInsertOptions{ImageInsertBehavior::LinkInPlace, ""}; }
+stores::ImageInsertOptions link_in_place() { return stores::ImageInsertOptions{stores::ImageInsertBehavior::LinkInPlace, ""}; }
 
 struct Logged {
   Result<std::string> result;
@@ -189,4 +189,4 @@ TEST(InsertImageBytes, RefusesAnExtensionThatIsNotOnePlainNamePart) {
 }
 
 }  // namespace
-}  // namespace lq
+}  // namespace lq::documents

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-namespace lq {
+namespace lq::documents {
 namespace {
 
 TEST(RelativeImageLink, IsRelativeToTheDocumentFolder) {
@@ -31,4 +31,4 @@ TEST(RelativeImageLink, IsRelativeToTheDocumentFolder) {
 }
 
 }  // namespace
-}  // namespace lq
+}  // namespace lq::documents

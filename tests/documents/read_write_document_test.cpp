@@ -9,7 +9,7 @@
 #include "documents/write_document.h"
 
 using lq::AppError;
-using lq::Encoding;
+using lq::documents::Encoding;
 using lq::test::slurp;
 using lq::test::TempDir;
 using namespace std::string_literals;
@@ -30,26 +30,26 @@ TEST(ReadDocument, ReplyCarriesTextFactsAndEncoding) {
   TempDir dir;
   std::string p = dir.put("a.md", "\xFF\xFE" "A\0\r\0\n\0"s);
   set_mtime(p, 1700000000, 123999999);
-  auto r = lq::read_document_file(p);
+  auto r = lq::documents::read_document_file(p);
   ASSERT_TRUE(r.ok());
-  EXPECT_EQ(lq::loaded_document_json(std::move(*r)).dump(),
+  EXPECT_EQ(lq::documents::loaded_document_json(std::move(*r)).dump(),
             R"({"content":"A\r\n","modifiedMs":1700000000123,"size":8,"encoding":"utf-16le"})");
 
   set_mtime(p, -5000, 0);
-  r = lq::read_document_file(p);
+  r = lq::documents::read_document_file(p);
   ASSERT_TRUE(r.ok());
   EXPECT_EQ(r->modified_ms, 0u);
 }
 
 TEST(ReadDocument, SizeLimitAtTheExactByte) {
   TempDir dir;
-  std::string at = dir.put("at.md", std::string(lq::MAX_DOCUMENT_BYTES, 'a'));
-  std::string over = dir.put("over.md", std::string(lq::MAX_DOCUMENT_BYTES + 1, 'a'));
-  auto r = lq::read_document_file(at);
+  std::string at = dir.put("at.md", std::string(lq::documents::MAX_DOCUMENT_BYTES, 'a'));
+  std::string over = dir.put("over.md", std::string(lq::documents::MAX_DOCUMENT_BYTES + 1, 'a'));
+  auto r = lq::documents::read_document_file(at);
   ASSERT_TRUE(r.ok());
-  EXPECT_EQ(r->content.size(), lq::MAX_DOCUMENT_BYTES);
+  EXPECT_EQ(r->content.size(), lq::documents::MAX_DOCUMENT_BYTES);
   testing::internal::CaptureStderr();
-  auto big = lq::read_document_file(over);
+  auto big = lq::documents::read_document_file(over);
   EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
   ASSERT_FALSE(big.ok());
   EXPECT_EQ(big.error(), AppError::TooLarge);
@@ -57,14 +57,14 @@ TEST(ReadDocument, SizeLimitAtTheExactByte) {
 
 TEST(ReadDocument, AFileGrowingPastTheLimitAfterItsSizeWasCheckedIsTooLarge) {
   TempDir dir;
-  for (size_t start : {lq::MAX_DOCUMENT_BYTES, lq::MAX_DOCUMENT_BYTES - 10, size_t(100)}) {
+  for (size_t start : {lq::documents::MAX_DOCUMENT_BYTES, lq::documents::MAX_DOCUMENT_BYTES - 10, size_t(100)}) {
     std::string p = dir.put("growing.md", std::string(start, 'a'));
     // Another program appends while the size check has passed.
-    lq::set_after_size_check([&](const std::string&) {
-      std::ofstream(p, std::ios::binary | std::ios::app) << std::string(lq::MAX_DOCUMENT_BYTES + 1 - start, 'b');
+    lq::documents::set_after_size_check([&](const std::string&) {
+      std::ofstream(p, std::ios::binary | std::ios::app) << std::string(lq::documents::MAX_DOCUMENT_BYTES + 1 - start, 'b');
     });
-    auto r = lq::read_document_file(p);
-    lq::set_after_size_check(nullptr);
+    auto r = lq::documents::read_document_file(p);
+    lq::documents::set_after_size_check(nullptr);
     ASSERT_FALSE(r.ok()) << start << " bytes read as " << r->content.size();
     EXPECT_EQ(r.error(), AppError::TooLarge) << start;
   }
@@ -75,14 +75,14 @@ TEST(ReadDocument, AFileSwappedForAPipeAfterItsSizeWasCheckedIsReadFailedWithout
   // with no writer. Opening must neither wait for one nor read it.
   TempDir dir;
   const std::string p = dir.put("swapped.md", "text");
-  lq::set_after_size_check([&](const std::string&) {
+  lq::documents::set_after_size_check([&](const std::string&) {
     std::filesystem::remove(p);
     ASSERT_EQ(mkfifo(p.c_str(), 0600), 0);
   });
   testing::internal::CaptureStderr();
-  auto r = lq::read_document_file(p);
+  auto r = lq::documents::read_document_file(p);
   testing::internal::GetCapturedStderr();
-  lq::set_after_size_check(nullptr);
+  lq::documents::set_after_size_check(nullptr);
   ASSERT_FALSE(r.ok());
   EXPECT_EQ(r.error(), AppError::ReadFailed);
 }
@@ -107,7 +107,7 @@ TEST(ReadDocument, FailuresGiveTheirKinds) {
   };
   for (const Case& c : cases) {
     testing::internal::CaptureStderr();
-    auto r = lq::read_document_file(c.path);
+    auto r = lq::documents::read_document_file(c.path);
     std::string log = testing::internal::GetCapturedStderr();
     ASSERT_FALSE(r.ok()) << c.path;
     EXPECT_EQ(r.error(), c.kind) << c.path;
@@ -125,22 +125,22 @@ TEST(WriteDocument, EachEncodingWritesExactBytesAndReadsBack) {
   const std::string text = "# T\xC3\xADtulo\r\n\xF0\x9F\x98\x80 x\n";
   for (int e = 0; e < 4; ++e) {
     std::string p = dir / ("doc" + std::to_string(e) + ".md");
-    auto saved = lq::write_document_file(p, text, std::nullopt, std::nullopt, static_cast<Encoding>(e));
+    auto saved = lq::documents::write_document_file(p, text, std::nullopt, std::nullopt, static_cast<Encoding>(e));
     ASSERT_TRUE(saved.ok());
     std::string bytes = slurp(p);
-    EXPECT_EQ(bytes, lq::encode_document(text, static_cast<Encoding>(e)));
+    EXPECT_EQ(bytes, lq::documents::encode_document(text, static_cast<Encoding>(e)));
     EXPECT_EQ(saved->size, bytes.size());
     EXPECT_EQ(saved->modified_ms, mtime_ms(p));
-    auto loaded = lq::read_document_file(p);
+    auto loaded = lq::documents::read_document_file(p);
     ASSERT_TRUE(loaded.ok());
     EXPECT_EQ(loaded->content, text);
     EXPECT_EQ(static_cast<int>(loaded->encoding), e);
     // Saving what was read, with its facts, gives the same bytes again.
-    auto again = lq::write_document_file(p, loaded->content, loaded->modified_ms, loaded->size, loaded->encoding);
+    auto again = lq::documents::write_document_file(p, loaded->content, loaded->modified_ms, loaded->size, loaded->encoding);
     ASSERT_TRUE(again.ok());
     EXPECT_EQ(slurp(p), bytes);
   }
-  EXPECT_EQ(lq::saved_document_json({5, 7}).dump(), R"({"modifiedMs":5,"size":7})");
+  EXPECT_EQ(lq::documents::saved_document_json({5, 7}).dump(), R"({"modifiedMs":5,"size":7})");
 }
 
 TEST(WriteDocument, Utf16SurrogatePairsAtTheirBoundsRoundTrip) {
@@ -156,14 +156,14 @@ TEST(WriteDocument, Utf16SurrogatePairsAtTheirBoundsRoundTrip) {
   };
   for (const Case& c : cases) {
     std::string le = dir / "le.md", be = dir / "be.md";
-    ASSERT_TRUE(lq::write_document_file(le, c.text, std::nullopt, std::nullopt, Encoding::Utf16Le).ok());
-    ASSERT_TRUE(lq::write_document_file(be, c.text, std::nullopt, std::nullopt, Encoding::Utf16Be).ok());
+    ASSERT_TRUE(lq::documents::write_document_file(le, c.text, std::nullopt, std::nullopt, Encoding::Utf16Le).ok());
+    ASSERT_TRUE(lq::documents::write_document_file(be, c.text, std::nullopt, std::nullopt, Encoding::Utf16Be).ok());
     std::string swapped = c.le;
     for (size_t i = 0; i + 1 < swapped.size(); i += 2) std::swap(swapped[i], swapped[i + 1]);
     EXPECT_EQ(slurp(le), "\xFF\xFE" + c.le) << c.text;
     EXPECT_EQ(slurp(be), "\xFE\xFF" + swapped) << c.text;
     for (const std::string& p : {le, be}) {
-      auto back = lq::read_document_file(p);
+      auto back = lq::documents::read_document_file(p);
       ASSERT_TRUE(back.ok()) << c.text;
       EXPECT_EQ(back->content, c.text);
     }
@@ -190,7 +190,7 @@ TEST(WriteDocument, ConflictTest) {
     std::string q = d2.put("a.md", "disk");
     set_mtime(q, 1700000000, 500000000);
     testing::internal::CaptureStderr();
-    auto r = lq::write_document_file(q, "new", c.ms, c.size, Encoding::Utf8);
+    auto r = lq::documents::write_document_file(q, "new", c.ms, c.size, Encoding::Utf8);
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "") << c.what;
     if (c.conflict) {
       ASSERT_FALSE(r.ok()) << c.what;
@@ -203,15 +203,15 @@ TEST(WriteDocument, ConflictTest) {
   }
   // A deleted file is written again, whatever was expected.
   std::remove(p.c_str());
-  ASSERT_TRUE(lq::write_document_file(p, "back", t, 4, Encoding::Utf8).ok());
+  ASSERT_TRUE(lq::documents::write_document_file(p, "back", t, 4, Encoding::Utf8).ok());
   EXPECT_EQ(slurp(p), "back");
 }
 
 TEST(WriteDocument, CreatesFoldersAndRefusesPathsWithoutParent) {
   TempDir dir;
-  ASSERT_TRUE(lq::write_document_file(dir / "new/sub/n.md", "", std::nullopt, std::nullopt, Encoding::Utf8Bom).ok());
+  ASSERT_TRUE(lq::documents::write_document_file(dir / "new/sub/n.md", "", std::nullopt, std::nullopt, Encoding::Utf8Bom).ok());
   EXPECT_EQ(slurp(dir / "new/sub/n.md"), "\xEF\xBB\xBF");
-  auto r = lq::write_document_file("/", "x", std::nullopt, std::nullopt, Encoding::Utf8);
+  auto r = lq::documents::write_document_file("/", "x", std::nullopt, std::nullopt, Encoding::Utf8);
   ASSERT_FALSE(r.ok());
   EXPECT_EQ(r.error(), AppError::InvalidPath);
 }

@@ -5,7 +5,7 @@
 #include "documents/temp_dir.h"
 #include "framework/fake/fake_app.h"
 
-namespace lq {
+namespace lq::documents {
 namespace {
 
 using Calls = std::vector<std::pair<std::string, std::string>>;
@@ -56,4 +56,4 @@ TEST(RevealItem, OpensTheFolderWhenTheFileManagerCannotBeAsked) {
 }
 
 }  // namespace
-}  // namespace lq
+}  // namespace lq::documents

@@ -14,10 +14,10 @@
 
 using namespace std::chrono_literals;
 using lq::test::TempDir;
-using lq::watch::EventKind;
-using lq::watch::ModifyKind;
-using lq::watch::Watch;
-using lq::watch::WatchReport;
+using lq::documents::EventKind;
+using lq::documents::ModifyKind;
+using lq::documents::Watch;
+using lq::documents::WatchReport;
 
 namespace {
 
@@ -39,7 +39,7 @@ struct Collector {
   std::mutex& gate = state->gate;
   std::atomic<int>& entered = state->entered;
 
-  lq::watch::WatchHandler handler() {
+  lq::documents::WatchHandler handler() {
     return [s = state](const WatchReport& r) {
       ++s->entered;
       std::lock_guard g(s->gate);

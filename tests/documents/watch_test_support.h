@@ -26,8 +26,8 @@ inline fw::fake::FakeApp& lasting_fake_app() {
 class WatchApp {
  public:
   WatchApp() : app_(lasting_fake_app()) {
-    app_.states().manage(std::make_shared<WatcherState>());
-    app_.states().manage(std::make_shared<FolderWatcherState>());
+    app_.states().manage(std::make_shared<documents::WatcherState>());
+    app_.states().manage(std::make_shared<documents::FolderWatcherState>());
     app_.set_event_sink([this](const fw::fake::RecordedEvent& e) {
       std::lock_guard lock(mu_);
       events_.push_back(e);
@@ -43,8 +43,8 @@ class WatchApp {
   }
 
   fw::App& app() { return app_; }
-  WatcherState& state() { return app_.state<WatcherState>(); }
-  FolderWatcherState& folders() { return app_.state<FolderWatcherState>(); }
+  documents::WatcherState& state() { return app_.state<documents::WatcherState>(); }
+  documents::FolderWatcherState& folders() { return app_.state<documents::FolderWatcherState>(); }
 
   // Waits until at least n events were sent, or the timeout passed.
   std::vector<fw::fake::RecordedEvent> wait_for(size_t n, std::chrono::milliseconds timeout = std::chrono::seconds(5)) {

@@ -18,9 +18,9 @@
 using namespace std::chrono_literals;
 using lq::test::TempDir;
 using lq::test::WatchApp;
-using lq::watch::EventKind;
-using lq::watch::ModifyKind;
-using lq::watch::WatchReport;
+using lq::documents::EventKind;
+using lq::documents::ModifyKind;
+using lq::documents::WatchReport;
 
 namespace {
 
@@ -47,19 +47,19 @@ class DocumentEvents : public testing::Test {
     set_mtime_ms(doc_, 1000000);
     w_.state().now = [this] { return now_; };
     // The handler's wait moves the test's clock; `during_wait` runs meanwhile.
-    w_.state().sleep = [this](lq::MonoClock::duration d) {
+    w_.state().sleep = [this](lq::documents::MonoClock::duration d) {
       waits_.push_back(std::chrono::duration_cast<std::chrono::milliseconds>(d));
       now_ += d;
       if (during_wait_) during_wait_();
     };
-    lq::WatchEntry e;
+    lq::documents::WatchEntry e;
     e.kept_path = doc_;
     e.ref_count = 1;
     e.last_modified_ms = 1000000;
     w_.state().entries.emplace(lq::path_key(doc_), std::move(e));
   }
   void touch(uint64_t ms) { set_mtime_ms(doc_, ms); }
-  void fire(EventKind k = EventKind::Modify) { lq::on_watched_file_event(w_.app(), doc_, event(k, {doc_})); }
+  void fire(EventKind k = EventKind::Modify) { lq::documents::on_watched_file_event(w_.app(), doc_, event(k, {doc_})); }
   // "removed/modifiedMs" of each event sent so far.
   std::vector<std::string> sent() {
     std::vector<std::string> out;
@@ -72,12 +72,12 @@ class DocumentEvents : public testing::Test {
     }
     return out;
   }
-  lq::WatchEntry& entry() { return w_.state().entries.begin()->second; }
+  lq::documents::WatchEntry& entry() { return w_.state().entries.begin()->second; }
 
   TempDir dir_;
   WatchApp w_;
   std::string doc_;
-  lq::MonoClock::time_point now_ = lq::MonoClock::time_point(100s);
+  lq::documents::MonoClock::time_point now_ = lq::documents::MonoClock::time_point(100s);
   std::vector<std::chrono::milliseconds> waits_;
   std::function<void()> during_wait_;
 };
@@ -132,9 +132,9 @@ TEST_F(DocumentEvents, ALookAfterTheDebounceThatFindsNothingNewSendsNothing) {
       {"the file back at the reported time", [this] { touch(2000000); }},
       {"the host saved over it meanwhile",
        [this] {
-         lq::suppress_change_events(w_.state(), doc_);
+         lq::documents::suppress_change_events(w_.state(), doc_);
          touch(4000000);
-         lq::record_saved_mtime(w_.state(), doc_, 4000000);
+         lq::documents::record_saved_mtime(w_.state(), doc_, 4000000);
        }},
       {"a removal held back and the file still gone", [this] { std::remove(doc_.c_str()); }},
   };
@@ -171,7 +171,7 @@ TEST_F(DocumentEvents, AWatchGivenBackDuringTheWaitReportsNothing) {
   fire();
   now_ += 20ms;
   touch(3000000);
-  during_wait_ = [this] { lq::unwatch_path(w_.state(), doc_); };
+  during_wait_ = [this] { lq::documents::unwatch_path(w_.state(), doc_); };
   fire();
   EXPECT_EQ(sent(), std::vector<std::string>{"changed/2000000"});
 }
@@ -189,11 +189,11 @@ TEST_F(DocumentEvents, RemovalAndRecreation) {
 }
 
 TEST_F(DocumentEvents, OwnSaveIsQuiet) {
-  lq::suppress_change_events(w_.state(), doc_);
+  lq::documents::suppress_change_events(w_.state(), doc_);
   touch(2000000);
   fire();  // inside the save window: stored only
   EXPECT_EQ(entry().last_modified_ms, 2000000u);
-  lq::record_saved_mtime(w_.state(), doc_, 2000000);
+  lq::documents::record_saved_mtime(w_.state(), doc_, 2000000);
   EXPECT_FALSE(entry().suppress_changes_until);
   now_ += 2s;
   fire();  // later report of the recorded time
@@ -201,7 +201,7 @@ TEST_F(DocumentEvents, OwnSaveIsQuiet) {
 }
 
 TEST_F(DocumentEvents, SaveWindowEndsStrictlyAndDoesNotHideRemovals) {
-  lq::suppress_change_events(w_.state(), doc_);  // a save refused by its conflict test: no record
+  lq::documents::suppress_change_events(w_.state(), doc_);  // a save refused by its conflict test: no record
   now_ += 499ms;
   touch(2000000);
   fire();
@@ -213,14 +213,14 @@ TEST_F(DocumentEvents, SaveWindowEndsStrictlyAndDoesNotHideRemovals) {
 
   w_.clear();
   now_ += 1s;
-  lq::suppress_change_events(w_.state(), doc_);
+  lq::documents::suppress_change_events(w_.state(), doc_);
   std::remove(doc_.c_str());
   fire(EventKind::Remove);
   EXPECT_EQ(sent(), std::vector<std::string>{"removed/0"});
 }
 
 TEST_F(DocumentEvents, RenameByTheHostSilencesEverything) {
-  lq::suppress_all_events(w_.state(), doc_);
+  lq::documents::suppress_all_events(w_.state(), doc_);
   std::remove(doc_.c_str());
   fire(EventKind::Remove);
   EXPECT_EQ(entry().last_modified_ms, 0u);
@@ -232,18 +232,18 @@ TEST_F(DocumentEvents, RenameByTheHostSilencesEverything) {
 TEST_F(DocumentEvents, OnlyTheDocumentsOwnEventsCount) {
   touch(2000000);
   std::string upper = dir_ / "DOC.md";
-  lq::on_watched_file_event(w_.app(), doc_, event(EventKind::Modify, {dir_ / "other.md"}));
-  lq::on_watched_file_event(w_.app(), doc_, event(EventKind::Modify, {upper}));
-  lq::on_watched_file_event(w_.app(), doc_, event(EventKind::Modify, {}));
-  lq::on_watched_file_event(w_.app(), doc_, event(EventKind::Access, {doc_}));
-  lq::on_watched_file_event(w_.app(), doc_, event(EventKind::Any, {doc_}));
-  lq::on_watched_file_event(w_.app(), doc_, event(EventKind::Other, {doc_}));
+  lq::documents::on_watched_file_event(w_.app(), doc_, event(EventKind::Modify, {dir_ / "other.md"}));
+  lq::documents::on_watched_file_event(w_.app(), doc_, event(EventKind::Modify, {upper}));
+  lq::documents::on_watched_file_event(w_.app(), doc_, event(EventKind::Modify, {}));
+  lq::documents::on_watched_file_event(w_.app(), doc_, event(EventKind::Access, {doc_}));
+  lq::documents::on_watched_file_event(w_.app(), doc_, event(EventKind::Any, {doc_}));
+  lq::documents::on_watched_file_event(w_.app(), doc_, event(EventKind::Other, {doc_}));
   WatchReport error;
   error.error = "boom";
-  lq::on_watched_file_event(w_.app(), doc_, error);
+  lq::documents::on_watched_file_event(w_.app(), doc_, error);
   EXPECT_EQ(sent(), std::vector<std::string>{});
   // A rename names old and new separately; the new name matches.
-  lq::on_watched_file_event(w_.app(), doc_, event(EventKind::Modify, {dir_ / ".doc.md.1.tmp", doc_}, ModifyKind::Name));
+  lq::documents::on_watched_file_event(w_.app(), doc_, event(EventKind::Modify, {dir_ / ".doc.md.1.tmp", doc_}, ModifyKind::Name));
   EXPECT_EQ(sent(), std::vector<std::string>{"changed/2000000"});
   // After an overflow the service names no file: the document is checked anyway.
   w_.clear();
@@ -251,15 +251,15 @@ TEST_F(DocumentEvents, OnlyTheDocumentsOwnEventsCount) {
   touch(3000000);
   WatchReport rescan = event(EventKind::Other, {});
   rescan.event.rescan = true;
-  lq::on_watched_file_event(w_.app(), doc_, rescan);
+  lq::documents::on_watched_file_event(w_.app(), doc_, rescan);
   EXPECT_EQ(sent(), std::vector<std::string>{});  // kind other is dropped first
   rescan.event.kind = EventKind::Modify;
-  lq::on_watched_file_event(w_.app(), doc_, rescan);
+  lq::documents::on_watched_file_event(w_.app(), doc_, rescan);
   EXPECT_EQ(sent(), std::vector<std::string>{"changed/3000000"});
 }
 
 TEST_F(DocumentEvents, ReportsAfterTheLastUnwatchAreDropped) {
-  lq::unwatch_path(w_.state(), doc_);
+  lq::documents::unwatch_path(w_.state(), doc_);
   touch(2000000);
   fire();
   EXPECT_EQ(sent(), std::vector<std::string>{});
@@ -271,16 +271,16 @@ TEST(DocumentWatch, ReferenceCountsAndKeptPath) {
   std::string doc = dir.put("a.md", "x");
   std::string other_spelling = dir.path() + "//./a.md";
   std::string error;
-  ASSERT_TRUE(lq::watch_path(w.app(), doc, error));
-  ASSERT_TRUE(lq::watch_path(w.app(), other_spelling, error));
+  ASSERT_TRUE(lq::documents::watch_path(w.app(), doc, error));
+  ASSERT_TRUE(lq::documents::watch_path(w.app(), other_spelling, error));
   ASSERT_EQ(w.state().entries.size(), 1u);
   EXPECT_EQ(w.state().entries.begin()->second.ref_count, 2u);
   EXPECT_EQ(w.state().entries.begin()->second.kept_path, doc);
-  lq::release_document_watch(w.app(), other_spelling);
+  lq::documents::release_document_watch(w.app(), other_spelling);
   EXPECT_EQ(w.state().entries.size(), 1u);
-  lq::release_document_watch(w.app(), doc);
+  lq::documents::release_document_watch(w.app(), doc);
   EXPECT_TRUE(w.state().entries.empty());
-  lq::release_document_watch(w.app(), doc);  // nothing left: nothing happens
+  lq::documents::release_document_watch(w.app(), doc);  // nothing left: nothing happens
   EXPECT_TRUE(w.state().entries.empty());
 }
 
@@ -288,7 +288,7 @@ TEST(DocumentWatch, MissingFolderIsLoggedAndRefused) {
   TempDir dir;
   WatchApp w;
   testing::internal::CaptureStderr();
-  bool ok = lq::watch_document(w.app(), dir / "missing/a.md");
+  bool ok = lq::documents::watch_document(w.app(), dir / "missing/a.md");
   std::string log = testing::internal::GetCapturedStderr();
   EXPECT_FALSE(ok);
   EXPECT_EQ(log.rfind("[lumenquill] failed to watch file: ", 0), 0u) << log;
@@ -300,7 +300,7 @@ TEST(DocumentWatch, OutsideChangesReachEveryWindowAndOwnSavesDoNot) {
   TempDir dir;
   WatchApp w;
   std::string doc = dir / "later.md";  // does not exist yet
-  ASSERT_TRUE(lq::watch_document(w.app(), doc));
+  ASSERT_TRUE(lq::documents::watch_document(w.app(), doc));
   EXPECT_EQ(w.state().entries.begin()->second.last_modified_ms, 0u);
 
   dir.put("later.md", "created by someone else");
@@ -313,10 +313,10 @@ TEST(DocumentWatch, OutsideChangesReachEveryWindowAndOwnSavesDoNot) {
   // The host's own save: suppress, write, record. Nothing reaches the pages.
   std::this_thread::sleep_for(400ms);
   w.clear();
-  lq::suppress_change_events(w.state(), doc);
-  auto saved = lq::write_document_file(doc, "saved by us", std::nullopt, std::nullopt, lq::Encoding::Utf8);
+  lq::documents::suppress_change_events(w.state(), doc);
+  auto saved = lq::documents::write_document_file(doc, "saved by us", std::nullopt, std::nullopt, lq::documents::Encoding::Utf8);
   ASSERT_TRUE(saved.ok());
-  lq::record_saved_mtime(w.state(), doc, saved->modified_ms);
+  lq::documents::record_saved_mtime(w.state(), doc, saved->modified_ms);
   std::this_thread::sleep_for(800ms);
   EXPECT_TRUE(w.events().empty());
 
@@ -325,7 +325,7 @@ TEST(DocumentWatch, OutsideChangesReachEveryWindowAndOwnSavesDoNot) {
   ASSERT_EQ(events.size(), 1u);
   EXPECT_TRUE(events[0].payload["removed"].get<bool>());
   EXPECT_EQ(events[0].payload["modifiedMs"], 0);
-  lq::release_document_watch(w.app(), doc);
+  lq::documents::release_document_watch(w.app(), doc);
 }
 
 // Another program rewrites the document in place (truncate, then write 20 ms
@@ -336,7 +336,7 @@ TEST(DocumentWatch, ARewriteInPlaceEndsReportedWithTheTimeOfTheWrite) {
   WatchApp w;
   std::string doc = dir.put("a.md", "our text");
   set_mtime_ms(doc, 1000000);
-  ASSERT_TRUE(lq::watch_document(w.app(), doc));
+  ASSERT_TRUE(lq::documents::watch_document(w.app(), doc));
   { std::ofstream truncated(doc, std::ios::trunc); }
   std::this_thread::sleep_for(20ms);
   { std::ofstream(doc, std::ios::app) << "their text"; }
@@ -352,7 +352,7 @@ TEST(DocumentWatch, ARewriteInPlaceEndsReportedWithTheTimeOfTheWrite) {
   ASSERT_FALSE(events.empty());
   EXPECT_EQ(events.back().payload["modifiedMs"], written_ms);
   EXPECT_FALSE(events.back().payload["removed"].get<bool>());
-  lq::release_document_watch(w.app(), doc);
+  lq::documents::release_document_watch(w.app(), doc);
 }
 
 // The document's folder goes and comes back; real inotify events.
@@ -385,7 +385,7 @@ TEST(DocumentWatch, SurvivesItsFolderGoingAndComingBack) {
     TempDir dir;
     WatchApp w;
     const std::string doc = dir.put(c.doc, "first");
-    ASSERT_TRUE(lq::watch_document(w.app(), doc)) << c.name;
+    ASSERT_TRUE(lq::documents::watch_document(w.app(), doc)) << c.name;
     c.take_away(dir);
     auto events = w.wait_for(1);
     ASSERT_EQ(events.size(), 1u) << c.name;
@@ -406,6 +406,6 @@ TEST(DocumentWatch, SurvivesItsFolderGoingAndComingBack) {
     events = w.wait_for(3);
     ASSERT_EQ(events.size(), 3u) << c.name;
     EXPECT_FALSE(events[2].payload["removed"].get<bool>()) << c.name;
-    lq::release_document_watch(w.app(), doc);
+    lq::documents::release_document_watch(w.app(), doc);
   }
 }

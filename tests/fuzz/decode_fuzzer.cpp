@@ -9,9 +9,9 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string bytes(reinterpret_cast<const char*>(data), size);
-  auto decoded = lq::decode_document(bytes);
+  auto decoded = lq::documents::decode_document(bytes);
   if (!decoded) return 0;
   if (!lq::is_valid_utf8(decoded->text)) std::abort();
-  if (lq::encode_document(decoded->text, decoded->encoding) != bytes) std::abort();
+  if (lq::documents::encode_document(decoded->text, decoded->encoding) != bytes) std::abort();
   return 0;
 }

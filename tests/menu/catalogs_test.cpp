@@ -8,7 +8,7 @@
 #include "menu/catalog_texts.h"
 
 using lq::Json;
-using lq::UiLanguage;
+using lq::stores::UiLanguage;
 using lq::menu::menu_language;
 using lq::menu::menu_text;
 
@@ -32,20 +32,20 @@ std::vector<std::string> leaf_keys(const Json& node, const std::string& prefix =
 
 TEST(MenuLanguage, ExplicitChoiceWinsAndSystemFollowsTheLocale) {
   struct Case {
-    UiLanguage pref;
+    lq::stores::UiLanguage pref;
     const char* locale;
     const char* code;
   };
   const Case cases[] = {
-      {UiLanguage::System, "pt-BR", "pt"}, {UiLanguage::System, "de_DE", "de"},  {UiLanguage::System, "FR", "fr"},
-      {UiLanguage::System, "es-419", "es"}, {UiLanguage::System, "it", "it"},     {UiLanguage::System, "en-GB", "en"},
-      {UiLanguage::System, "zh-CN", "en"},  {UiLanguage::System, "esp", "en"},    {UiLanguage::System, "-es", "en"},
-      {UiLanguage::System, "", "en"},       {UiLanguage::System, "_de", "en"},    {UiLanguage::System, "DE-at", "de"},
-      {UiLanguage::De, "en-US", "de"},      {UiLanguage::En, "fr_FR", "en"},      {UiLanguage::Pt, "", "pt"},
-      {UiLanguage::Es, "de", "es"},         {UiLanguage::Fr, "", "fr"},           {UiLanguage::It, "pt", "it"},
+      {lq::stores::UiLanguage::System, "pt-BR", "pt"}, {lq::stores::UiLanguage::System, "de_DE", "de"},  {lq::stores::UiLanguage::System, "FR", "fr"},
+      {lq::stores::UiLanguage::System, "es-419", "es"}, {lq::stores::UiLanguage::System, "it", "it"},     {lq::stores::UiLanguage::System, "en-GB", "en"},
+      {lq::stores::UiLanguage::System, "zh-CN", "en"},  {lq::stores::UiLanguage::System, "esp", "en"},    {lq::stores::UiLanguage::System, "-es", "en"},
+      {lq::stores::UiLanguage::System, "", "en"},       {lq::stores::UiLanguage::System, "_de", "en"},    {lq::stores::UiLanguage::System, "DE-at", "de"},
+      {lq::stores::UiLanguage::De, "en-US", "de"},      {lq::stores::UiLanguage::En, "fr_FR", "en"},      {lq::stores::UiLanguage::Pt, "", "pt"},
+      {lq::stores::UiLanguage::Es, "de", "es"},         {lq::stores::UiLanguage::Fr, "", "fr"},           {lq::stores::UiLanguage::It, "pt", "it"},
   };
   for (const Case& c : cases)
-    EXPECT_EQ(menu_language(c.pref, c.locale), c.code) << lq::ui_language_name(c.pref) << " / " << c.locale;
+    EXPECT_EQ(menu_language(c.pref, c.locale), c.code) << lq::stores::ui_language_name(c.pref) << " / " << c.locale;
 }
 
 TEST(MenuCatalogs, SixCatalogsWithTheSameKeysInTheSameOrder) {

@@ -8,9 +8,9 @@
 #include "menu/menu_bar.h"
 #include "menu/menu_state.h"
 #include "menu/menu_test_support.h"
-#include "shell/dispatch.h"
+#include "shell/command_table.h"
 #include "shell/managed_states.h"
-#include "shell/reply.h"
+#include "shell/commands/reply.h"
 #include "stores/preferences.h"
 #include "stores/store_test_app.h"
 #include "support/recording_responder.h"
@@ -38,7 +38,7 @@ struct MenuCommandsTest : ::testing::Test {
     if (!a) return "no answer";
     Json out = Json::object();
     out[a->ok ? "ok" : "err"] = a->value;
-    return lq::shell::write_json(out);
+    return lq::shell::commands::write_json(out);
   }
   void install(const std::string& code = "en") {
     ASSERT_EQ(lq::menu::install_menu(app, app.state<lq::menu::MenuState>(), code), std::nullopt);
@@ -54,9 +54,9 @@ struct MenuCommandsTest : ::testing::Test {
     return lq::test::describe(menu.app_menu()->find(std::string(lq::menu::kOpenRecentSubmenu))->children);
   }
   static std::string prefs_with(const std::string& key, const std::string& value) {
-    Json j = lq::preferences_to_json({});
+    Json j = lq::stores::preferences_to_json({});
     j[key] = Json::parse(value);
-    return lq::shell::write_json(j);
+    return lq::shell::commands::write_json(j);
   }
 };
 
@@ -68,11 +68,11 @@ TEST_F(MenuCommandsTest, SyncMenuStateSetsTheViewChecks) {
 
   install();
   call("set_full_screen_check", R"({"checked":true})");
-  Json prefs = lq::preferences_to_json({});
+  Json prefs = lq::stores::preferences_to_json({});
   prefs["theme"] = "midnight";
   prefs["sidebarVisible"] = false;
   prefs["focusMode"] = true;
-  EXPECT_EQ(call("sync_menu_state", R"({"preferences":)" + lq::shell::write_json(prefs) + "}"), R"({"ok":null})");
+  EXPECT_EQ(call("sync_menu_state", R"({"preferences":)" + lq::shell::commands::write_json(prefs) + "}"), R"({"ok":null})");
   EXPECT_EQ(themes(), "0010");
   EXPECT_FALSE(checked(lq::menu::kToggleSidebar));
   EXPECT_TRUE(checked(lq::menu::kFocusMode));
@@ -80,22 +80,22 @@ TEST_F(MenuCommandsTest, SyncMenuStateSetsTheViewChecks) {
 
   // The array form, in field order.
   Json arr = Json::array();
-  const Json defaults = lq::preferences_to_json({});
+  const Json defaults = lq::stores::preferences_to_json({});
   for (auto& [k, v] : defaults.items()) arr.push_back(k == "theme" ? Json("light") : v);
-  EXPECT_EQ(call("sync_menu_state", R"({"preferences":)" + lq::shell::write_json(arr) + "}"), R"({"ok":null})");
+  EXPECT_EQ(call("sync_menu_state", R"({"preferences":)" + lq::shell::commands::write_json(arr) + "}"), R"({"ok":null})");
   EXPECT_EQ(themes(), "1000");
 }
 
 TEST_F(MenuCommandsTest, SyncMenuStateRejectsARecordThatDoesNotRead) {
   install();
-  Json lacking = lq::preferences_to_json({});
+  Json lacking = lq::stores::preferences_to_json({});
   lacking["theme"] = "dark";
   lacking.erase("focusMode");
   const std::vector<std::string> bad = {
       "{}",
       R"({"preferences":null})",
       R"({"preferences":"dark"})",
-      R"({"preferences":)" + lq::shell::write_json(lacking) + "}",
+      R"({"preferences":)" + lq::shell::commands::write_json(lacking) + "}",
       R"({"preferences":)" + prefs_with("theme", "\"sepia\"") + "}",
       R"({"preferences":)" + prefs_with("sidebarVisible", "1") + "}",
       R"({"preferences":{"theme":"dark","theme":"light"}})",

@@ -32,7 +32,7 @@ struct MenuStateTest : ::testing::Test {
 }  // namespace
 
 TEST_F(MenuStateTest, NothingHappensWithoutAMenu) {
-  lq::Preferences prefs;
+  lq::stores::Preferences prefs;
   lq::menu::sync_check_items(state, prefs);
   lq::menu::set_full_screen_checked(state, true);
   EXPECT_EQ(lq::menu::rebuild_recent_submenu(state, "en", {"/a.md"}), std::nullopt);
@@ -57,14 +57,14 @@ TEST_F(MenuStateTest, InstallShowsTheStoredFullScreenFlag) {
 TEST_F(MenuStateTest, CheckItemsFollowThePreferences) {
   ASSERT_EQ(lq::menu::install_menu(app, state, "en"), std::nullopt);
   lq::menu::set_full_screen_checked(state, true);
-  lq::Preferences prefs;
-  prefs.theme = lq::ThemeMode::Midnight;
+  lq::stores::Preferences prefs;
+  prefs.theme = lq::stores::ThemeMode::Midnight;
   prefs.sidebarVisible = false;
   prefs.focusMode = true;
   lq::menu::sync_check_items(state, prefs);
   EXPECT_EQ(checks(), "0010011010");
   prefs = {};
-  prefs.theme = lq::ThemeMode::Light;
+  prefs.theme = lq::stores::ThemeMode::Light;
   prefs.statusBarVisible = false;
   prefs.typewriterMode = prefs.sourceMode = true;
   lq::menu::sync_check_items(state, prefs);
@@ -85,8 +85,8 @@ TEST_F(MenuStateTest, FailuresLeaveTheOldMenu) {
 
   // A check mark that cannot be set is skipped; the others still are.
   menu.failures().set_checked = true;
-  lq::Preferences prefs;
-  prefs.theme = lq::ThemeMode::Dark;
+  lq::stores::Preferences prefs;
+  prefs.theme = lq::stores::ThemeMode::Dark;
   lq::menu::sync_check_items(state, prefs);
   EXPECT_EQ(checks(), "0001110000");
   menu.failures().set_checked = false;
@@ -111,7 +111,7 @@ TEST_F(MenuStateTest, SettingACheckMarkReportsNoClick) {
   menu.on_click([&](const std::string&) { ++clicks; });
   ASSERT_EQ(lq::menu::install_menu(app, state, "en"), std::nullopt);
   lq::menu::set_full_screen_checked(state, true);
-  lq::menu::sync_check_items(state, lq::Preferences{});
+  lq::menu::sync_check_items(state, lq::stores::Preferences{});
   EXPECT_EQ(clicks, 0);
   // A user's click flips the mark and is reported once.
   EXPECT_TRUE(menu.click(std::string(lq::menu::kFocusMode)));

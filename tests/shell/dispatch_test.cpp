@@ -1,4 +1,4 @@
-#include "shell/dispatch.h"
+#include "shell/commands/dispatch.h"
 
 #include <gtest/gtest.h>
 
@@ -12,6 +12,8 @@
 #include "support/recording_responder.h"
 
 namespace lq::shell {
+
+using namespace commands;
 namespace {
 
 using testing::RecordingResponder;

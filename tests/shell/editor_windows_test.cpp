@@ -9,13 +9,15 @@
 #include <thread>
 
 #include "framework/fake/fake_app.h"
-#include "shell/dispatch.h"
+#include "shell/command_table.h"
 #include "shell/drag_ghost.h"
 #include "shell/managed_states.h"
-#include "shell/thread_pool.h"
+#include "shell/commands/thread_pool.h"
 #include "support/recording_responder.h"
 
 namespace lq::shell {
+
+using namespace commands;
 namespace {
 
 using testing::RecordingResponder;

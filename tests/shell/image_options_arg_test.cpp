@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 namespace lq::shell {
+
+using namespace commands;
 namespace {
 
 // "behavior|folder" or the rejection reason.
@@ -11,7 +13,7 @@ std::string decode(const std::string& text) {
   if (!parsed.value) return "parse error: " + parsed.error;
   auto r = decode_image_insert_options_arg(*parsed.value);
   if (!r) return r.reason();
-  return std::string(image_insert_behavior_name(r.value().behavior)) + "|" + r.value().assetsFolderName;
+  return std::string(stores::image_insert_behavior_name(r.value().behavior)) + "|" + r.value().assetsFolderName;
 }
 
 TEST(ImageOptionsArg, ReadsObjectsAndArrays) {

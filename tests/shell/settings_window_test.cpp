@@ -5,7 +5,7 @@
 #include <filesystem>
 
 #include "framework/fake/fake_app.h"
-#include "shell/dispatch.h"
+#include "shell/command_table.h"
 #include "shell/managed_states.h"
 #include "support/recording_responder.h"
 

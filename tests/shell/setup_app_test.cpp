@@ -102,7 +102,7 @@ TEST_F(SetupAppTest, AClickedCheckItemShowsTheHeldStateUntilThePagesChangeIt) {
   }
   EXPECT_EQ(app.events().size(), 5u);
   // The page's answer moves the marks.
-  lq::Preferences prefs;
+  lq::stores::Preferences prefs;
   prefs.focusMode = true;
   lq::menu::sync_check_items(state, prefs);
   EXPECT_TRUE(checked(lq::menu::kFocusMode));

@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
-#include "shell/reply.h"
+#include "shell/commands/reply.h"
 
 namespace lq::shell {
+
+using namespace commands;
 namespace {
 
 // "ok:<written JSON>" or the rejection reason.

@@ -1,7 +1,7 @@
 // The seven spelling commands through the real dispatch: JSON in, JSON out.
 #include <gtest/gtest.h>
 
-#include "shell/dispatch.h"
+#include "shell/command_table.h"
 #include "shell/managed_states.h"
 #include "spelling_fixtures.h"
 #include "support/recording_responder.h"

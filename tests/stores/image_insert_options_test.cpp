@@ -2,16 +2,16 @@
 
 #include <gtest/gtest.h>
 
-using lq::ImageInsertBehavior;
+using lq::stores::ImageInsertBehavior;
 using lq::Json;
 
 namespace {
 
-std::optional<lq::ImageInsertOptions> from_text(const std::string& text) {
+std::optional<lq::stores::ImageInsertOptions> from_text(const std::string& text) {
   Json v = Json::parse(text);
   std::string error;
-  auto r = v.is_array() ? lq::image_insert_options_from_json_array(v, error)
-                        : lq::image_insert_options_from_json_object(v, error);
+  auto r = v.is_array() ? lq::stores::image_insert_options_from_json_array(v, error)
+                        : lq::stores::image_insert_options_from_json_object(v, error);
   if (!r) {
     EXPECT_FALSE(error.empty());
   }
@@ -53,10 +53,10 @@ TEST(ImageInsertOptions, ReadsObjectsAndArrays) {
 
 TEST(ImageInsertOptions, BehaviorReaders) {
   std::string error;
-  EXPECT_EQ(lq::image_insert_behavior_from_owned_json(Json("linkInPlace"), error), ImageInsertBehavior::LinkInPlace);
-  EXPECT_EQ(lq::image_insert_behavior_from_json_map(Json::object({{"copyToAssets", nullptr}}), error),
+  EXPECT_EQ(lq::stores::image_insert_behavior_from_owned_json(Json("linkInPlace"), error), ImageInsertBehavior::LinkInPlace);
+  EXPECT_EQ(lq::stores::image_insert_behavior_from_json_map(Json::object({{"copyToAssets", nullptr}}), error),
             ImageInsertBehavior::CopyToAssets);
-  EXPECT_FALSE(lq::image_insert_behavior_from_json_map(Json("copyToAssets"), error));
-  EXPECT_FALSE(lq::image_insert_behavior_from_json(Json(1), error));
-  EXPECT_STREQ(lq::image_insert_behavior_name(ImageInsertBehavior::LinkInPlace), "linkInPlace");
+  EXPECT_FALSE(lq::stores::image_insert_behavior_from_json_map(Json("copyToAssets"), error));
+  EXPECT_FALSE(lq::stores::image_insert_behavior_from_json(Json(1), error));
+  EXPECT_STREQ(lq::stores::image_insert_behavior_name(ImageInsertBehavior::LinkInPlace), "linkInPlace");
 }

@@ -18,7 +18,7 @@ const std::regex kUuid("[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[
 
 TEST(InstallIdentity, FirstCallCreatesTheIdAndLaterCallsReturnIt) {
   lq::test::StoreTestApp t;
-  auto first = lq::install_ping_info(t.app);
+  auto first = lq::stores::install_ping_info(t.app);
   ASSERT_TRUE(first.ok());
   EXPECT_TRUE(std::regex_match(first->id, kUuid)) << first->id;
   EXPECT_EQ(t.text("install.json"), "\"" + first->id + "\"");
@@ -27,9 +27,9 @@ TEST(InstallIdentity, FirstCallCreatesTheIdAndLaterCallsReturnIt) {
   EXPECT_FALSE(first->osVersion.empty());
   EXPECT_NE(first->osVersion, "windows");
 
-  auto second = lq::install_ping_info(t.app);
+  auto second = lq::stores::install_ping_info(t.app);
   EXPECT_EQ(second->id, first->id);
-  EXPECT_EQ(lq::install_ping_info_to_json(*second).dump(),
+  EXPECT_EQ(lq::stores::install_ping_info_to_json(*second).dump(),
             "{\"id\":\"" + first->id + "\",\"version\":\"" LQ_VERSION "\",\"platform\":\"linux\",\"osVersion\":" +
                 lq::Json(first->osVersion).dump() + "}");
 }
@@ -52,7 +52,7 @@ TEST(InstallIdentity, StoredTexts) {
     lq::test::StoreTestApp t;
     t.put("install.json", c.text);
     std::string id;
-    std::string log = capture_stderr([&] { id = lq::install_ping_info(t.app)->id; });
+    std::string log = capture_stderr([&] { id = lq::stores::install_ping_info(t.app)->id; });
     EXPECT_EQ(!log.empty(), c.logged) << c.text;
     if (c.kept) {
       EXPECT_EQ("\"" + id + "\"", c.text);
@@ -69,8 +69,8 @@ TEST(InstallIdentity, AnUnsavableIdIsLoggedAndStillUsedEachTimeAnew) {
   t.app.set_app_data_dir(std::filesystem::path(t.dir.put("blocker", "")) / "app");
   std::string a, b;
   std::string log = capture_stderr([&] {
-    a = lq::install_ping_info(t.app)->id;
-    b = lq::install_ping_info(t.app)->id;
+    a = lq::stores::install_ping_info(t.app)->id;
+    b = lq::stores::install_ping_info(t.app)->id;
   });
   EXPECT_NE(a, b);
   EXPECT_NE(log.find("[lumenquill] failed to persist install id; analytics may over-count this install: "),
@@ -81,19 +81,19 @@ TEST(InstallIdentity, AnUnsavableIdIsLoggedAndStillUsedEachTimeAnew) {
 TEST(InstallIdentity, NoAppDataFolderIsUnknown) {
   lq::test::StoreTestApp t;
   t.app.set_app_data_dir(std::nullopt);
-  EXPECT_EQ(lq::install_ping_info(t.app).error(), lq::AppError::Unknown);
+  EXPECT_EQ(lq::stores::install_ping_info(t.app).error(), lq::AppError::Unknown);
 }
 
 TEST(InstallIdentity, NewIdsAreVersion4Uuids) {
-  for (int i = 0; i < 50; ++i) EXPECT_TRUE(std::regex_match(lq::new_install_id(), kUuid));
+  for (int i = 0; i < 50; ++i) EXPECT_TRUE(std::regex_match(lq::stores::new_install_id(), kUuid));
 }
 
 TEST(OsVersion, PrettyNameFromOsRelease) {
-  EXPECT_EQ(lq::os_release_pretty_name("NAME=Debian\nPRETTY_NAME=\"Debian GNU/Linux 12 (bookworm)\"\nID=debian\n"),
+  EXPECT_EQ(lq::stores::os_release_pretty_name("NAME=Debian\nPRETTY_NAME=\"Debian GNU/Linux 12 (bookworm)\"\nID=debian\n"),
             "Debian GNU/Linux 12 (bookworm)");
-  EXPECT_EQ(lq::os_release_pretty_name("PRETTY_NAME='Arch Linux'"), "Arch Linux");
-  EXPECT_EQ(lq::os_release_pretty_name("PRETTY_NAME=Plain\r\n"), "Plain");
-  EXPECT_EQ(lq::os_release_pretty_name("PRETTY_NAME=\"say \\\"hi\\\"\""), "say \"hi\"");
-  EXPECT_EQ(lq::os_release_pretty_name("NAME=x\n"), "");
-  EXPECT_FALSE(lq::os_version_text().empty());
+  EXPECT_EQ(lq::stores::os_release_pretty_name("PRETTY_NAME='Arch Linux'"), "Arch Linux");
+  EXPECT_EQ(lq::stores::os_release_pretty_name("PRETTY_NAME=Plain\r\n"), "Plain");
+  EXPECT_EQ(lq::stores::os_release_pretty_name("PRETTY_NAME=\"say \\\"hi\\\"\""), "say \"hi\"");
+  EXPECT_EQ(lq::stores::os_release_pretty_name("NAME=x\n"), "");
+  EXPECT_FALSE(lq::stores::os_version_text().empty());
 }

@@ -32,11 +32,11 @@ struct SampleStore {
   static Record fallback() { return {"default", 0}; }
   static std::optional<Record> read(const Json& v, std::string& error) {
     Sample s;
-    std::vector<lq::RecordField> fields = {
-        {"name", true, [&](const Json& j, std::string& e) { return lq::read_string_value(j, s.name, e); }},
-        {"count", false, [&](const Json& j, std::string& e) { return lq::read_u32_value(j, s.count, e); }},
+    std::vector<lq::stores::RecordField> fields = {
+        {"name", true, [&](const Json& j, std::string& e) { return lq::stores::read_string_value(j, s.name, e); }},
+        {"count", false, [&](const Json& j, std::string& e) { return lq::stores::read_u32_value(j, s.count, e); }},
     };
-    if (!lq::read_record(v, "struct Sample", fields, error)) return std::nullopt;
+    if (!lq::stores::read_record(v, "struct Sample", fields, error)) return std::nullopt;
     return s;
   }
   static Json write(const Record& r) {
@@ -67,7 +67,7 @@ std::vector<std::string> corrupt_names(const TempDir& dir, const std::string& st
 
 TEST(JsonStore, MissingFileGivesTheDefaultSilentlyAndCreatesNothing) {
   TempDir dir;
-  std::string log = capture_stderr([&] { EXPECT_EQ(lq::load_store<SampleStore>(dir / "s.json").name, "default"); });
+  std::string log = capture_stderr([&] { EXPECT_EQ(lq::stores::load_store<SampleStore>(dir / "s.json").name, "default"); });
   EXPECT_EQ(log, "");
   EXPECT_TRUE(dir.names().empty());
 }
@@ -89,7 +89,7 @@ TEST(JsonStore, ReadsObjectAndArrayFormsAndSkipsUnknownKeys) {
   for (const Case& c : cases) {
     std::string path = dir.put("s.json", c.text);
     std::string log = capture_stderr([&] {
-      Sample s = lq::load_store<SampleStore>(path);
+      Sample s = lq::stores::load_store<SampleStore>(path);
       EXPECT_EQ(s.name, c.name) << c.text;
       EXPECT_EQ(s.count, c.count) << c.text;
     });
@@ -115,7 +115,7 @@ TEST(JsonStore, UnparsableFilesAreLoggedSetAsideAndGiveTheDefault) {
   for (const char* text : cases) {
     TempDir dir;
     std::string path = dir.put("sample.json", text);
-    std::string log = capture_stderr([&] { EXPECT_EQ(lq::load_store<SampleStore>(path).name, "default") << text; });
+    std::string log = capture_stderr([&] { EXPECT_EQ(lq::stores::load_store<SampleStore>(path).name, "default") << text; });
     EXPECT_EQ(log.rfind("[lumenquill] corrupt store at \"" + path + "\", resetting to defaults: ", 0), 0u) << log;
     EXPECT_EQ(log.back(), '\n');
     EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 1) << log;
@@ -131,11 +131,11 @@ TEST(JsonStore, AFileSavedWhileADamagedOneWasBeingReadIsNotSetAside) {
   // writer meanwhile replaces it with a good one, which must stay in place.
   TempDir dir;
   const std::string path = dir.put("sample.json", "{damaged");
-  lq::set_before_set_aside([&](const fs::path&) { ASSERT_TRUE(lq::save_store<SampleStore>(path, Sample{"saved", 7}).ok()); });
-  std::string log = capture_stderr([&] { EXPECT_EQ(lq::load_store<SampleStore>(path).name, "default"); });
-  lq::set_before_set_aside({});
+  lq::stores::set_before_set_aside([&](const fs::path&) { ASSERT_TRUE(lq::stores::save_store<SampleStore>(path, Sample{"saved", 7}).ok()); });
+  std::string log = capture_stderr([&] { EXPECT_EQ(lq::stores::load_store<SampleStore>(path).name, "default"); });
+  lq::stores::set_before_set_aside({});
   EXPECT_NE(log.find("corrupt store at"), std::string::npos) << log;
-  EXPECT_EQ(lq::load_store<SampleStore>(path).name, "saved");
+  EXPECT_EQ(lq::stores::load_store<SampleStore>(path).name, "saved");
   EXPECT_TRUE(corrupt_names(dir, "sample").empty());
 }
 
@@ -143,19 +143,19 @@ TEST(JsonStore, AFileFarBeyondAnyStoreSizeIsSetAsideUnread) {
   // Valid, but no record of ours comes near it: reading it would stall the
   // main thread for seconds at every load.
   TempDir dir;
-  const std::string huge = "{\"name\":\"" + std::string(lq::kMaxStoreFileBytes, 'x') + "\"}";
+  const std::string huge = "{\"name\":\"" + std::string(lq::stores::kMaxStoreFileBytes, 'x') + "\"}";
   const std::string path = dir.put("sample.json", huge);
-  std::string log = capture_stderr([&] { EXPECT_EQ(lq::load_store<SampleStore>(path).name, "default"); });
+  std::string log = capture_stderr([&] { EXPECT_EQ(lq::stores::load_store<SampleStore>(path).name, "default"); });
   EXPECT_NE(log.find("corrupt store at"), std::string::npos) << log.substr(0, 300);
   auto aside = corrupt_names(dir, "sample");
   ASSERT_EQ(aside.size(), 1u);
   EXPECT_EQ(fs::file_size(dir / aside[0]), huge.size());
 
   // Just within the limit: read as usual.
-  const std::string large = "{\"name\":\"" + std::string(lq::kMaxStoreFileBytes - 11, 'y') + "\"}";
-  ASSERT_EQ(large.size(), lq::kMaxStoreFileBytes);
+  const std::string large = "{\"name\":\"" + std::string(lq::stores::kMaxStoreFileBytes - 11, 'y') + "\"}";
+  ASSERT_EQ(large.size(), lq::stores::kMaxStoreFileBytes);
   dir.put("sample.json", large);
-  EXPECT_EQ(lq::load_store<SampleStore>(path).name.size(), lq::kMaxStoreFileBytes - 11);
+  EXPECT_EQ(lq::stores::load_store<SampleStore>(path).name.size(), lq::stores::kMaxStoreFileBytes - 11);
 }
 
 TEST(JsonStore, AFileThatCannotBeReadIsSetAsideBeforeASaveReplacesIt) {
@@ -167,25 +167,25 @@ TEST(JsonStore, AFileThatCannotBeReadIsSetAsideBeforeASaveReplacesIt) {
   chmod(path.c_str(), 0);
   std::string log;
   ASSERT_TRUE(lq::test::as_ordinary_user({dir.path()}, [&] {
-    log = capture_stderr([&] { EXPECT_TRUE(lq::save_store<SampleStore>(path, Sample{"new", 1}).ok()); });
+    log = capture_stderr([&] { EXPECT_TRUE(lq::stores::save_store<SampleStore>(path, Sample{"new", 1}).ok()); });
   }));
   EXPECT_NE(log.find("corrupt store at"), std::string::npos) << log;
   auto aside = corrupt_names(dir, "sample");
   ASSERT_EQ(aside.size(), 1u);
   chmod((dir / aside[0]).c_str(), 0600);
   EXPECT_EQ(slurp(dir / aside[0]), "{\"name\":\"precious\"}");
-  EXPECT_EQ(lq::load_store<SampleStore>(path).name, "new");
+  EXPECT_EQ(lq::stores::load_store<SampleStore>(path).name, "new");
 }
 
 TEST(JsonStore, QuarantineReplacesTheExtensionOrAddsOne) {
   TempDir dir;
   dir.put("a.b.json", "x");
   dir.put("plain", "x");
-  lq::quarantine_corrupt_store(dir / "a.b.json");
-  lq::quarantine_corrupt_store(dir / "plain");
+  lq::stores::quarantine_corrupt_store(dir / "a.b.json");
+  lq::stores::quarantine_corrupt_store(dir / "plain");
   EXPECT_EQ(corrupt_names(dir, "a\\.b").size(), 1u);
   EXPECT_EQ(corrupt_names(dir, "plain").size(), 1u);
-  lq::quarantine_corrupt_store(dir / "gone.json");  // a failed rename is ignored
+  lq::stores::quarantine_corrupt_store(dir / "gone.json");  // a failed rename is ignored
 }
 
 TEST(JsonStore, AFileThatCannotBeReadIsSetAsideSoTheNextSaveKeepsIt) {
@@ -194,13 +194,13 @@ TEST(JsonStore, AFileThatCannotBeReadIsSetAsideSoTheNextSaveKeepsIt) {
   chmod(path.c_str(), 0);
   std::string log;
   ASSERT_TRUE(lq::test::as_ordinary_user({dir.path()}, [&] {
-    log = capture_stderr([&] { EXPECT_EQ(lq::load_store<SampleStore>(path).name, "default"); });
+    log = capture_stderr([&] { EXPECT_EQ(lq::stores::load_store<SampleStore>(path).name, "default"); });
   }));
   EXPECT_NE(log.find("corrupt store at"), std::string::npos);
   EXPECT_NE(log.find("Permission denied"), std::string::npos) << log;
   auto aside = corrupt_names(dir, "sample");
   ASSERT_EQ(aside.size(), 1u);
-  ASSERT_TRUE(lq::save_store<SampleStore>(path, Sample{"new", 1}).ok());
+  ASSERT_TRUE(lq::stores::save_store<SampleStore>(path, Sample{"new", 1}).ok());
   chmod((dir / aside[0]).c_str(), 0600);
   EXPECT_EQ(slurp(dir / aside[0]), "{\"name\":\"precious\"}");
 }
@@ -209,7 +209,7 @@ TEST(JsonStore, AnEntryThatCannotBeOpenedIsSetAsideLikeADamagedFile) {
   TempDir dir;
   // A link that points at itself: the open fails with a loop error.
   symlink("sample.json", (dir / "sample.json").c_str());
-  std::string log = capture_stderr([&] { EXPECT_EQ(lq::load_store<SampleStore>(dir / "sample.json").name, "default"); });
+  std::string log = capture_stderr([&] { EXPECT_EQ(lq::stores::load_store<SampleStore>(dir / "sample.json").name, "default"); });
   EXPECT_NE(log.find("corrupt store at"), std::string::npos) << log;
   EXPECT_EQ(corrupt_names(dir, "sample").size(), 1u);
 }
@@ -217,50 +217,50 @@ TEST(JsonStore, AnEntryThatCannotBeOpenedIsSetAsideLikeADamagedFile) {
 TEST(JsonStore, AFolderInThePlaceOfTheFileGivesTheDefaultAndIsLeftAlone) {
   TempDir dir;
   dir.mkdir("sample.json/inner");
-  std::string log = capture_stderr([&] { EXPECT_EQ(lq::load_store<SampleStore>(dir / "sample.json").name, "default"); });
+  std::string log = capture_stderr([&] { EXPECT_EQ(lq::stores::load_store<SampleStore>(dir / "sample.json").name, "default"); });
   EXPECT_EQ(log, "");
   EXPECT_TRUE(fs::is_directory(dir / "sample.json/inner"));
 }
 
 TEST(JsonStore, SaveWritesThePrettyTextAndCreatesFolders) {
   TempDir dir;
-  ASSERT_TRUE(lq::save_store<SampleStore>(dir / "a/b/sample.json", Sample{"x\"y", 2}).ok());
+  ASSERT_TRUE(lq::stores::save_store<SampleStore>(dir / "a/b/sample.json", Sample{"x\"y", 2}).ok());
   EXPECT_EQ(slurp(dir / "a/b/sample.json"), "{\n  \"name\": \"x\\\"y\",\n  \"count\": 2\n}");
-  EXPECT_EQ(lq::load_store<SampleStore>(dir / "a/b/sample.json").name, "x\"y");
+  EXPECT_EQ(lq::stores::load_store<SampleStore>(dir / "a/b/sample.json").name, "x\"y");
 }
 
 TEST(JsonStore, SaveFailuresReturnTheWritersKindAndKeepTheFile) {
   TempDir dir;
   std::string path = dir.put("sample.json", "{\"name\":\"old\"}");
   // Text that cannot be written (invalid UTF-8) is Unknown and touches nothing.
-  EXPECT_EQ(lq::save_store<SampleStore>(path, Sample{"\xff", 0}).error(), lq::AppError::Unknown);
+  EXPECT_EQ(lq::stores::save_store<SampleStore>(path, Sample{"\xff", 0}).error(), lq::AppError::Unknown);
   EXPECT_EQ(slurp(path), "{\"name\":\"old\"}");
   // A folder that is a file: the writer's error kind comes back.
   dir.put("blocker", "");
   testing::internal::CaptureStderr();
-  auto r = lq::save_store<SampleStore>(dir / "blocker/sample.json", Sample{"x", 0});
+  auto r = lq::stores::save_store<SampleStore>(dir / "blocker/sample.json", Sample{"x", 0});
   testing::internal::GetCapturedStderr();
   EXPECT_FALSE(r.ok());
 }
 
 TEST(JsonStore, QuotedPathEscapesLikeADebugString) {
-  EXPECT_EQ(lq::quoted_path("/a/b.json"), "\"/a/b.json\"");
-  EXPECT_EQ(lq::quoted_path("C:\\Users\\x\"y.json"), "\"C:\\\\Users\\\\x\\\"y.json\"");
-  EXPECT_EQ(lq::quoted_path(std::string("a\tb\nc\x01\x7f\xff.json")), "\"a\\tb\\nc\\u{1}\\u{7f}\\xff.json\"");
-  EXPECT_EQ(lq::quoted_path("é.json"), "\"é.json\"");
+  EXPECT_EQ(lq::stores::quoted_path("/a/b.json"), "\"/a/b.json\"");
+  EXPECT_EQ(lq::stores::quoted_path("C:\\Users\\x\"y.json"), "\"C:\\\\Users\\\\x\\\"y.json\"");
+  EXPECT_EQ(lq::stores::quoted_path(std::string("a\tb\nc\x01\x7f\xff.json")), "\"a\\tb\\nc\\u{1}\\u{7f}\\xff.json\"");
+  EXPECT_EQ(lq::stores::quoted_path("é.json"), "\"é.json\"");
 }
 
 TEST(StorePaths, JoinTheAppDataFolderOrFailWithUnknown) {
   lq::fw::fake::FakeApp app;
   app.set_app_data_dir(fs::path("/cfg/app"));
-  EXPECT_EQ(lq::preferences_path(app).value(), "/cfg/app/preferences.json");
-  EXPECT_EQ(lq::recent_files_path(app).value(), "/cfg/app/recent-files.json");
-  EXPECT_EQ(lq::session_path(app).value(), "/cfg/app/session.json");
-  EXPECT_EQ(lq::install_info_path(app).value(), "/cfg/app/install.json");
-  EXPECT_EQ(lq::dictionaries_dir(app).value(), "/cfg/app/dictionaries");
+  EXPECT_EQ(lq::stores::preferences_path(app).value(), "/cfg/app/preferences.json");
+  EXPECT_EQ(lq::stores::recent_files_path(app).value(), "/cfg/app/recent-files.json");
+  EXPECT_EQ(lq::stores::session_path(app).value(), "/cfg/app/session.json");
+  EXPECT_EQ(lq::stores::install_info_path(app).value(), "/cfg/app/install.json");
+  EXPECT_EQ(lq::stores::dictionaries_dir(app).value(), "/cfg/app/dictionaries");
   app.set_app_data_dir(std::nullopt);
-  EXPECT_EQ(lq::preferences_path(app).error(), lq::AppError::Unknown);
-  EXPECT_EQ(lq::dictionaries_dir(app).error(), lq::AppError::Unknown);
+  EXPECT_EQ(lq::stores::preferences_path(app).error(), lq::AppError::Unknown);
+  EXPECT_EQ(lq::stores::dictionaries_dir(app).error(), lq::AppError::Unknown);
 }
 
 TEST(PathExistence, FilesFoldersAndLinksExistMissingOnesDoNot) {
@@ -269,18 +269,18 @@ TEST(PathExistence, FilesFoldersAndLinksExistMissingOnesDoNot) {
   dir.mkdir("d");
   symlink((dir / "f.md").c_str(), (dir / "link").c_str());
   symlink((dir / "nowhere").c_str(), (dir / "dangling").c_str());
-  EXPECT_EQ(lq::test_path_existence(dir / "f.md"), lq::PathExistence::Exists);
-  EXPECT_EQ(lq::test_path_existence(dir / "d"), lq::PathExistence::Exists);
-  EXPECT_EQ(lq::test_path_existence(dir / "link"), lq::PathExistence::Exists);
-  EXPECT_EQ(lq::test_path_existence(dir / "dangling"), lq::PathExistence::Missing);
-  EXPECT_EQ(lq::test_path_existence(dir / "nope.md"), lq::PathExistence::Missing);
-  EXPECT_EQ(lq::test_path_existence(dir / "f.md/below"), lq::PathExistence::Missing);
-  EXPECT_EQ(lq::test_path_existence(""), lq::PathExistence::Missing);
-  EXPECT_EQ(lq::test_path_existence(std::string("/tmp\0x", 6)), lq::PathExistence::Unknown);
+  EXPECT_EQ(lq::stores::test_path_existence(dir / "f.md"), lq::stores::PathExistence::Exists);
+  EXPECT_EQ(lq::stores::test_path_existence(dir / "d"), lq::stores::PathExistence::Exists);
+  EXPECT_EQ(lq::stores::test_path_existence(dir / "link"), lq::stores::PathExistence::Exists);
+  EXPECT_EQ(lq::stores::test_path_existence(dir / "dangling"), lq::stores::PathExistence::Missing);
+  EXPECT_EQ(lq::stores::test_path_existence(dir / "nope.md"), lq::stores::PathExistence::Missing);
+  EXPECT_EQ(lq::stores::test_path_existence(dir / "f.md/below"), lq::stores::PathExistence::Missing);
+  EXPECT_EQ(lq::stores::test_path_existence(""), lq::stores::PathExistence::Missing);
+  EXPECT_EQ(lq::stores::test_path_existence(std::string("/tmp\0x", 6)), lq::stores::PathExistence::Unknown);
   if (geteuid() != 0) {
     dir.put("locked/f.md", "x");
     chmod((dir / "locked").c_str(), 0);
-    EXPECT_EQ(lq::test_path_existence(dir / "locked/f.md"), lq::PathExistence::Unknown);
+    EXPECT_EQ(lq::stores::test_path_existence(dir / "locked/f.md"), lq::stores::PathExistence::Unknown);
     chmod((dir / "locked").c_str(), 0700);
   }
 }

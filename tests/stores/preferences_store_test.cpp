@@ -8,9 +8,9 @@
 #include "stores/store_test_app.h"
 
 using lq::Json;
-using lq::Preferences;
-using lq::ThemeMode;
-using lq::UiLanguage;
+using lq::stores::Preferences;
+using lq::stores::ThemeMode;
+using lq::stores::UiLanguage;
 using lq::fw::NativeTheme;
 using lq::test::capture_stderr;
 
@@ -23,16 +23,16 @@ lq::fw::WindowSpec spec(const std::string& label) {
 }
 
 // Records what merging asks of the menu.
-struct RecordingMenu : lq::PreferencesMenuSync {
+struct RecordingMenu : lq::stores::PreferencesMenuSync {
   std::vector<std::string> calls;
   std::optional<std::string> rebuild_error;
-  std::string menu_language(lq::fw::App&, UiLanguage l) override { return "code-" + std::string(lq::ui_language_name(l)); }
+  std::string menu_language(lq::fw::App&, UiLanguage l) override { return "code-" + std::string(lq::stores::ui_language_name(l)); }
   std::optional<std::string> install_menu(lq::fw::App&, const std::string& code) override {
     calls.push_back("install " + code);
     return "install failures are ignored";
   }
   void sync_check_items(lq::fw::App&, const Preferences& p) override {
-    calls.push_back("sync theme=" + std::string(lq::theme_mode_name(p.theme)));
+    calls.push_back("sync theme=" + std::string(lq::stores::theme_mode_name(p.theme)));
   }
   std::optional<std::string> rebuild_recent_submenu(lq::fw::App&, const std::string& code,
                                                     const std::vector<std::string>& paths) override {
@@ -46,9 +46,9 @@ struct RecordingMenu : lq::PreferencesMenuSync {
 struct PreferencesTest : ::testing::Test {
   lq::test::StoreTestApp t;
   std::string path() const { return t.file("preferences.json"); }
-  Preferences loaded() { return lq::load_preferences_file(path()); }
+  Preferences loaded() { return lq::stores::load_preferences_file(path()); }
   std::string stored_pretty(const Preferences& p) {
-    return *lq::write_json_text(lq::preferences_to_json(p), lq::JsonLayout::Pretty);
+    return *lq::write_json_text(lq::stores::preferences_to_json(p), lq::JsonLayout::Pretty);
   }
   std::vector<lq::fw::fake::RecordedEvent> events() { return t.app.events(); }
 };
@@ -56,7 +56,7 @@ struct PreferencesTest : ::testing::Test {
 }  // namespace
 
 TEST_F(PreferencesTest, NoFileLoadsTheDefaultsAndCreatesNothing) {
-  auto p = lq::load_preferences(t.app);
+  auto p = lq::stores::load_preferences(t.app);
   ASSERT_TRUE(p.ok());
   EXPECT_EQ(*p, Preferences{});
   EXPECT_TRUE(t.names().empty());
@@ -94,7 +94,7 @@ TEST_F(PreferencesTest, AHugeStoredSizeDoesNotBlockTheOtherKeysOrLaterMerges) {
   EXPECT_TRUE(std::isinf(p.fontSizePx));
   EXPECT_EQ(p.theme, ThemeMode::Light);
   EXPECT_EQ(p.zoom, 1.5f);
-  ASSERT_TRUE(lq::merge_preferences(t.app, "main", Json::object({{"focusMode", true}})).ok());
+  ASSERT_TRUE(lq::stores::merge_preferences(t.app, "main", Json::object({{"focusMode", true}})).ok());
   EXPECT_NE(t.text("preferences.json").find("\"fontSizePx\": null"), std::string::npos);
   // The null that was written is skipped at the next load.
   EXPECT_EQ(loaded().fontSizePx, 16.0f);
@@ -112,7 +112,7 @@ TEST_F(PreferencesTest, AnUnparsableFileIsSetAsideAndGivesTheDefaults) {
 TEST_F(PreferencesTest, FirstMergeWritesTheWholeRecordAndTellsEveryPage) {
   ASSERT_TRUE(t.app.build_window(spec("main")));
   ASSERT_TRUE(t.app.build_window(spec("settings")));
-  ASSERT_TRUE(lq::merge_preferences(t.app, "settings", Json::object({{"theme", "dark"}, {"zoom", 1.3}})).ok());
+  ASSERT_TRUE(lq::stores::merge_preferences(t.app, "settings", Json::object({{"theme", "dark"}, {"zoom", 1.3}})).ok());
   Preferences expected;
   expected.theme = ThemeMode::Dark;
   expected.zoom = 1.3f;
@@ -127,8 +127,8 @@ TEST_F(PreferencesTest, FirstMergeWritesTheWholeRecordAndTellsEveryPage) {
   EXPECT_EQ(ev[0].event, "preferences-changed");
   EXPECT_EQ(ev[0].to, "*");
   EXPECT_EQ(*lq::write_json_text(ev[0].payload, lq::JsonLayout::Compact),
-            *lq::write_json_text(lq::preferences_to_json(expected), lq::JsonLayout::Compact));
-  EXPECT_EQ(ev[0].payload.dump(), lq::preferences_to_json(expected).dump());
+            *lq::write_json_text(lq::stores::preferences_to_json(expected), lq::JsonLayout::Compact));
+  EXPECT_EQ(ev[0].payload.dump(), lq::stores::preferences_to_json(expected).dump());
 }
 
 TEST_F(PreferencesTest, APatchThatDoesNotFitChangesNothing) {
@@ -136,7 +136,7 @@ TEST_F(PreferencesTest, APatchThatDoesNotFitChangesNothing) {
   const std::string before = t.text("preferences.json");
   for (Json patch : {Json::object({{"theme", "dark"}, {"autoSaveDelayMs", -5}}), Json::object({{"fontFamily", nullptr}}),
                      Json::object({{"theme", "Dark"}})}) {
-    EXPECT_EQ(lq::merge_preferences(t.app, "main", patch).error(), lq::AppError::Unknown) << patch;
+    EXPECT_EQ(lq::stores::merge_preferences(t.app, "main", patch).error(), lq::AppError::Unknown) << patch;
   }
   EXPECT_EQ(t.text("preferences.json"), before);
   EXPECT_TRUE(events().empty());
@@ -147,7 +147,7 @@ TEST_F(PreferencesTest, APatchThatIsNotAnObjectSavesTheStoredRecordAgain) {
   Preferences light;
   light.theme = ThemeMode::Light;
   for (Json patch : {Json(nullptr), Json::array({1}), Json("x"), Json(3), Json::object({{"nope", 1}})}) {
-    ASSERT_TRUE(lq::merge_preferences(t.app, "main", patch).ok()) << patch;
+    ASSERT_TRUE(lq::stores::merge_preferences(t.app, "main", patch).ok()) << patch;
     EXPECT_EQ(t.text("preferences.json"), stored_pretty(light)) << patch;
   }
   EXPECT_EQ(events().size(), 5u);
@@ -155,39 +155,39 @@ TEST_F(PreferencesTest, APatchThatIsNotAnObjectSavesTheStoredRecordAgain) {
 
 TEST_F(PreferencesTest, MergeKeepsTheMenuInStep) {
   auto menu = std::make_shared<RecordingMenu>();
-  t.app.states().manage<lq::PreferencesMenuSync>(menu);
-  ASSERT_TRUE(lq::merge_preferences(t.app, "main", Json::object({{"theme", "light"}})).ok());
+  t.app.states().manage<lq::stores::PreferencesMenuSync>(menu);
+  ASSERT_TRUE(lq::stores::merge_preferences(t.app, "main", Json::object({{"theme", "light"}})).ok());
   EXPECT_EQ(menu->calls, (std::vector<std::string>{"sync theme=light"}));
 
   menu->calls.clear();
   t.put("recent-files.json",
         "{\"entries\":[{\"path\":\"/b.md\",\"lastOpenedMs\":2},{\"path\":\"/a.md\",\"lastOpenedMs\":9}]}");
-  ASSERT_TRUE(lq::merge_preferences(t.app, "main", Json::object({{"uiLanguage", "de"}})).ok());
+  ASSERT_TRUE(lq::stores::merge_preferences(t.app, "main", Json::object({{"uiLanguage", "de"}})).ok());
   EXPECT_EQ(menu->calls,
             (std::vector<std::string>{"install code-de", "sync theme=light", "recent code-de /b.md /a.md"}));
   EXPECT_EQ(events().size(), 2u);
 
   menu->calls.clear();
-  ASSERT_FALSE(lq::merge_preferences(t.app, "main", Json::object({{"uiLanguage", 5}})).ok());
+  ASSERT_FALSE(lq::stores::merge_preferences(t.app, "main", Json::object({{"uiLanguage", 5}})).ok());
   EXPECT_TRUE(menu->calls.empty());
 }
 
 TEST_F(PreferencesTest, AFailedSaveReturnsTheWritersKindAndSendsNothing) {
   auto menu = std::make_shared<RecordingMenu>();
-  t.app.states().manage<lq::PreferencesMenuSync>(menu);
+  t.app.states().manage<lq::stores::PreferencesMenuSync>(menu);
   t.dir.put("app", "a file where the folder should be");
-  capture_stderr([&] { EXPECT_FALSE(lq::merge_preferences(t.app, "main", Json::object({{"theme", "light"}})).ok()); });
+  capture_stderr([&] { EXPECT_FALSE(lq::stores::merge_preferences(t.app, "main", Json::object({{"theme", "light"}})).ok()); });
   EXPECT_TRUE(menu->calls.empty());
   EXPECT_TRUE(events().empty());
 }
 
 TEST_F(PreferencesTest, NoAppDataFolderIsUnknown) {
   t.app.set_app_data_dir(std::nullopt);
-  EXPECT_EQ(lq::load_preferences(t.app).error(), lq::AppError::Unknown);
-  EXPECT_EQ(lq::merge_preferences(t.app, "main", Json::object()).error(), lq::AppError::Unknown);
+  EXPECT_EQ(lq::stores::load_preferences(t.app).error(), lq::AppError::Unknown);
+  EXPECT_EQ(lq::stores::merge_preferences(t.app, "main", Json::object()).error(), lq::AppError::Unknown);
   ASSERT_TRUE(t.app.build_window(spec("main")));
   auto w = t.app.fake_window("main");
-  (void)w->set_look(lq::stored_first_look(t.app));
+  (void)w->set_look(lq::stores::stored_first_look(t.app));
   EXPECT_EQ(w->theme(), NativeTheme::Dark);  // the default, midnight
 }
 
@@ -200,29 +200,29 @@ TEST_F(PreferencesTest, NativeThemes) {
   };
   for (Case c : {Case{ThemeMode::Light, NativeTheme::Light}, Case{ThemeMode::Dark, NativeTheme::Dark},
                  Case{ThemeMode::Midnight, NativeTheme::Dark}, Case{ThemeMode::System, std::nullopt}}) {
-    ASSERT_TRUE(lq::set_native_theme(t.app, c.mode).ok());
+    ASSERT_TRUE(lq::stores::set_native_theme(t.app, c.mode).ok());
     EXPECT_EQ(t.app.fake_window("main")->theme(), c.native);
     EXPECT_EQ(t.app.fake_window("editor-1")->theme(), c.native);
   }
   t.put("preferences.json", "{\"theme\":\"light\"}");
   auto w = t.app.fake_window("main");
-  (void)w->set_look(lq::stored_first_look(t.app));
+  (void)w->set_look(lq::stores::stored_first_look(t.app));
   EXPECT_EQ(w->theme(), NativeTheme::Light);
 }
 
 TEST_F(PreferencesTest, RefreshRecentMenuShowsExactlyTheGivenPathsInTheStoredLanguage) {
-  EXPECT_TRUE(lq::refresh_recent_menu(t.app, {"/x.md"}).ok());  // no menu yet: nothing to do
+  EXPECT_TRUE(lq::stores::refresh_recent_menu(t.app, {"/x.md"}).ok());  // no menu yet: nothing to do
   auto menu = std::make_shared<RecordingMenu>();
-  t.app.states().manage<lq::PreferencesMenuSync>(menu);
+  t.app.states().manage<lq::stores::PreferencesMenuSync>(menu);
   t.put("preferences.json", "{\"uiLanguage\":\"fr\"}");
-  ASSERT_TRUE(lq::refresh_recent_menu(t.app, {"/nowhere/b.md", "/a.md"}).ok());
-  ASSERT_TRUE(lq::refresh_recent_menu(t.app, {}).ok());
+  ASSERT_TRUE(lq::stores::refresh_recent_menu(t.app, {"/nowhere/b.md", "/a.md"}).ok());
+  ASSERT_TRUE(lq::stores::refresh_recent_menu(t.app, {}).ok());
   EXPECT_EQ(menu->calls, (std::vector<std::string>{"recent code-fr /nowhere/b.md /a.md", "recent code-fr"}));
   EXPECT_FALSE(t.exists("recent-files.json"));
 
   menu->rebuild_error = "menu item failed";
-  std::string log = capture_stderr([&] { EXPECT_EQ(lq::refresh_recent_menu(t.app, {"/a.md"}).error(), lq::AppError::Unknown); });
+  std::string log = capture_stderr([&] { EXPECT_EQ(lq::stores::refresh_recent_menu(t.app, {"/a.md"}).error(), lq::AppError::Unknown); });
   EXPECT_EQ(log, "[lumenquill] failed to refresh recent-files menu: menu item failed\n");
   t.app.set_app_data_dir(std::nullopt);
-  EXPECT_EQ(lq::refresh_recent_menu(t.app, {"/a.md"}).error(), lq::AppError::Unknown);
+  EXPECT_EQ(lq::stores::refresh_recent_menu(t.app, {"/a.md"}).error(), lq::AppError::Unknown);
 }

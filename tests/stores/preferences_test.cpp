@@ -8,10 +8,10 @@
 #include <iterator>
 #include <limits>
 
-#include "stores/json_text.h"
+#include "base/json_text.h"
 
 using lq::Json;
-using lq::Preferences;
+using lq::stores::Preferences;
 
 namespace {
 
@@ -25,18 +25,18 @@ std::string default_pretty() {
   return text;
 }
 
-std::string pretty(const Preferences& p) { return *lq::write_json_text(lq::preferences_to_json(p), lq::JsonLayout::Pretty); }
-std::string compact(const Preferences& p) { return *lq::write_json_text(lq::preferences_to_json(p), lq::JsonLayout::Compact); }
+std::string pretty(const Preferences& p) { return *lq::write_json_text(lq::stores::preferences_to_json(p), lq::JsonLayout::Pretty); }
+std::string compact(const Preferences& p) { return *lq::write_json_text(lq::stores::preferences_to_json(p), lq::JsonLayout::Compact); }
 
 Json defaults_with(const std::string& key, Json value) {
-  Json j = lq::preferences_to_json(Preferences{});
+  Json j = lq::stores::preferences_to_json(Preferences{});
   j[key] = std::move(value);
   return j;
 }
 
 std::optional<Preferences> read(const Json& j) {
   std::string error;
-  auto p = lq::preferences_from_json(j, error);
+  auto p = lq::stores::preferences_from_json(j, error);
   if (!p) {
     EXPECT_FALSE(error.empty());
   }
@@ -59,7 +59,7 @@ TEST(PreferencesRecord, DefaultsWrittenPrettyAndCompact) {
 }
 
 TEST(PreferencesRecord, ObjectAndArrayFormsReadTheSame) {
-  Json object = lq::preferences_to_json(Preferences{});
+  Json object = lq::stores::preferences_to_json(Preferences{});
   object["unknown"] = Json::array({1, 2});
   auto p = read(object);
   ASSERT_TRUE(p);
@@ -67,7 +67,7 @@ TEST(PreferencesRecord, ObjectAndArrayFormsReadTheSame) {
   EXPECT_EQ(pretty(*p), default_pretty());  // the unknown key is gone
 
   Json array = Json::array();
-  const Json defaults = lq::preferences_to_json(Preferences{});
+  const Json defaults = lq::stores::preferences_to_json(Preferences{});
   for (const Json& v : defaults) array.push_back(v);
   EXPECT_EQ(read(array), Preferences{});
   Json short_array = array;
@@ -80,7 +80,7 @@ TEST(PreferencesRecord, ObjectAndArrayFormsReadTheSame) {
 }
 
 TEST(PreferencesRecord, EveryKeyIsRequired) {
-  const Json defaults = lq::preferences_to_json(Preferences{});
+  const Json defaults = lq::stores::preferences_to_json(Preferences{});
   for (auto it = defaults.begin(); it != defaults.end(); ++it) {
     Json j = defaults;
     j.erase(it.key());
@@ -142,7 +142,7 @@ TEST(PreferencesRecord, FloatsAreWrittenShortAndNonFiniteAsNull) {
   p.fontSizePx = read(defaults_with("fontSizePx", 18))->fontSizePx;
   p.zoom = read(defaults_with("zoom", 1.1))->zoom;
   p.lineHeight = 1.3f;
-  Json j = lq::preferences_to_json(p);
+  Json j = lq::stores::preferences_to_json(p);
   EXPECT_EQ(lq::format_f64(j["fontSizePx"].get<double>()), "18.0");
   EXPECT_EQ(*lq::write_json_text(j["zoom"], lq::JsonLayout::Compact), "1.1");
   EXPECT_EQ(*lq::write_json_text(j["lineHeight"], lq::JsonLayout::Compact), "1.3");
@@ -152,7 +152,7 @@ TEST(PreferencesRecord, FloatsAreWrittenShortAndNonFiniteAsNull) {
   auto huge = read(defaults_with("fontSizePx", 1e39));
   ASSERT_TRUE(huge);
   EXPECT_TRUE(std::isinf(huge->fontSizePx));
-  Json written = lq::preferences_to_json(*huge);
+  Json written = lq::stores::preferences_to_json(*huge);
   EXPECT_TRUE(written["fontSizePx"].is_null());
   EXPECT_FALSE(read(written));
 }

@@ -7,7 +7,7 @@
 #include "stores/json_store.h"
 #include "stores/store_test_app.h"
 
-using lq::RecentEntry;
+using lq::stores::RecentEntry;
 using lq::test::capture_stderr;
 
 namespace {
@@ -21,24 +21,24 @@ struct RecentFilesTest : ::testing::Test {
     return out;
   }
   std::vector<std::string> stored_paths() {
-    return paths(lq::load_store<lq::RecentFilesStore>(t.file("recent-files.json")).entries);
+    return paths(lq::stores::load_store<lq::stores::RecentFilesStore>(t.file("recent-files.json")).entries);
   }
   std::string existing(const std::string& name) { return t.dir.put(name, "x"); }
   // The store text for entries given as {path, ms}.
   std::string store_text(const std::vector<std::pair<std::string, int>>& entries) {
-    lq::RecentStore s;
+    lq::stores::RecentStore s;
     for (auto& [p, ms] : entries) s.entries.push_back({p, static_cast<uint64_t>(ms), std::nullopt, std::nullopt});
-    return *lq::write_json_text(lq::RecentFilesStore::write(s), lq::JsonLayout::Pretty);
+    return *lq::write_json_text(lq::stores::RecentFilesStore::write(s), lq::JsonLayout::Pretty);
   }
 };
 
 }  // namespace
 
 TEST_F(RecentFilesTest, StoredTextWithAndWithoutViewState) {
-  lq::RecentStore s;
+  lq::stores::RecentStore s;
   s.entries.push_back({"/d/a.md", 1700000000000, 42, 12.5f});
   s.entries.push_back({"C:\\x.md", 5, std::nullopt, std::nullopt});
-  EXPECT_EQ(*lq::write_json_text(lq::RecentFilesStore::write(s), lq::JsonLayout::Pretty),
+  EXPECT_EQ(*lq::write_json_text(lq::stores::RecentFilesStore::write(s), lq::JsonLayout::Pretty),
             "{\n"
             "  \"entries\": [\n"
             "    {\n"
@@ -53,7 +53,7 @@ TEST_F(RecentFilesTest, StoredTextWithAndWithoutViewState) {
             "    }\n"
             "  ]\n"
             "}");
-  EXPECT_EQ(*lq::write_json_text(lq::RecentFilesStore::write({}), lq::JsonLayout::Pretty), "{\n  \"entries\": []\n}");
+  EXPECT_EQ(*lq::write_json_text(lq::stores::RecentFilesStore::write({}), lq::JsonLayout::Pretty), "{\n  \"entries\": []\n}");
 }
 
 TEST_F(RecentFilesTest, ReadingRules) {
@@ -85,14 +85,14 @@ TEST_F(RecentFilesTest, ReadingRules) {
 }
 
 TEST_F(RecentFilesTest, AddMovesToTheFrontWithoutViewStateAndKeepsTwelve) {
-  for (int i = 0; i < 13; ++i) ASSERT_TRUE(lq::add_recent_file(t.app, "/f" + std::to_string(i) + ".md").ok());
+  for (int i = 0; i < 13; ++i) ASSERT_TRUE(lq::stores::add_recent_file(t.app, "/f" + std::to_string(i) + ".md").ok());
   auto list = stored_paths();
   ASSERT_EQ(list.size(), 12u);
   EXPECT_EQ(list.front(), "/f12.md");
   EXPECT_EQ(list.back(), "/f1.md");
 
-  ASSERT_TRUE(lq::update_recent_file_view_state(t.app, "/f5.md", 10, 20.5f).ok());
-  auto again = lq::add_recent_file(t.app, "/f5.md");
+  ASSERT_TRUE(lq::stores::update_recent_file_view_state(t.app, "/f5.md", 10, 20.5f).ok());
+  auto again = lq::stores::add_recent_file(t.app, "/f5.md");
   ASSERT_TRUE(again.ok());
   EXPECT_EQ(again->size(), 12u);
   EXPECT_EQ(again->front().path, "/f5.md");
@@ -103,11 +103,11 @@ TEST_F(RecentFilesTest, AddMovesToTheFrontWithoutViewStateAndKeepsTwelve) {
 }
 
 TEST_F(RecentFilesTest, PathsAreComparedByteForByte) {
-  ASSERT_TRUE(lq::add_recent_file(t.app, "/d/A.md").ok());
-  ASSERT_TRUE(lq::add_recent_file(t.app, "/d/a.md").ok());
-  ASSERT_TRUE(lq::add_recent_file(t.app, "/d//a.md").ok());
+  ASSERT_TRUE(lq::stores::add_recent_file(t.app, "/d/A.md").ok());
+  ASSERT_TRUE(lq::stores::add_recent_file(t.app, "/d/a.md").ok());
+  ASSERT_TRUE(lq::stores::add_recent_file(t.app, "/d//a.md").ok());
   EXPECT_EQ(stored_paths(), (std::vector<std::string>{"/d//a.md", "/d/a.md", "/d/A.md"}));
-  auto after = lq::remove_recent_file(t.app, "/d/a.md");
+  auto after = lq::stores::remove_recent_file(t.app, "/d/a.md");
   ASSERT_TRUE(after.ok());
   EXPECT_EQ(paths(*after), (std::vector<std::string>{"/d//a.md", "/d/A.md"}));
 }
@@ -121,7 +121,7 @@ TEST_F(RecentFilesTest, GetPrunesMissingPathsAndWritesOnlyWhenSomethingWent) {
   struct stat before {};
   stat(t.file("recent-files.json").c_str(), &before);
 
-  auto all = lq::get_recent_files(t.app);
+  auto all = lq::stores::get_recent_files(t.app);
   ASSERT_TRUE(all.ok());
   EXPECT_EQ(all->size(), 21u);  // not cut to twelve
   struct stat after {};
@@ -130,7 +130,7 @@ TEST_F(RecentFilesTest, GetPrunesMissingPathsAndWritesOnlyWhenSomethingWent) {
   EXPECT_EQ(t.text("recent-files.json"), text);
 
   unlink(entries[3].first.c_str());
-  auto pruned = lq::get_recent_files(t.app);
+  auto pruned = lq::stores::get_recent_files(t.app);
   ASSERT_TRUE(pruned.ok());
   EXPECT_EQ(pruned->size(), 20u);
   EXPECT_EQ(stored_paths(), paths(*pruned));
@@ -141,37 +141,37 @@ TEST_F(RecentFilesTest, GetKeepsPathsWhoseTestFails) {
   chmod((t.dir / "locked").c_str(), 0);
   ASSERT_TRUE(lq::test::give_to_ordinary_user(t.put("recent-files.json", store_text({{hidden, 1}, {t.dir / "gone.md", 2}}))));
   std::optional<lq::Result<std::vector<RecentEntry>>> list;
-  ASSERT_TRUE(lq::test::as_ordinary_user({t.dir.path(), t.dir / "app"}, [&] { list.emplace(lq::get_recent_files(t.app)); }));
+  ASSERT_TRUE(lq::test::as_ordinary_user({t.dir.path(), t.dir / "app"}, [&] { list.emplace(lq::stores::get_recent_files(t.app)); }));
   chmod((t.dir / "locked").c_str(), 0700);
   ASSERT_TRUE(list->ok());
   EXPECT_EQ(paths(**list), (std::vector<std::string>{hidden}));
 }
 
 TEST_F(RecentFilesTest, RemoveAndUpdateAlwaysWrite) {
-  auto removed = lq::remove_recent_file(t.app, "/nope.md");
+  auto removed = lq::stores::remove_recent_file(t.app, "/nope.md");
   ASSERT_TRUE(removed.ok());
   EXPECT_TRUE(removed->empty());
   EXPECT_EQ(t.text("recent-files.json"), "{\n  \"entries\": []\n}");
 
-  ASSERT_TRUE(lq::add_recent_file(t.app, "/a.md").ok());
+  ASSERT_TRUE(lq::stores::add_recent_file(t.app, "/a.md").ok());
   const std::string one = t.text("recent-files.json");
-  ASSERT_TRUE(lq::update_recent_file_view_state(t.app, "/other.md", 1, 1.0f).ok());
+  ASSERT_TRUE(lq::stores::update_recent_file_view_state(t.app, "/other.md", 1, 1.0f).ok());
   EXPECT_EQ(t.text("recent-files.json"), one);
 
-  ASSERT_TRUE(lq::update_recent_file_view_state(t.app, "/a.md", 7, 3.25f).ok());
+  ASSERT_TRUE(lq::stores::update_recent_file_view_state(t.app, "/a.md", 7, 3.25f).ok());
   EXPECT_NE(t.text("recent-files.json").find("\"cursorPos\": 7,\n      \"scrollTop\": 3.25\n"), std::string::npos);
-  ASSERT_TRUE(lq::update_recent_file_view_state(t.app, "/a.md", std::nullopt, std::nullopt).ok());
+  ASSERT_TRUE(lq::stores::update_recent_file_view_state(t.app, "/a.md", std::nullopt, std::nullopt).ok());
   EXPECT_EQ(t.text("recent-files.json"), one);
 }
 
 TEST_F(RecentFilesTest, UpdateWithoutAStoreCreatesAnEmptyOne) {
-  ASSERT_TRUE(lq::update_recent_file_view_state(t.app, "/a.md", 1, std::nullopt).ok());
+  ASSERT_TRUE(lq::stores::update_recent_file_view_state(t.app, "/a.md", 1, std::nullopt).ok());
   EXPECT_EQ(t.text("recent-files.json"), "{\n  \"entries\": []\n}");
 }
 
 TEST_F(RecentFilesTest, ClearReplacesADamagedFileWithoutReportingIt) {
   t.put("recent-files.json", "{ damaged");
-  std::string log = capture_stderr([&] { ASSERT_TRUE(lq::clear_recent_files(t.app).ok()); });
+  std::string log = capture_stderr([&] { ASSERT_TRUE(lq::stores::clear_recent_files(t.app).ok()); });
   EXPECT_EQ(log, "");
   EXPECT_EQ(t.text("recent-files.json"), "{\n  \"entries\": []\n}");
   EXPECT_EQ(t.names().size(), 1u);
@@ -180,7 +180,7 @@ TEST_F(RecentFilesTest, ClearReplacesADamagedFileWithoutReportingIt) {
 TEST_F(RecentFilesTest, ADamagedStoreIsSetAsideAndTheCommandGoesOn) {
   t.put("recent-files.json", "{\"entries\":[{\"path\":\"/a.md\"}]}");
   std::string log = capture_stderr([&] {
-    auto list = lq::add_recent_file(t.app, "/b.md");
+    auto list = lq::stores::add_recent_file(t.app, "/b.md");
     ASSERT_TRUE(list.ok());
     EXPECT_EQ(paths(*list), (std::vector<std::string>{"/b.md"}));
   });
@@ -190,12 +190,12 @@ TEST_F(RecentFilesTest, ADamagedStoreIsSetAsideAndTheCommandGoesOn) {
 
 TEST_F(RecentFilesTest, FailuresComeBackAsKinds) {
   t.app.set_app_data_dir(std::nullopt);
-  EXPECT_EQ(lq::get_recent_files(t.app).error(), lq::AppError::Unknown);
-  EXPECT_EQ(lq::add_recent_file(t.app, "/a").error(), lq::AppError::Unknown);
-  EXPECT_EQ(lq::remove_recent_file(t.app, "/a").error(), lq::AppError::Unknown);
-  EXPECT_EQ(lq::clear_recent_files(t.app).error(), lq::AppError::Unknown);
-  EXPECT_EQ(lq::update_recent_file_view_state(t.app, "/a", 1, 1.0f).error(), lq::AppError::Unknown);
+  EXPECT_EQ(lq::stores::get_recent_files(t.app).error(), lq::AppError::Unknown);
+  EXPECT_EQ(lq::stores::add_recent_file(t.app, "/a").error(), lq::AppError::Unknown);
+  EXPECT_EQ(lq::stores::remove_recent_file(t.app, "/a").error(), lq::AppError::Unknown);
+  EXPECT_EQ(lq::stores::clear_recent_files(t.app).error(), lq::AppError::Unknown);
+  EXPECT_EQ(lq::stores::update_recent_file_view_state(t.app, "/a", 1, 1.0f).error(), lq::AppError::Unknown);
 
   t.app.set_app_data_dir(std::filesystem::path(t.dir.put("blocker", "")) / "app");
-  capture_stderr([&] { EXPECT_FALSE(lq::add_recent_file(t.app, "/a").ok()); });
+  capture_stderr([&] { EXPECT_FALSE(lq::stores::add_recent_file(t.app, "/a").ok()); });
 }

@@ -7,7 +7,7 @@
 #include "stores/store_test_app.h"
 
 using lq::Json;
-using lq::SessionState;
+using lq::stores::SessionState;
 using lq::test::capture_stderr;
 
 namespace {
@@ -15,7 +15,7 @@ namespace {
 struct SessionTest : ::testing::Test {
   lq::test::StoreTestApp t;
   std::string text_of(const SessionState& s) {
-    return *lq::write_json_text(lq::session_state_to_json(s), lq::JsonLayout::Pretty);
+    return *lq::write_json_text(lq::stores::session_state_to_json(s), lq::JsonLayout::Pretty);
   }
   void store(const SessionState& s) { t.put("session.json", text_of(s)); }
   ino_t inode() {
@@ -52,7 +52,7 @@ TEST_F(SessionTest, ReadingRules) {
   };
   for (const Case& c : cases) {
     std::string error;
-    EXPECT_EQ(lq::session_state_from_json(c.value, error).has_value(), c.ok) << c.value;
+    EXPECT_EQ(lq::stores::session_state_from_json(c.value, error).has_value(), c.ok) << c.value;
   }
 }
 
@@ -84,7 +84,7 @@ TEST_F(SessionTest, PruneRules) {
   };
   for (const Case& c : cases) {
     SessionState s = c.in;
-    EXPECT_EQ(lq::prune_session_state(s), c.changed);
+    EXPECT_EQ(lq::stores::prune_session_state(s), c.changed);
     EXPECT_EQ(s, c.out);
   }
 }
@@ -93,13 +93,13 @@ TEST_F(SessionTest, LoadRewritesOnlyWhenPruningChangedSomething) {
   const std::string a = t.dir.put("a.md", "x");
   store({{a}, a});
   const ino_t before = inode();
-  auto same = lq::load_session_state(t.app);
+  auto same = lq::stores::load_session_state(t.app);
   ASSERT_TRUE(same.ok());
   EXPECT_EQ(*same, (SessionState{{a}, a}));
   EXPECT_EQ(inode(), before);
 
   store({{a, t.dir / "gone.md"}, t.dir / "gone.md"});
-  auto pruned = lq::load_session_state(t.app);
+  auto pruned = lq::stores::load_session_state(t.app);
   ASSERT_TRUE(pruned.ok());
   EXPECT_EQ(*pruned, (SessionState{{a}, a}));
   EXPECT_EQ(t.text("session.json"), text_of({{a}, a}));
@@ -107,28 +107,28 @@ TEST_F(SessionTest, LoadRewritesOnlyWhenPruningChangedSomething) {
 
 TEST_F(SessionTest, SaveStoresExactlyWhatWasSent) {
   SessionState s{{"/x.md", "/x.md", "/missing.md"}, "/not-open.md"};
-  ASSERT_TRUE(lq::save_session_state(t.app, s).ok());
+  ASSERT_TRUE(lq::stores::save_session_state(t.app, s).ok());
   EXPECT_EQ(t.text("session.json"), text_of(s));
 }
 
 TEST_F(SessionTest, MissingOrDamagedStoresGiveTheEmptySessionAndWriteNothing) {
-  auto none = lq::load_session_state(t.app);
+  auto none = lq::stores::load_session_state(t.app);
   ASSERT_TRUE(none.ok());
   EXPECT_EQ(*none, SessionState{});
   EXPECT_TRUE(t.names().empty());
 
   t.put("session.json", "{\"openPaths\":[1]}");
-  std::string log = capture_stderr([&] { EXPECT_EQ(*lq::load_session_state(t.app), SessionState{}); });
+  std::string log = capture_stderr([&] { EXPECT_EQ(*lq::stores::load_session_state(t.app), SessionState{}); });
   EXPECT_NE(log.find("corrupt store at"), std::string::npos);
   EXPECT_FALSE(t.exists("session.json"));
 
   t.put("session.json", "{\"openPaths\":[]}");
-  EXPECT_EQ(*lq::load_session_state(t.app), SessionState{});
+  EXPECT_EQ(*lq::stores::load_session_state(t.app), SessionState{});
   EXPECT_EQ(t.text("session.json"), "{\"openPaths\":[]}");
 }
 
 TEST_F(SessionTest, NoAppDataFolderIsUnknown) {
   t.app.set_app_data_dir(std::nullopt);
-  EXPECT_EQ(lq::load_session_state(t.app).error(), lq::AppError::Unknown);
-  EXPECT_EQ(lq::save_session_state(t.app, {}).error(), lq::AppError::Unknown);
+  EXPECT_EQ(lq::stores::load_session_state(t.app).error(), lq::AppError::Unknown);
+  EXPECT_EQ(lq::stores::save_session_state(t.app, {}).error(), lq::AppError::Unknown);
 }

@@ -4,10 +4,10 @@
 
 #include "framework/fake/fake_app.h"
 #include "lq_version.h"
-#include "shell/dispatch.h"
+#include "shell/command_table.h"
 #include "shell/managed_states.h"
-#include "shell/reply.h"
-#include "stores/json_text.h"
+#include "shell/commands/reply.h"
+#include "base/json_text.h"
 #include "stores/preferences.h"
 #include "stores/store_test_app.h"
 #include "support/recording_responder.h"
@@ -33,7 +33,7 @@ struct StoreCommandsTest : ::testing::Test {
     if (!a) return "no answer";
     Json out = Json::object();
     out[a->ok ? "ok" : "err"] = a->value;
-    return lq::shell::write_json(out);
+    return lq::shell::commands::write_json(out);
   }
   std::string file(const std::string& name) { return lq::test::slurp(dir / ("app/" + name)); }
 };
@@ -42,7 +42,7 @@ struct StoreCommandsTest : ::testing::Test {
 
 TEST_F(StoreCommandsTest, Preferences) {
   const std::string defaults = call("load_preferences");
-  EXPECT_EQ(defaults, "{\"ok\":" + *lq::write_json_text(lq::preferences_to_json({}), lq::JsonLayout::Compact) + "}");
+  EXPECT_EQ(defaults, "{\"ok\":" + *lq::write_json_text(lq::stores::preferences_to_json({}), lq::JsonLayout::Compact) + "}");
   EXPECT_NE(defaults.find(R"("lineHeight":1.7,)"), std::string::npos) << defaults;
 
   EXPECT_EQ(call("merge_preferences", R"({"patch":{"theme":"dark","zoom":1.3}})", "settings"), R"({"ok":null})");

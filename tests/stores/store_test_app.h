@@ -24,7 +24,7 @@ struct StoreTestApp {
 
   StoreTestApp() {
     app.set_app_data_dir(std::filesystem::path(dir.path()) / "app");
-    manage_store_locks(app.states());
+    stores::manage_store_locks(app.states());
   }
   std::string file(const std::string& name) const { return dir / ("app/" + name); }
   std::string put(const std::string& name, const std::string& text) const { return dir.put("app/" + name, text); }

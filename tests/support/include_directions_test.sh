@@ -12,7 +12,7 @@ trap 'rm -rf "$tmp"' EXIT
 # check <expected: pass|fail> <file> <include line> [<text the failure names>]
 check() {
   rm -rf "$tmp/src"
-  mkdir -p "$tmp/src/low" "$tmp/src/high/sub" "$tmp/src/low/tools"
+  mkdir -p "$tmp/src/low" "$tmp/src/high/sub" "$tmp/src/low/tools" "$tmp/src/low/build"
   printf '#include "low/a.h"\n#include "generated.h"\n#include <gtk/gtk.h>\n' >"$tmp/src/high/ok.cpp"
   printf '%s\n' "$3" >"$tmp/src/$2"
   if "$cmake" -DSOURCE_DIR="$tmp/src" "-DTABLE=low=|high=low|high/sub=low,high" -P "$script" >"$tmp/out" 2>&1; then
@@ -33,6 +33,7 @@ check pass high/b.cpp '#include "low/a.h"'
 check pass high/sub/c.cpp '#include "high/b.h"'
 check fail low/a.h '#include "high/b.h"' 'src/low/a.h: "high/b.h" reaches up into high'
 check fail low/tools/t.cpp '  #  include "high/b.h"' 'src/low/tools/t.cpp: "high/b.h" reaches up into high'
+check fail low/build/s.cpp '#include "high/b.h"' 'src/low/build/s.cpp: "high/b.h" reaches up into high'
 check fail high/b.cpp '#include "high/sub/c.h"' 'src/high/b.cpp: "high/sub/c.h" reaches up into high/sub'
 check fail low/a.cpp '#include "elsewhere/x.h"' 'src/low/a.cpp: "elsewhere/x.h" is in no folder of the table'
 echo "include directions: every case as expected"

@@ -32,12 +32,13 @@
 #include <thread>
 
 #include "framework/fake/fake_app.h"
-#include "shell/arg_value.h"
-#include "shell/dispatch.h"
+#include "shell/commands/arg_value.h"
+#include "shell/command_table.h"
+#include "shell/commands/dispatch.h"
 #include "shell/file_size_signal.h"
 #include "shell/managed_states.h"
 #include "shell/open_request.h"
-#include "shell/reply.h"
+#include "shell/commands/reply.h"
 #include "shell/window_placement.h"
 
 namespace {
@@ -47,7 +48,7 @@ namespace fw = lq::fw;
 namespace shell = lq::shell;
 
 void print_line(const Json& j) {
-  std::string line = shell::write_json(j);
+  std::string line = shell::commands::write_json(j);
   line += '\n';
   std::fwrite(line.data(), 1, line.size(), stdout);
   std::fflush(stdout);
@@ -99,10 +100,10 @@ class Runner {
     std::string text;
     while (std::getline(std::cin, text)) {
       if (text.find_first_not_of(" \t\r") == std::string::npos) continue;
-      auto parsed = shell::parse_args(text);
-      shell::ArgValue* wait = parsed.value ? parsed.value->find("wait") : nullptr;
+      auto parsed = shell::commands::parse_args(text);
+      shell::commands::ArgValue* wait = parsed.value ? parsed.value->find("wait") : nullptr;
       if (wait && !parsed.value->find("cmd")) {
-        double ms = wait->type() == shell::ArgValue::Type::UInt || wait->type() == shell::ArgValue::Type::Float
+        double ms = wait->type() == shell::commands::ArgValue::Type::UInt || wait->type() == shell::commands::ArgValue::Type::Float
                         ? wait->as_number()
                         : 0;
         std::this_thread::sleep_for(std::chrono::duration<double, std::milli>(ms));
@@ -118,9 +119,9 @@ class Runner {
         auto* c = parsed.value->find("cmd");
         auto* w = parsed.value->find("window");
         auto* a = parsed.value->find("args");
-        if (!c || c->type() != shell::ArgValue::Type::String)
+        if (!c || c->type() != shell::commands::ArgValue::Type::String)
           problem = "a request needs \"cmd\" (a string)";
-        else if (w && w->type() != shell::ArgValue::Type::String)
+        else if (w && w->type() != shell::commands::ArgValue::Type::String)
           problem = "\"window\" must be a string";
         else {
           cmd = c->as_string();
@@ -133,7 +134,7 @@ class Runner {
         if (!problem.empty()) return responder->reject(Json("invalid request: " + problem));
         ensure_window(window);
         fw::InvokeRequest request{cmd, std::move(args), window, responder};
-        if (!shell::dispatch_invoke(app_, std::move(request))) responder->reject(shell::command_not_found_message(cmd));
+        if (!shell::dispatch_invoke(app_, std::move(request))) responder->reject(shell::commands::command_not_found_message(cmd));
       });
     }
     app_.post_to_main([this] { input_done_ = true; });

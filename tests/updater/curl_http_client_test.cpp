@@ -84,9 +84,10 @@ TEST(CurlHttpClient, FetchesOnlyOverHttpsAndStopsWhenAnOptionIsRefused) {
       if (option == c.refused_option) result = CURLE_UNKNOWN_OPTION;
     });
     CountingReceiver receiver;
-    const std::string error = CurlHttpClient().get(server.url(), receiver);
+    const UpdateStatus got = CurlHttpClient().get(server.url(), receiver);
     set_curl_option_results({});
-    EXPECT_FALSE(error.empty()) << c.what;
+    ASSERT_FALSE(got) << c.what;
+    const std::string& error = got.error().message;
     if (c.refused_option) {
       EXPECT_EQ(error.rfind("could not set up the network transfer: ", 0), 0u) << error;
     }

@@ -28,18 +28,18 @@ class FakeHttp : public updater::HttpClient {
   std::vector<std::string> requests;
   size_t piece = 1000;
 
-  std::string get(const std::string& url, updater::HttpReceiver& receiver) override {
+  updater::UpdateStatus get(const std::string& url, updater::HttpReceiver& receiver) override {
     requests.push_back(url);
     auto it = answers.find(url);
-    if (it == answers.end()) return "could not resolve host";
+    if (it == answers.end()) return updater::UpdateError{"could not resolve host"};
     const FakeAnswer& a = it->second;
-    if (!a.transport_error.empty()) return a.transport_error;
+    if (!a.transport_error.empty()) return updater::UpdateError{a.transport_error};
     std::optional<uint64_t> length = a.body.size();
     if (a.content_length) length = *a.content_length < 0 ? std::nullopt : std::optional<uint64_t>(*a.content_length);
-    if (!receiver.start(a.status, length)) return "the transfer was stopped";
+    if (!receiver.start(a.status, length)) return updater::UpdateError{"the transfer was stopped"};
     for (size_t at = 0; at < a.body.size(); at += piece)
-      if (!receiver.data(std::string_view(a.body).substr(at, piece))) return "the transfer was stopped";
-    return {};
+      if (!receiver.data(std::string_view(a.body).substr(at, piece))) return updater::UpdateError{"the transfer was stopped"};
+    return lq::Unit{};
   }
 };
 

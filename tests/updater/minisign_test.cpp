@@ -11,16 +11,17 @@ using lq::test::MinisignSigner;
 
 MinisignPublicKey key_of(const MinisignSigner& signer) {
   auto key = parse_minisign_public_key(signer.public_key_setting());
-  EXPECT_TRUE(std::holds_alternative<MinisignPublicKey>(key));
-  return std::get<MinisignPublicKey>(key);
+  EXPECT_TRUE(key);
+  return key ? *key : MinisignPublicKey{};
 }
 
-// The verification's answer for `data` against a signature text; the parse
-// error when the signature text is refused.
+// The verification's answer for `data` against a signature text (empty when
+// verified); the parse error when the signature text is refused.
 std::string check(const std::string& data, const std::string& signature_text, const MinisignPublicKey& key) {
   auto sig = parse_minisign_signature(encode_base64(signature_text));
-  if (auto* bad = std::get_if<MinisignError>(&sig)) return "unreadable: " + bad->message;
-  return verify_minisign(data, std::get<MinisignSignature>(sig), key);
+  if (!sig) return "unreadable: " + sig.error().message;
+  UpdateStatus verified = verify_minisign(data, *sig, key);
+  return verified ? "" : verified.error().message;
 }
 
 const std::string kUpdate = "#!/bin/sh\necho new version\n";
@@ -74,10 +75,10 @@ TEST(Minisign, RefusesTruncatedAndDamagedSignatures) {
   std::string short_line = text;
   short_line.replace(short_line.find(sig_line), sig_line.size(), sig_line.substr(0, 40));
   EXPECT_EQ(check(kUpdate, short_line, key).rfind("unreadable", 0), 0u);
-  EXPECT_TRUE(std::holds_alternative<MinisignError>(parse_minisign_signature("not base64!")));
+  EXPECT_FALSE(parse_minisign_signature("not base64!"));
   std::string wrong_algorithm = text;
-  std::string raw;
-  ASSERT_TRUE(decode_base64(sig_line, raw));
+  ASSERT_TRUE(decode_base64(sig_line));
+  std::string raw = *decode_base64(sig_line);
   raw[1] = 'X';
   wrong_algorithm.replace(wrong_algorithm.find(sig_line), sig_line.size(), encode_base64(raw));
   EXPECT_EQ(check(kUpdate, wrong_algorithm, key).rfind("unreadable", 0), 0u);
@@ -86,14 +87,14 @@ TEST(Minisign, RefusesTruncatedAndDamagedSignatures) {
 TEST(Minisign, ReadsOnlyWellFormedPublicKeys) {
   MinisignSigner signer;
   auto key = parse_minisign_public_key(signer.public_key_setting());
-  ASSERT_TRUE(std::holds_alternative<MinisignPublicKey>(key));
-  EXPECT_EQ(std::get<MinisignPublicKey>(key).key_id, signer.key_id());
+  ASSERT_TRUE(key);
+  EXPECT_EQ(key->key_id, signer.key_id());
   std::string text = signer.public_key_text();
   std::string line = text.substr(text.find('\n') + 1);
   line.pop_back();
   for (const std::string& bad : {std::string("%%%"), encode_base64(line), encode_base64(text.substr(0, text.size() - 8)),
                                  encode_base64("untrusted comment: x\n" + encode_base64("Ed123") + "\n")})
-    EXPECT_TRUE(std::holds_alternative<MinisignError>(parse_minisign_public_key(bad))) << bad;
+    EXPECT_FALSE(parse_minisign_public_key(bad)) << bad;
 }
 
 }  // namespace

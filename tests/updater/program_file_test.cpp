@@ -28,7 +28,7 @@ TEST(ProgramFile, ReplacesTheFileKeepingItsPermissions) {
   ::chmod(program.c_str(), 0751);
   struct stat before {};
   ::stat(program.c_str(), &before);
-  EXPECT_EQ(replace_file_atomically(program, "new program"), "");
+  EXPECT_TRUE(replace_file_atomically(program, "new program"));
   EXPECT_EQ(read(program), "new program");
   struct stat after {};
   ::stat(program.c_str(), &after);
@@ -47,18 +47,21 @@ TEST(ProgramFile, AFailedReplacementLeavesTheProgramUntouched) {
   struct rlimit small = old;
   small.rlim_cur = 4096;
   ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
-  std::string error = replace_file_atomically(program, std::string(10000, 'n'));
+  lq::updater::UpdateStatus replaced = replace_file_atomically(program, std::string(10000, 'n'));
   ::setrlimit(RLIMIT_FSIZE, &old);
   ::signal(SIGXFSZ, old_handler);
-  EXPECT_NE(error.find("could not be put in place"), std::string::npos) << error;
+  ASSERT_FALSE(replaced);
+  EXPECT_NE(replaced.error().message.find("could not be put in place"), std::string::npos) << replaced.error().message;
   EXPECT_EQ(read(program), "old program");
   EXPECT_EQ(entries(dir.path()), 1u);  // no temporary file left behind
 
   for (const std::string& target : {dir / "missing", dir.mkdir("folder")}) {
-    EXPECT_NE(replace_file_atomically(target, "x"), "") << target;
+    EXPECT_FALSE(replace_file_atomically(target, "x")) << target;
   }
   EXPECT_EQ(read(program), "old program");
-  EXPECT_EQ(lq::updater::ProgramFileInstaller({}).install("x"), "the program's own file is unknown");
+  auto unknown = lq::updater::ProgramFileInstaller({}).install("x");
+  ASSERT_FALSE(unknown);
+  EXPECT_EQ(unknown.error().message, "the program's own file is unknown");
 }
 
 }  // namespace

@@ -16,8 +16,8 @@ std::string manifest(const std::string& version, const std::string& entry) {
 TEST(ReleaseManifest, ReadsTheTargetsRelease) {
   auto m = parse_release_manifest(
       manifest("1.0.0", R"({"url":"https://example.org/lq-1.0.0","signature":"c2ln","size":1234})"), kTarget);
-  ASSERT_TRUE(std::holds_alternative<ReleaseManifest>(m)) << std::get<ManifestError>(m).message;
-  const auto& r = std::get<ReleaseManifest>(m);
+  ASSERT_TRUE(m) << m.error().message;
+  const auto& r = *m;
   EXPECT_EQ(r.version_text, "1.0.0");
   EXPECT_EQ(r.notes, "Fixes");
   EXPECT_EQ(r.pub_date, "2026-12-01T00:00:00Z");
@@ -25,8 +25,8 @@ TEST(ReleaseManifest, ReadsTheTargetsRelease) {
   EXPECT_EQ(r.platform.signature, "c2ln");
   EXPECT_EQ(r.platform.size, 1234u);
   auto plain = parse_release_manifest(R"({"version":"1.0.0","platforms":{"linux-x86_64":{"url":"https://h/x","signature":"s"}}})", kTarget);
-  ASSERT_TRUE(std::holds_alternative<ReleaseManifest>(plain));
-  EXPECT_FALSE(std::get<ReleaseManifest>(plain).platform.size);
+  ASSERT_TRUE(plain);
+  EXPECT_FALSE(plain->platform.size);
 }
 
 TEST(ReleaseManifest, RefusesBadManifests) {
@@ -61,9 +61,8 @@ TEST(ReleaseManifest, RefusesBadManifests) {
   };
   for (const auto& c : cases) {
     auto m = parse_release_manifest(c.text, kTarget);
-    ASSERT_TRUE(std::holds_alternative<ManifestError>(m)) << c.name;
-    EXPECT_NE(std::get<ManifestError>(m).message.find(c.expected), std::string::npos)
-        << c.name << ": " << std::get<ManifestError>(m).message;
+    ASSERT_FALSE(m) << c.name;
+    EXPECT_NE(m.error().message.find(c.expected), std::string::npos) << c.name << ": " << m.error().message;
   }
 }
 

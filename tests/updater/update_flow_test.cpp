@@ -44,17 +44,18 @@ TEST_F(UpdateFlow, OffersOnlyANewerRelease) {
   } cases[] = {{"1.0.0", true}, {"0.9.9", true}, {"0.9.8", false}, {"0.9.8-rc.1", false}, {"0.9.7", false}};
   for (const auto& c : cases) {
     http.answers[manifest_url] = FakeAnswer{200, manifest(c.version)};
-    CheckResult r = check_for_update(http, settings, "0.9.8");
+    auto r = check_for_update(http, settings, "0.9.8");
     if (c.offered) {
-      ASSERT_TRUE(std::holds_alternative<AvailableUpdate>(r)) << c.version;
-      EXPECT_EQ(std::get<AvailableUpdate>(r).manifest.version_text, c.version);
-      EXPECT_EQ(std::get<AvailableUpdate>(r).manifest.notes, "N");
+      ASSERT_TRUE(r && *r) << c.version;
+      EXPECT_EQ((*r)->manifest.version_text, c.version);
+      EXPECT_EQ((*r)->manifest.notes, "N");
     } else {
-      EXPECT_TRUE(std::holds_alternative<NoUpdate>(r)) << c.version;
+      EXPECT_TRUE(r && !*r) << c.version;
     }
   }
   http.answers[manifest_url] = FakeAnswer{204, ""};
-  EXPECT_TRUE(std::holds_alternative<NoUpdate>(check_for_update(http, settings, "0.9.8")));
+  auto none = check_for_update(http, settings, "0.9.8");
+  EXPECT_TRUE(none && !*none);
 }
 
 TEST_F(UpdateFlow, ACheckThatCannotBeTrustedFails) {
@@ -77,10 +78,9 @@ TEST_F(UpdateFlow, ACheckThatCannotBeTrustedFails) {
     http.answers[manifest_url] = c.answer;
     http.answers["http://updates.example.org/updates/linux.json"] = FakeAnswer{200, manifest("1.0.0")};
     http.requests.clear();
-    CheckResult r = check_for_update(http, c.settings, "0.9.8");
-    ASSERT_TRUE(std::holds_alternative<UpdateFailure>(r)) << c.name;
-    EXPECT_NE(std::get<UpdateFailure>(r).message.find(c.expected), std::string::npos)
-        << c.name << ": " << std::get<UpdateFailure>(r).message;
+    auto r = check_for_update(http, c.settings, "0.9.8");
+    ASSERT_FALSE(r) << c.name;
+    EXPECT_NE(r.error().message.find(c.expected), std::string::npos) << c.name << ": " << r.error().message;
     for (const auto& url : http.requests) EXPECT_EQ(url.rfind("https://", 0), 0u) << c.name << " fetched " << url;
   }
 }
@@ -95,8 +95,8 @@ TEST_F(UpdateFlow, DownloadsAndVerifiesReportingProgress) {
   for (auto size : {std::optional<uint64_t>(), std::optional<uint64_t>(update.size())}) {
     received = 0;
     auto bytes = download_verified(http, settings, release(size), events);
-    ASSERT_TRUE(std::holds_alternative<std::string>(bytes)) << std::get<UpdateFailure>(bytes).message;
-    EXPECT_EQ(std::get<std::string>(bytes), update);
+    ASSERT_TRUE(bytes) << bytes.error().message;
+    EXPECT_EQ(*bytes, update);
     EXPECT_EQ(started, update.size());
     EXPECT_EQ(received, update.size());
   }
@@ -133,9 +133,8 @@ TEST_F(UpdateFlow, RefusesADownloadThatIsNotTheSignedRelease) {
     UpdaterSettings s = settings;
     s.pubkey = c.pubkey;
     auto bytes = download_verified(http, s, c.release, {});
-    ASSERT_TRUE(std::holds_alternative<UpdateFailure>(bytes)) << c.name;
-    EXPECT_NE(std::get<UpdateFailure>(bytes).message.find(c.expected), std::string::npos)
-        << c.name << ": " << std::get<UpdateFailure>(bytes).message;
+    ASSERT_FALSE(bytes) << c.name;
+    EXPECT_NE(bytes.error().message.find(c.expected), std::string::npos) << c.name << ": " << bytes.error().message;
   }
 }
 

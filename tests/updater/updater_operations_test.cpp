@@ -22,9 +22,9 @@ const std::string kDownload = "https://updates.example.org/lq-1.0.0";
 // Records what would have been put in the program's place.
 struct RecordingInstaller : ProgramInstaller {
   std::shared_ptr<std::vector<std::string>> installed;
-  std::string install(std::string_view bytes) override {
+  UpdateStatus install(std::string_view bytes) override {
     installed->emplace_back(bytes);
-    return {};
+    return lq::Unit{};
   }
 };
 
@@ -49,7 +49,7 @@ struct UpdaterOperations : ::testing::Test {
     // The fake client is shared, so the test can change its answers.
     struct Shared : lq::updater::HttpClient {
       std::shared_ptr<FakeHttp> http;
-      std::string get(const std::string& url, HttpReceiver& r) override { return http->get(url, r); }
+      UpdateStatus get(const std::string& url, HttpReceiver& r) override { return http->get(url, r); }
     };
     s.make_http = [h = http] {
       auto c = std::make_unique<Shared>();

@@ -1,6 +1,6 @@
-#include "shell/arg_decode.h"
+#include "shell/commands/arg_decode.h"
 
-namespace lq::shell {
+namespace lq::shell::commands {
 
 DecodeError invalid_type(const ArgValue& found, std::string_view expected) {
   return {"invalid type: " + found.describe() + ", expected " + std::string(expected)};
@@ -78,4 +78,4 @@ Decoded<size_t> decode_enum(ArgValue& v, const std::vector<std::string_view>& na
   return unknown_variant(*name, names);
 }
 
-}  // namespace lq::shell
+}  // namespace lq::shell::commands

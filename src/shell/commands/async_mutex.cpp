@@ -1,6 +1,6 @@
-#include "shell/async_mutex.h"
+#include "shell/commands/async_mutex.h"
 
-namespace lq::shell {
+namespace lq::shell::commands {
 
 void AsyncMutex::lock(std::function<void()> on_acquired) {
   {
@@ -38,4 +38,4 @@ size_t AsyncMutex::waiting() const {
   return waiters_.size();
 }
 
-}  // namespace lq::shell
+}  // namespace lq::shell::commands

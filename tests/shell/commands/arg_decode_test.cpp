@@ -1,4 +1,4 @@
-#include "shell/arg_decode.h"
+#include "shell/commands/arg_decode.h"
 
 #include <gtest/gtest.h>
 
@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "shell/reply.h"
+#include "shell/commands/reply.h"
 
-namespace lq::shell {
+namespace lq::shell::commands {
 namespace {
 
 // Decodes `text` as T; "ok:<reply json>" or the rejection reason.
@@ -57,8 +57,8 @@ TEST(ArgDecode, BoolsAndFloats) {
 }
 
 TEST(ArgDecode, FloatsBeyondTheF32RangeBecomeInfinite) {
-  using lq::shell::ArgDecoder;
-  using lq::shell::ArgValue;
+  using lq::shell::commands::ArgDecoder;
+  using lq::shell::commands::ArgValue;
   const float max = std::numeric_limits<float>::max();
   const float inf = std::numeric_limits<float>::infinity();
   const struct {
@@ -177,4 +177,4 @@ TEST(ArgParse, StrictAboutTheText) {
 }
 
 }  // namespace
-}  // namespace lq::shell
+}  // namespace lq::shell::commands

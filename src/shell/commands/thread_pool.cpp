@@ -1,9 +1,9 @@
-#include "shell/thread_pool.h"
+#include "shell/commands/thread_pool.h"
 
 #include <algorithm>
 #include <thread>
 
-namespace lq::shell {
+namespace lq::shell::commands {
 
 ThreadPool::ThreadPool(size_t max_threads, std::chrono::milliseconds idle_timeout)
     : max_threads_(std::max<size_t>(1, max_threads)), idle_timeout_(idle_timeout) {}
@@ -69,4 +69,4 @@ ThreadPool& blocking_pool() {
   return *pool;
 }
 
-}  // namespace lq::shell
+}  // namespace lq::shell::commands

@@ -9,7 +9,7 @@
 #include <functional>
 #include <mutex>
 
-namespace lq::shell {
+namespace lq::shell::commands {
 
 class ThreadPool {
  public:
@@ -43,4 +43,4 @@ class ThreadPool {
 ThreadPool& task_pool();
 ThreadPool& blocking_pool();
 
-}  // namespace lq::shell
+}  // namespace lq::shell::commands

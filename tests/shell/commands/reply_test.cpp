@@ -1,13 +1,13 @@
-#include "shell/reply.h"
+#include "shell/commands/reply.h"
 
-#include "stores/json_text.h"
+#include "base/json_text.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <limits>
 
-namespace lq::shell {
+namespace lq::shell::commands {
 namespace {
 
 struct Record {
@@ -65,4 +65,4 @@ TEST(ReplyWriter, InvalidUtf8NeverThrows) {
 }
 
 }  // namespace
-}  // namespace lq::shell
+}  // namespace lq::shell::commands

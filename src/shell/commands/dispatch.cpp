@@ -1,36 +1,32 @@
-#include "shell/dispatch.h"
+#include "shell/commands/dispatch.h"
 
 #include <atomic>
 #include <memory>
 
-#include "shell/command_table.h"
-#include "shell/thread_pool.h"
+#include "shell/commands/thread_pool.h"
 
-namespace lq::shell {
+namespace lq::shell::commands {
 
-bool dispatch_invoke(fw::App& app, fw::InvokeRequest&& request) {
-  const CommandRow* row = find_command(request.cmd);
-  if (!row) return false;
+void dispatch_call(fw::App& app, const CommandRow& row, fw::InvokeRequest&& request) {
   static std::atomic<uint64_t> arrivals{0};
   CommandCall call{CommandContext(app, std::move(request.window_label), std::move(request.cmd), ++arrivals),
                    std::move(request.args_json), std::move(request.responder)};
-  if (row->kind == CommandKind::Main) {
-    row->run(std::move(call));
-    return true;
+  if (row.kind == CommandKind::Main) {
+    row.run(std::move(call));
+    return;
   }
-  // The table lives for the whole process, so the row outlives the task.
+  // Rows live in a table for the whole process, so the row outlives the task.
   auto moved = std::make_shared<CommandCall>(std::move(call));
-  task_pool().submit([row, moved] {
+  task_pool().submit([&row, moved] {
     auto responder = moved->responder;
     try {
-      row->run(std::move(*moved));
+      row.run(std::move(*moved));
     } catch (...) {
       answer_error(responder, AppError::Unknown);
     }
   });
-  return true;
 }
 
 std::string command_not_found_message(const std::string& name) { return "Command " + name + " not found"; }
 
-}  // namespace lq::shell
+}  // namespace lq::shell::commands

@@ -1,4 +1,4 @@
-#include "shell/blocking.h"
+#include "shell/commands/blocking.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -12,7 +12,7 @@
 #include <mutex>
 #include <vector>
 
-namespace lq::shell {
+namespace lq::shell::commands {
 namespace {
 
 namespace fs = std::filesystem;
@@ -193,4 +193,4 @@ TEST(RunBlocking, NeverWaitsForTheGate) {
 }
 
 }  // namespace
-}  // namespace lq::shell
+}  // namespace lq::shell::commands

@@ -1,6 +1,6 @@
-#include "shell/blocking.h"
+#include "shell/commands/blocking.h"
 
-namespace lq::shell {
+namespace lq::shell::commands {
 
 void StartupGate::enter(std::function<void(std::function<void()> release)> start) {
   Clock::time_point now = now_();
@@ -27,4 +27,4 @@ StartupGate& startup_gate() {
   return *gate;
 }
 
-}  // namespace lq::shell
+}  // namespace lq::shell::commands

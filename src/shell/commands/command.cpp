@@ -1,8 +1,8 @@
-#include "shell/command.h"
+#include "shell/commands/command.h"
 
 #include <iostream>
 
-namespace lq::shell {
+namespace lq::shell::commands {
 
 std::string argument_rejection(std::string_view command, std::string_view key, std::string_view reason) {
   std::string s = "invalid args `";
@@ -54,4 +54,4 @@ CommandRow unavailable_command(std::string name, CommandKind kind) {
   return CommandRow{std::move(name), kind, std::move(run)};
 }
 
-}  // namespace lq::shell
+}  // namespace lq::shell::commands

@@ -22,9 +22,9 @@
 #include <vector>
 
 #include "base/json.h"
-#include "shell/arg_value.h"
+#include "shell/commands/arg_value.h"
 
-namespace lq::shell {
+namespace lq::shell::commands {
 
 // Why a value does not fit its type (the reason part of a rejection).
 // An argument the command must refuse as its own failure, not as a malformed
@@ -297,4 +297,4 @@ class RecordReader {
   std::vector<Field> fields_;
 };
 
-}  // namespace lq::shell
+}  // namespace lq::shell::commands

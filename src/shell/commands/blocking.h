@@ -24,10 +24,10 @@
 #include <utility>
 
 #include "base/app_error.h"
-#include "shell/async_mutex.h"
-#include "shell/thread_pool.h"
+#include "shell/commands/async_mutex.h"
+#include "shell/commands/thread_pool.h"
 
-namespace lq::shell {
+namespace lq::shell::commands {
 
 class StartupGate {
  public:
@@ -94,4 +94,4 @@ void run_blocking(std::function<Result<T>()> job, std::function<void(Result<T>)>
   });
 }
 
-}  // namespace lq::shell
+}  // namespace lq::shell::commands

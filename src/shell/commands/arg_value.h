@@ -16,7 +16,7 @@
 
 #include "base/json.h"
 
-namespace lq::shell {
+namespace lq::shell::commands {
 
 class ArgValue;
 using ArgArray = std::vector<ArgValue>;
@@ -91,4 +91,4 @@ struct ArgParse {
 // Strict parse: one JSON value, nothing after it, no byte-order mark.
 ArgParse parse_args(std::string_view text);
 
-}  // namespace lq::shell
+}  // namespace lq::shell::commands

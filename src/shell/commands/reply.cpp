@@ -1,12 +1,12 @@
-#include "shell/reply.h"
+#include "shell/commands/reply.h"
 
-#include "stores/json_text.h"
+#include "base/json_text.h"
 
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
 
-namespace lq::shell {
+namespace lq::shell::commands {
 
 Json f32_json(float value) { return lq::f32_json(value); }
 
@@ -46,4 +46,4 @@ void make_utf8_valid(Json& value) {
   }
 }
 
-}  // namespace lq::shell
+}  // namespace lq::shell::commands

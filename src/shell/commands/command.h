@@ -41,11 +41,11 @@
 
 #include "base/app_error.h"
 #include "framework/app.h"
-#include "shell/arg_decode.h"
-#include "shell/blocking.h"
-#include "shell/reply.h"
+#include "shell/commands/arg_decode.h"
+#include "shell/commands/blocking.h"
+#include "shell/commands/reply.h"
 
-namespace lq::shell {
+namespace lq::shell::commands {
 
 enum class CommandKind { Main, Task, Gated, Pool };
 
@@ -291,4 +291,4 @@ CommandRow async_command(std::string name, Body body, Param<Ts>... params) {
 // one line, so a page never mistakes it for success.
 CommandRow unavailable_command(std::string name, CommandKind kind);
 
-}  // namespace lq::shell
+}  // namespace lq::shell::commands

@@ -6,7 +6,7 @@
 #include <functional>
 #include <mutex>
 
-namespace lq::shell {
+namespace lq::shell::commands {
 
 class AsyncMutex {
  public:
@@ -27,4 +27,4 @@ class AsyncMutex {
   std::deque<std::function<void()>> waiters_;
 };
 
-}  // namespace lq::shell
+}  // namespace lq::shell::commands

@@ -23,7 +23,7 @@
 #include "base/app_error.h"
 #include "base/json.h"
 
-namespace lq::shell {
+namespace lq::shell::commands {
 
 Json f32_json(float value);
 // A double that is not finite is written as null as well.
@@ -89,4 +89,4 @@ Json to_reply(T&& value) {
   return detail::ReplyWriter<V>::write(std::move(copy_or_move));
 }
 
-}  // namespace lq::shell
+}  // namespace lq::shell::commands

@@ -1,9 +1,9 @@
-#include "shell/arg_value.h"
+#include "shell/commands/arg_value.h"
 
 #include <charconv>
 #include <cmath>
 
-namespace lq::shell {
+namespace lq::shell::commands {
 
 ArgValue::Type ArgValue::type() const {
   switch (v_.index()) {
@@ -300,4 +300,4 @@ ArgParse parse_args(std::string_view text) {
   return out;
 }
 
-}  // namespace lq::shell
+}  // namespace lq::shell::commands
