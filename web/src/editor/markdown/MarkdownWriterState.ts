@@ -2,7 +2,7 @@ import { Mark, type Node as PMNode } from '@tiptap/pm/model';
 import { parsePositiveInteger } from '../image/imageMarkdown';
 import { delimitersValid, fixDelimiters, inUnderscores, splitAround } from './delimiterRuns';
 import { escapeMarkdown } from './escapeMarkdown';
-import { endsAtItsLastLine, interruptsParagraph } from './htmlBlockStart';
+import { endsAtItsLastLine, interruptsParagraph, startsHtmlBlock } from './htmlBlockStart';
 import { listMarkerKind, listStart } from './listMarkers';
 import { WriterOutput } from './writerOutput';
 
@@ -158,6 +158,8 @@ export class MarkdownWriterState {
   inTable = false;
   /** True until the first text of a textblock is written (where the reader trims white space). */
   private atTextStart = false;
+  /** Whether anything of the textblock being written has been written yet. */
+  private wroteInBlock = false;
   /** True while a block that must stay on one line is written (a table row, an ATX heading): hard breaks become HTML breaks. */
   breaksAsHtml = false;
 
@@ -229,6 +231,7 @@ export class MarkdownWriterState {
     if (content) {
       this.escapeBangBefore(content);
       this.output.append(content);
+      this.wroteInBlock = true;
     }
   }
 
@@ -257,7 +260,9 @@ export class MarkdownWriterState {
       if (!escape) this.escapeBangBefore(lines[i]);
       let line = escape ? this.esc(lines[i], this.atBlockStart) : lines[i];
       if (escape && this.atTextStart) line = referencesForLeadingWhitespace(line);
-      if (line) this.atTextStart = false;
+      // White space alone written at the start leaves the start where it is (the reader trims none of it then).
+      if (/\S/.test(lines[i])) this.atTextStart = false;
+      if (line) this.wroteInBlock = true;
       this.output.append(line);
       if (i !== lines.length - 1) this.output.append('\n');
     }
@@ -285,6 +290,7 @@ export class MarkdownWriterState {
     this.openSpans = [];
     this.atBlockStart = fromBlockStart;
     this.atTextStart = true;
+    this.wroteInBlock = false;
     const run: InlineRun = { active: [], trailing: '' };
     parent.forEach((node, _, index) => this.renderInlineChild(run, parent, node, index));
     // Spaces still pending at the end of the block are not shown by Markdown: they are dropped.
@@ -337,12 +343,25 @@ export class MarkdownWriterState {
     }
     if (leading) this.text(leading);
     this.openMarks(run, marks, delimited, parent, index);
+    if (this.startsHtmlBlockHere(node, parent, index)) this.write('&#32;');
     if (code && node.isText) {
       this.text(this.markString(code, true, parent, index) + node.text + this.markString(code, false, parent, index + 1), false);
     } else {
       this.render(node, parent, index);
     }
     this.atBlockStart = node.type.name === this.options.hardBreakNodeName && !this.breaksAsHtml;
+    if (!node.isText) this.atTextStart = false;
+  }
+
+  /**
+   * Whether `node`, inline HTML at the start of a line of a block (a comment,
+   * say), would be read as an HTML block there: then the space that stood
+   * before it is written, as a reference (the reader drops a plain one).
+   */
+  private startsHtmlBlockHere(node: PMNode, parent: PMNode, index: number): boolean {
+    if (!this.atBlockStart || this.inTable || node.type.name !== 'rawHtmlInline') return false;
+    const next = index + 1 < parent.childCount ? parent.child(index + 1) : null;
+    return startsHtmlBlock(node.attrs.html ?? '', !next || next.type.name === this.options.hardBreakNodeName);
   }
 
   private isCodeMark(mark: Mark | undefined): boolean {
@@ -357,9 +376,12 @@ export class MarkdownWriterState {
   private marksToWrite(node: PMNode, parent: PMNode, index: number): readonly Mark[] {
     let marks: readonly Mark[] = node.marks;
     if (node.type.name === this.options.hardBreakNodeName) {
+      // Spaces starting the next line are not written: the first thing after them counts.
+      let after = index + 1;
+      while (after < parent.childCount && parent.child(after).isText && /^[ \t]*$/.test(parent.child(after).text!)) after++;
       marks = marks.filter((m) => {
-        if (index + 1 === parent.childCount) return false;
-        const next = parent.child(index + 1);
+        if (after === parent.childCount) return false;
+        const next = parent.child(after);
         return m.isInSet(next.marks) && (!next.isText || /\S/.test(next.text!));
       });
     }
@@ -369,14 +391,16 @@ export class MarkdownWriterState {
   }
 
   /**
-   * Text without the spaces and tabs at the edges of its block, which
-   * Markdown does not show and which could make the line read as code; null
+   * Text without the spaces and tabs at the edges of its block or at the
+   * start of a line after a hard break, which Markdown does not show (the
+   * reader drops them) and which could make the line read as code; null
    * when nothing is left.
    */
   private trimBlockEdges(node: PMNode, parent: PMNode, index: number): PMNode | null {
     if (!node.isText) return node;
     let text = node.text!;
-    if (index === 0) text = text.replace(/^[ \t]+/, '');
+    const afterBreak = index > 0 && parent.child(index - 1).type.name === this.options.hardBreakNodeName && !this.breaksAsHtml;
+    if (index === 0 || afterBreak || !this.wroteInBlock) text = text.replace(/^[ \t]+/, '');
     if (this.showsNothingAfter(parent, index)) text = text.replace(/[ \t]+$/, '');
     if (text === node.text) return node;
     return text ? node.type.schema.text(text, node.marks) : null;
@@ -425,6 +449,7 @@ export class MarkdownWriterState {
    * Mixable marks that open together here, ordered so that the one that runs
    * on longest is outermost: bold and italic around "N" and italic going on
    * are written `***N**: a*`, not `***N****: a*`, which reads otherwise.
+   * After a letter or digit a link goes first.
    */
   private orderOpeningMixable(marks: readonly Mark[], count: number, active: readonly Mark[], parent: PMNode, index: number): readonly Mark[] {
     let start = 0;
@@ -435,10 +460,16 @@ export class MarkdownWriterState {
     const reach = (mark: Mark): number => {
       let end = index + 1;
       while (end < parent.childCount && mark.isInSet(parent.child(end).marks)) end++;
+      // White space at the end of a mark is written after it.
+      while (end > index + 1 && parent.child(end - 1).isText && /^\s*$/.test(parent.child(end - 1).text!)) end--;
       return end;
     };
     const ends = new Map(opening.map((m) => [m, reach(m)]));
-    const ordered = [...opening].sort((a, b) => ends.get(b)! - ends.get(a)!);
+    let ordered = [...opening].sort((a, b) => ends.get(b)! - ends.get(a)!);
+    // Right after a letter or digit no delimiter can open before a link's bracket: the link opens first.
+    if (/[\p{L}\p{N}]/u.test(this.output.lastChar ?? '')) {
+      ordered = ordered.filter((m) => m.type.name === 'link').concat(ordered.filter((m) => m.type.name !== 'link'));
+    }
     return marks.slice(0, start).concat(ordered, marks.slice(count));
   }
 
@@ -608,8 +639,26 @@ export class MarkdownWriterState {
   renderItemContent(item: PMNode): void {
     item.forEach((child, _, i) => {
       if (i && this.inTightList && followsWithoutBlankLine(item.child(i - 1), child)) this.flushClose(1);
-      this.render(child, item, i);
+      if (i === 0) this.renderFirstBlock(item);
+      else this.render(child, item, i);
     });
+  }
+
+  /**
+   * Render the first block of a container whose first line starts with its
+   * marker (a list item, a quotation, a footnote definition). A first paragraph that
+   * writes nothing (white space alone) before further blocks is written as a
+   * space reference, or the next block would take its place, or fall out of
+   * the container after the blank line.
+   */
+  renderFirstBlock(container: PMNode): void {
+    const first = container.firstChild;
+    if (!first) return;
+    const before = this.output.length;
+    this.render(first, container, 0);
+    // A task item's box stands on that line already.
+    if (container.type.name === 'taskItem' || container.childCount < 2 || first.type.name !== 'paragraph') return;
+    if (this.output.length === before) this.output.append('&#32;');
   }
 
   /** Escape text for Markdown; `startOfLine` adds the block-start escapes. */

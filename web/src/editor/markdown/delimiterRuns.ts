@@ -71,13 +71,27 @@ function markupEndsBefore(text: string, at: number): boolean {
   return open >= 0 && text.indexOf('>', open) === at - 1 && markupStartsAt(text, open);
 }
 
+/** Whether a link (or image) written as syntax starts at `at`: an opening bracket without a backslash. */
+function linkStartsAt(text: string, at: number): boolean {
+  const bracket = text[at] === '!' ? at + 1 : at;
+  return text[bracket] === '[' && !escapedAt(text, at);
+}
+
+/** Whether the syntax of a link ends right before `at`: its closing bracket, or the parenthesis after its destination. */
+function linkEndsBefore(text: string, at: number): boolean {
+  if (text[at - 1] === ']') return !escapedAt(text, at - 1);
+  if (text[at - 1] !== ')') return false;
+  const end = /\]\((?:[^()\\]|\\.)*\)$/.exec(text.slice(Math.max(0, at - 2048), at));
+  return !!end && !escapedAt(text, at - end[0].length);
+}
+
 /**
  * Make the delimiters around `text.slice(from + delim.length, to)` valid.
  * Emphasis that asterisks cannot delimit in place but underscores can (beside
  * another delimiter or a tag, say) is written with underscores. Otherwise the
  * opening delimiter moves right until it can open, the closing one left
  * until it can close (over an escaped character and its backslash at once), and both are dropped when they would enclose nothing
- * or when moving one would take it into a code span, an HTML tag or an autolink.
+ * or when moving one would take it into a code span, an HTML tag, an autolink or a link.
  * `from` is where the opening delimiter starts, `to` where the closing one starts.
  */
 export function fixDelimiters(text: string, delim: string, from: number, to: number): string {
@@ -91,7 +105,7 @@ export function fixDelimiters(text: string, delim: string, from: number, to: num
   // Neither delimiter moves past the other: they stop side by side, enclosing nothing.
   while (start + width < to) {
     if (scanDelims(res, start).can_open) break;
-    if (res[start + width] === '`' || markupStartsAt(res, start + width)) {
+    if (res[start + width] === '`' || markupStartsAt(res, start + width) || linkStartsAt(res, start + width)) {
       crossesCode = true;
       break;
     }
@@ -102,7 +116,7 @@ export function fixDelimiters(text: string, delim: string, from: number, to: num
   let end = to;
   while (!crossesCode && end > start + width) {
     if (scanDelims(res, end).can_close) break;
-    if (res[end - 1] === '`' || markupEndsBefore(res, end)) {
+    if (res[end - 1] === '`' || markupEndsBefore(res, end) || linkEndsBefore(res, end)) {
       crossesCode = true;
       break;
     }

@@ -39,3 +39,14 @@ export function endsAtItsLastLine(html: string): boolean {
   const lines = html.split('\n');
   return lines.findIndex((line) => end.test(line)) === lines.length - 1;
 }
+
+/** A whole open or closing tag (an HTML block of kind 7 when it stands alone at the start of a block). */
+const WHOLE_TAG = /^(?:<[A-Za-z][A-Za-z0-9-]*(?:\s+[A-Za-z_:][\w.:-]*(?:\s*=\s*(?:[^"'=<>`\s]+|'[^']*'|"[^"]*"))?)*\s*\/?>|<\/[A-Za-z][A-Za-z0-9-]*\s*>)$/;
+
+/**
+ * Whether a block whose first line starts with the inline HTML `html` (and
+ * holds nothing more when `alone`) would be read as an HTML block instead.
+ */
+export function startsHtmlBlock(html: string, alone: boolean): boolean {
+  return interruptsParagraph(html) || (alone && WHOLE_TAG.test(html));
+}

@@ -381,6 +381,61 @@ describe('emphasis beside emphasis of the same character', () => {
   ]);
 });
 
+describe('emphasis and links after a letter', () => {
+  savedTwice([
+    ['strike on link text after a letter stays inside the link', 'x[~~a~~](u)', 'x[~~a~~](u)'],
+    ['bold on link text after a letter, then bold text', 'x[**a**](u)**b**', 'x[**a**](u)**b**'],
+    ['strike over two links after a letter goes inside each', 'x[~~a~~](u)[~~b~~](v)', 'x[~~a~~](u)[~~b~~](v)'],
+    ['strike over a link and an autolink inside it', 'o[~~<a@e>e~~]()', 'o[~~a@e~~](mailto:a@e)[~~e~~]()', 'a link inside a link: browsers show the inner one, as the saved text does'],
+    ['bold that cannot open before a link is text', 'a**[b](u)**c', 'a\\*\\*[b](u)\\*\\*c'],
+  ]);
+});
+
+describe('text that looks like syntax it is not', () => {
+  savedTwice([
+    ['a footnote-like label without a definition before parentheses', '[^n]\\()', '\\[^n\\]()'],
+    ['bold around a space given as a reference', 'a **&#32;**', 'a', 'bold around white space alone shows nothing and is not written'],
+  ]);
+});
+
+describe('a first paragraph of white space alone before further blocks', () => {
+  savedTwice([
+    ['in a list item, before a sub-list', '9. &#32;\n\n   * a', '9. &#32;\n\n   - a'],
+    ['in a quoted list item, before a paragraph', '>- &#32;\n>\n>   i', '> - &#32;\n>\n>   i'],
+    ['in a footnote definition, before a list', 'x[^n]\n\n[^n]:&#10;\n    * h', 'x[^n]\n\n[^n]: &#32;\n\n    - h'],
+    ['in a footnote definition, before a paragraph', 'x[^n]\n\n[^n]:&#32;\n\n    o', 'x[^n]\n\n[^n]: &#32;\n\n    o'],
+    ['in a quotation, before a list', '>&#10;\n>>', '> &#32;\n>\n> > '],
+  ]);
+});
+
+// The reader puts the text of a definition's first line a column after the other lines' indentation.
+describe('a list or code starting a footnote definition lines up with its first line', () => {
+  savedTwice([
+    ['a list item holding indented code', 'x[^1]\n\n[^1]:*     y', 'x[^1]\n\n[^1]: - ```\n       y\n       ```'],
+    ['a nested list', 'x[^1]\n\n[^1]:+ a\n      + b', 'x[^1]\n\n[^1]: - a\n       - b'],
+    ['indented code starting with a space', 'x[^1]\n\n[^1]:         #', 'x[^1]\n\n[^1]: ```\n      #\n     ```'],
+    ['a quotation holding a list', 'x[^1]\n\n[^1]: > a\n    > - b', 'x[^1]\n\n[^1]: > a\n    >\n    > - b'],
+    ['an HTML block keeps its own indentation', 'x[^1]\n\n[^1]:<x y=\'\'>\n    c', "x[^1]\n\n[^1]: <x y=''>\n    c"],
+  ]);
+});
+
+describe('inline HTML at a line start that would start an HTML block there', () => {
+  savedTwice([
+    ['a processing instruction after a space reference', '&#32;<??>1<to:>', '&#32;<??>1<to:>'],
+    ['a tag alone after a space reference', '&#32;<span>', '&#32;<span>'],
+    ['a comment after a hard break', 'a\\\n&#32;<!-- c -->', 'a\\\n&#32;<!-- c -->'],
+    ['a tag after a hard break in italic', '*<  \n<r>*', '*<\\\n&#32;<r>*'],
+    ['a tag with text after it stays as written', '&#32;<b>x</b>', '<b>x</b>'],
+  ]);
+});
+
+describe('white space starting the line after a hard break', () => {
+  savedTwice([
+    ['a space given as a reference', 'r  \n&#32;(', 'r\\\n('],
+    ['spaces before an escaped character', 'e\\\n&#32;&#32;~', 'e\\\n\\~'],
+  ]);
+});
+
 describe('ordered task lists keep their numbers', () => {
   savedTwice([
     ['ordered task list', '1. [ ] Step one\n2. [x] Step two', '1. [ ] Step one\n2. [x] Step two'],
@@ -470,6 +525,10 @@ describe('white space the reader trims at the edges of a block', () => {
     ['an em space starting a quoted paragraph', '> &#x2003;a', '> &#x2003;a'],
     ['a non-breaking space ending a paragraph', 'a&nbsp;', 'a&nbsp;'],
     ['a non-breaking space alone after a hard break', 'a\\\n&nbsp;', 'a\\\n&nbsp;'],
+    ['a non-breaking space out of bold, then an em space', '***&nbsp;***\u2003 1', '&nbsp;&#x2003; 1', 'white space at the edges of marked text is written outside it'],
+    ['italic around a link and a space', '*[a](u)&#32;*', '[*a*](u)', 'the space closing the italic is not written'],
+    ['a line break in bold italic starting a paragraph', "___&#10;___ '", "'", 'marked white space alone at the start of a block shows nothing and is not written'],
+    ['a space in struck italic starting a paragraph', '~~_&#32;_~~ *', '\\*', 'marked white space alone at the start of a block shows nothing and is not written'],
   ]);
   // White space at the edges of marked text goes outside its delimiters, as all white space does.
   table([

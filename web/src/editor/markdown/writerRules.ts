@@ -273,7 +273,10 @@ export const nodeWriters: Record<string, NodeWriter> = {
   },
   heading: headingWriter,
   blockquote(state, node) {
-    state.wrapBlock('> ', null, node, () => state.renderContent(node));
+    state.wrapBlock('> ', null, node, () => {
+      state.renderFirstBlock(node);
+      for (let i = 1; i < node.childCount; i++) state.render(node.child(i), node, i);
+    });
   },
   horizontalRule(state, node, parent, index) {
     // At the top of the file "---" could open frontmatter; the whole-document writer
@@ -306,7 +309,18 @@ export const nodeWriters: Record<string, NodeWriter> = {
   footnoteDefinition(state, node) {
     // The first block starts on the label's line, as at the start of any block (a leading "#" or "-"
     // is escaped, or it would start a heading or a list there); further blocks are indented four spaces.
-    state.wrapBlock('    ', '[^' + (node.attrs.label ?? '') + ']: ', node, () => state.renderContent(node));
+    // The reader puts the first line's text one column further in (the space after the colon), so
+    // further lines of a list or code starting the definition are indented five, to line up with it
+    // (an HTML block keeps the columns past four as its text).
+    const first = node.firstChild;
+    const lineUp = !!first && (listMarkerKind(first) !== null || first.type.name === 'codeBlock');
+    state.wrapBlock(lineUp ? '     ' : '    ', '[^' + (node.attrs.label ?? '') + ']: ', node, () => {
+      state.renderFirstBlock(node);
+      const outer = state.delim;
+      if (lineUp) state.delim = outer.slice(0, -1);
+      for (let i = 1; i < node.childCount; i++) state.render(node.child(i), node, i);
+      state.delim = outer;
+    });
   },
   wikilink(state, node) {
     const target = node.attrs.target ?? '';

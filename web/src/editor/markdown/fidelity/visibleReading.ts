@@ -248,8 +248,10 @@ function inlineForm(children: Token[], result: VisibleReading, words: (text: str
   }
   words(shown);
   const form = runs.map((r) => (r.key ? `{${r.key}:${r.key.includes('code') ? r.text : r.text.replace(/\s+/g, ' ')}}` : r.text.replace(/\s+/g, ' '))).join('');
-  // White space after a task box shows alike whether it is there or not.
-  return 'inline ' + form.replace(/(type="checkbox">\}) /g, '$1').trim();
+  // White space after a task box shows alike whether it is there or not; line breaks with nothing
+  // after them in their block show nothing (the writer leaves them out), nor does white space
+  // starting the line after a line break.
+  return 'inline ' + form.replace(/(type="checkbox">\}) /g, '$1').replace(/(?:\s*\{br:\u21b5+\})+\s*$/, '').replace(/(\{br:\u21b5+\})\s+/g, '$1').trim();
 }
 
 /** The items of `before` missing from `after`, counted as multisets. */
