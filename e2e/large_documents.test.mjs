@@ -111,3 +111,100 @@ test('closing the tab of a 10 MB document leaves a window that answers at once',
     rmSync(dir, { recursive: true, force: true });
   }
 });
+
+/** The caret's top-level block in the active editor: its index, whether it is laid out and on screen, and the block count. */
+const caretBlock = (browser) =>
+  browser.execute(() => {
+    const view = document.querySelector('.document-tab:not(.document-tab--hidden) .ProseMirror').editor.view;
+    const { $head, empty } = view.state.selection;
+    const index = Math.min($head.index(0), view.state.doc.childCount - 1);
+    const el = view.dom.children[index];
+    const r = el.getBoundingClientRect();
+    const region = view.dom.closest('.editor-scroll-region').getBoundingClientRect();
+    return {
+      index,
+      count: view.state.doc.childCount,
+      empty,
+      text: el.textContent.slice(0, 40),
+      laidOut: getComputedStyle(el).display !== 'none' && r.height > 0,
+      onScreen: r.bottom > region.top && r.top < region.bottom,
+    };
+  });
+
+test('in a long document laid out only near the screen, keys, selections and scrolling reach the whole of it', async () => {
+  const dir = tempDir('large');
+  const file = join(dir, 'long.md');
+  const paragraphs = Array.from({ length: 6000 }, (_, i) => `Paragraph ${i}. ${'Words to read along the line of a long document. '.repeat(3).trimEnd()}`);
+  writeFileSync(file, `${paragraphs.join('\n\n')}\n`);
+  try {
+    await withProgram(async ({ browser }) => {
+      await browser.setTimeout({ script: 120000 });
+      await openRecent(browser, file);
+      await waitFor('the whole text in', async () => (await statusText(browser)) === 'Saved', 300000);
+      const laidOut = await browser.execute(() => {
+        const view = document.querySelector('.document-tab:not(.document-tab--hidden) .ProseMirror');
+        return [...view.children].filter((el) => getComputedStyle(el).display !== 'none').length;
+      });
+      console.log(`    blocks laid out: ${laidOut} of ${paragraphs.length}`);
+      assert(laidOut < paragraphs.length / 10, `only the blocks near the screen are laid out (${laidOut})`);
+      await placeCaret(browser, 'first');
+      const main = await focusMainWindow();
+      // Ctrl+End: the caret at the end, its block laid out and on screen; typing lands there.
+      await x11('xdotool', ['key', '--window', main, 'ctrl+End']);
+      let caret = null;
+      const atEnd = await waitFor('the caret at the end, on screen', async () => {
+        caret = await caretBlock(browser);
+        return caret.index === caret.count - 1 && caret.laidOut && caret.onScreen && caret;
+      }, 20000).catch((err) => {
+        throw new Error(`${err.message}: ${JSON.stringify(caret)}`);
+      });
+      assert(atEnd.text.startsWith(`Paragraph ${paragraphs.length - 1}.`), `the last paragraph holds the caret: ${JSON.stringify(atEnd)}`);
+      await x11('xdotool', ['type', '--window', main, '--delay', '60', ' END']);
+      await waitFor('the typed keys at the end', () =>
+        browser.execute(() => document.querySelector('.document-tab:not(.document-tab--hidden) .ProseMirror').editor.state.doc.lastChild.textContent.endsWith(' END')),
+      20000);
+      // Arrow keys up through blocks laid out as the caret comes to them.
+      for (let i = 0; i < 40; i++) await x11('xdotool', ['key', '--window', main, 'Up']);
+      const up = await waitFor('the caret moved up, on screen', async () => {
+        const c = await caretBlock(browser);
+        return c.index < c.count - 10 && c.laidOut && c.onScreen && c;
+      }, 20000);
+      console.log(`    after 40 × Up: ${JSON.stringify(up)}`);
+      // Ctrl+Home and Shift+Ctrl+End: a selection from the first block to the last, over every block between.
+      await x11('xdotool', ['key', '--window', main, 'ctrl+Home']);
+      await waitFor('the caret at the start', async () => (await caretBlock(browser)).index === 0, 20000);
+      await x11('xdotool', ['key', '--window', main, 'shift+ctrl+End']);
+      const selected = await waitFor('a selection over the whole document', () =>
+        browser.execute(() => {
+          const { state } = document.querySelector('.document-tab:not(.document-tab--hidden) .ProseMirror').editor;
+          const { from, to } = state.selection;
+          return from <= 1 && to >= state.doc.content.size - 1 && { from, to, size: state.doc.content.size };
+        }),
+      20000);
+      console.log(`    selection ${JSON.stringify(selected)}`);
+      // Scrolling to the middle shows text there.
+      // (The key's own scrolling to the caret done before the scroll bar moves.)
+      await x11('xdotool', ['key', '--window', main, 'Right']);
+      await waitFor('the selection collapsed', async () => (await caretBlock(browser)).empty, 20000);
+      await wait(1000);
+      await browser.execute(() => {
+        const region = document.querySelector('.document-tab:not(.document-tab--hidden) .editor-scroll-region');
+        region.scrollTop = region.scrollHeight / 2;
+      });
+      const middle = await waitFor('text in the middle of the screen', () =>
+        browser.execute(() => {
+          const region = document.querySelector('.document-tab:not(.document-tab--hidden) .editor-scroll-region').getBoundingClientRect();
+          const hit = document.elementFromPoint(region.left + region.width / 2, region.top + region.height / 2);
+          const text = hit?.closest('.ProseMirror > *')?.textContent ?? '';
+          return /^Paragraph \d+\./.test(text) && text.slice(0, 16);
+        }),
+      20000);
+      console.log(`    scrolled to the middle: ${middle}`);
+      const n = Number(/Paragraph (\d+)/.exec(middle)[1]);
+      // Where the scroll bar lands follows the blocks' heights as known (estimated until shown).
+      assert(n > paragraphs.length / 10 && n < (paragraphs.length * 9) / 10, `the body of the document shows (${middle})`);
+    });
+  } finally {
+    rmSync(dir, { recursive: true, force: true });
+  }
+});

@@ -14,6 +14,7 @@ import { completeLoading, markdownStorage } from './markdown/markdownExtension';
 import { feedSlices, SLICED_LOAD_META, slicedReadingLength, SlicedMarkdown } from './markdown/slicedLoad';
 import { PauseReport } from './pauseReport';
 import { PreservedWhitespace } from './preservedWhitespace';
+import { FarBlocks } from './viewport/farBlocks';
 import { markerFreeDocument, markerFreePosition } from './syntaxMarkers/stripSyntaxMarkers';
 import { SYNTAX_REVEAL_SYNC_META } from './syntaxReveal/syncSyntaxMarkers';
 import { defaultPreferences } from '../foundation/defaultPreferences';
@@ -169,6 +170,7 @@ export function MarkdownEditor(props: MarkdownEditorProps) {
       extensions: [
         ...createEditorExtensions({ placeholder: options.placeholder, documentPath: props.documentPath ?? null }),
         PreservedWhitespace,
+        FarBlocks.configure({ active: props.document.content.length >= slicedReadingLength }),
       ],
       // A long text shows its first screen first; the rest comes in while the page is idle.
       content: (props.document.content.length >= slicedReadingLength ? new SlicedMarkdown(props.document.content) : props.document.content) as string,

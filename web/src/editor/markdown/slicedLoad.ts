@@ -108,9 +108,19 @@ export class SlicedLoad {
     this.waiting.clear();
   }
 
+  /** A transaction of the load: outside the undo history, and not typed (no links made from addresses in it). */
+  private loadTransaction(): Transaction {
+    return this.editor.state.tr.setMeta('addToHistory', false).setMeta(SLICED_LOAD_META, true).setMeta('preventAutolink', true);
+  }
+
+  /** Characters read so far. */
+  get charsRead(): number {
+    return this.reading.charsRead;
+  }
+
   private insert(nodes: PMNode[]): void {
     const fragment = Fragment.from(nodes);
-    const tr = this.editor.state.tr.insert(this.end, fragment).setMeta('addToHistory', false).setMeta(SLICED_LOAD_META, true);
+    const tr = this.loadTransaction().insert(this.end, fragment);
     this.insertedEnd = this.end + fragment.size;
     for (const node of nodes) this.read.push(node);
     this.editor.view.dispatch(tr);
@@ -140,7 +150,7 @@ export class SlicedLoad {
     const before = doc.childCount > 1 ? doc.child(doc.childCount - 2) : null;
     const at = doc.content.size - (last?.nodeSize ?? 0);
     if (!last || last.type.name !== 'paragraph' || last.content.size > 0 || at < this.end || before?.type.name !== 'paragraph') return;
-    this.editor.view.dispatch(this.editor.state.tr.delete(at, doc.content.size).setMeta('addToHistory', false).setMeta(SLICED_LOAD_META, true));
+    this.editor.view.dispatch(this.loadTransaction().delete(at, doc.content.size));
   }
 
   /**
@@ -156,7 +166,7 @@ export class SlicedLoad {
     for (const node of whole) this.read.push(node);
     if (!wrong.size) return;
     const { state } = this.editor;
-    const tr = state.tr.setMeta('addToHistory', false).setMeta(SLICED_LOAD_META, true);
+    const tr = this.loadTransaction();
     state.doc.forEach((node, offset) => {
       const right = wrong.get(node);
       if (right) tr.replaceWith(tr.mapping.map(offset), tr.mapping.map(offset + node.nodeSize), right);
@@ -181,44 +191,55 @@ function frame(cb: () => void): void {
 }
 
 /**
- * Bounds of a slice's size in characters. Every transaction of a long document costs something
- * whatever it holds (the view and the plugins walk parts of the whole document), so slices stay
- * large enough for that cost to be shared by a good deal of text.
+ * Bounds of a slice's size in characters. Every transaction of a long document costs the view a
+ * walk over all its top-level blocks, whatever it holds, so a slice grows with what is already in
+ * (each then costs about what the walk costs) up to a size whose own drawing stays short: a
+ * document comes in with a few dozen slices rather than a walk per 64 KiB.
  */
 const smallestSlice = 64 * 1024;
-const largestSlice = 1024 * 1024;
-/** The frame gap a slice with its layout should stay around: the page still answers keys soon. */
-const aimedGapMs = 70;
+const largestSlice = 256 * 1024;
+/** A slice's size as a share of what is already in. */
+const sliceShare = 0.25;
+/** While keys come this soon after each other, no slice goes in: the writer's keys go first. */
+const typingPauseMs = 400;
+
+/** The size of the next slice once `read` characters are in. */
+export const nextSliceChars = (read: number) => Math.min(largestSlice, Math.max(smallestSlice, Math.round(read * sliceShare)));
 
 /**
- * Puts the slices in one a frame, each sized so that the frame with its layout stays short (the
- * size follows the frame gaps seen); answers a cancel. `onDone` runs once all is in.
+ * Puts the slices in one a frame while the page is idle, holding back while keys are typed;
+ * answers a cancel. `onDone` runs once all is in.
  */
 export function feedSlices(load: SlicedLoad, onDone: () => void): () => void {
   let cancelled = false;
-  let chars = smallestSlice;
-  let last = -1;
-  const stopWaiting = load.whenDone(() => {
+  let lastKey = -Infinity;
+  const onKey = () => {
+    lastKey = performance.now();
+  };
+  const target = typeof document === 'undefined' ? null : document;
+  target?.addEventListener('keydown', onKey, true);
+  const stop = () => {
     cancelled = true;
+    target?.removeEventListener('keydown', onKey, true);
+  };
+  const stopWaiting = load.whenDone(() => {
+    stop();
     onDone();
   });
   const tick = () => {
     if (cancelled) return;
-    const now = performance.now();
-    if (last >= 0) {
-      const gap = now - last;
-      if (gap > aimedGapMs * 2) chars = Math.max(smallestSlice, Math.round(chars / 2));
-      else if (gap < aimedGapMs) chars = Math.min(largestSlice, Math.round(chars * 1.5));
+    if (performance.now() - lastKey < typingPauseMs) {
+      frame(tick);
+      return;
     }
-    last = now;
     setTimeout(() => {
       if (cancelled) return;
-      if (!load.step(chars)) frame(tick);
+      if (!load.step(nextSliceChars(load.charsRead))) frame(tick);
     }, 0);
   };
   frame(tick);
   return () => {
-    cancelled = true;
+    stop();
     stopWaiting();
   };
 }

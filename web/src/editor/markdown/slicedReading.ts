@@ -77,6 +77,11 @@ export class SlicedReading {
     return this.at >= this.text.length;
   }
 
+  /** Characters of the (normalised) text read so far. */
+  get charsRead(): number {
+    return this.at;
+  }
+
   /** Share of the text read so far, 0 to 1. */
   get progress(): number {
     return this.text.length ? this.at / this.text.length : 1;

@@ -9,8 +9,9 @@ import { shrink } from './shrink';
 // Generated documents opened and saved: no crash or hang, a fixed point after
 // one save, and what stock markdown-it shows of the original it shows of the
 // saved text. The long run is bench/markdown-fuzz. Every failure is shrunk to
-// be recognised, which takes most of the time while known causes remain; the
-// count goes up to a few thousand as they are mended.
+// be recognised. The seeds here fail only by the dialect's deliberate choices;
+// later seeds still show faults to mend (the long run lists them), so the
+// count goes up as they are mended.
 const DOCUMENTS = 1000;
 
 const saver = createMarkdownSaver();
@@ -44,7 +45,7 @@ describe('generated documents', () => {
   });
 
   // The bound only stops a hang: the time depends on the machine and on how many known failures remain.
-  test(`${DOCUMENTS} keep what a reader sees, but for known causes being mended`, { timeout: 600000 }, () => {
+  test(`${DOCUMENTS} keep what a reader sees, but for the known causes`, { timeout: 600000 }, () => {
     const unknown: string[] = [];
     for (let seed = 0; seed < DOCUMENTS; seed++) {
       const markdown = generateDocument(seed);

@@ -1,0 +1,105 @@
+import type { Editor } from '@tiptap/core';
+import { TextSelection } from '@tiptap/pm/state';
+import { act, render } from '@testing-library/react';
+import { beforeAll, describe, expect, test, vi } from 'vitest';
+import { completeLoading, isLoading } from '../markdown/markdownExtension';
+import { slicedReadingLength } from '../markdown/slicedLoad';
+import { MarkdownEditor } from '../MarkdownEditor';
+import { testDocument } from '../test/testDocument';
+import { FAR_BLOCKS_CLASS, NEAR_CLASS, SELECTION_END_CLASS } from './farBlocks';
+
+const filler = ' Words to read along the line of a long document.'.repeat(4);
+const paragraphs = (count: number) => Array.from({ length: count }, (_, i) => `Paragraph ${i} of the text.${filler}`).join('\n\n');
+const long = paragraphs(Math.ceil(slicedReadingLength / filler.length));
+
+function mount(markdown: string) {
+  let editor: Editor | null = null;
+  const view = render(<MarkdownEditor document={testDocument(markdown)} onReady={(e) => (editor = e)} />);
+  const ed = () => editor!;
+  const blocks = () => [...(ed().view.dom as HTMLElement).children] as HTMLElement[];
+  const marked = (cls: string) => blocks().flatMap((el, i) => (el.classList.contains(cls) ? [i] : []));
+  return { view, editor: ed, blocks, marked };
+}
+
+// The editor scrolls the caret into view through the rectangles of text, which this test page lacks.
+beforeAll(() => {
+  const none = () => ({ length: 0, item: () => null, [Symbol.iterator]: [][Symbol.iterator] }) as unknown as DOMRectList;
+  Range.prototype.getClientRects ??= none;
+  Range.prototype.getBoundingClientRect ??= () => new DOMRect();
+  (Text.prototype as unknown as { getClientRects: () => DOMRectList }).getClientRects ??= none;
+});
+
+describe('a long document lays out only the blocks near the screen and the selection', () => {
+  test.each([
+    ['a long document', long, true],
+    ['a short one', paragraphs(50), false],
+  ])('%s: far blocks left out only when long', (_what, markdown, far) => {
+    const { view, editor, marked, blocks } = mount(markdown);
+    const dom = editor().view.dom as HTMLElement;
+    expect(dom.classList.contains(FAR_BLOCKS_CLASS)).toBe(far);
+    if (far) {
+      const near = marked(NEAR_CLASS);
+      expect(near[0]).toBe(0);
+      expect(near.length).toBeGreaterThan(5);
+      expect(near.length).toBeLessThan(blocks().length);
+      expect(parseInt(dom.style.getPropertyValue('--lq-far-below'), 10)).toBeGreaterThan(0);
+    } else {
+      expect(marked(NEAR_CLASS)).toEqual([]);
+    }
+    view.unmount();
+  });
+
+  test('the blocks of both selection ends are laid out, through typing, Select All and a jump to the end', async () => {
+    const { view, editor, marked, blocks } = mount(long);
+    act(() => completeLoading(editor()));
+    expect(isLoading(editor())).toBe(false);
+    const doc = () => editor().state.doc;
+    const last = doc().childCount - 1;
+    // A selection from the third block to the last.
+    act(() => {
+      const lastStart = doc().content.size - doc().lastChild!.nodeSize;
+      const third = doc().child(0).nodeSize + doc().child(1).nodeSize;
+      editor().view.dispatch(editor().state.tr.setSelection(TextSelection.create(doc(), third + 3, lastStart + 3)));
+    });
+    expect(marked(SELECTION_END_CLASS)).toEqual([2, last]);
+    // Typing over it leaves one caret block, marked and near.
+    act(() => {
+      editor().commands.insertContent('x');
+    });
+    expect(marked(SELECTION_END_CLASS)).toEqual([2]);
+    expect(doc().childCount).toBe(3);
+    act(() => editor().commands.undo());
+    expect(doc().childCount).toBe(last + 1);
+    // Select All: the first and the last block.
+    act(() => {
+      editor().commands.selectAll();
+    });
+    expect(marked(SELECTION_END_CLASS)).toEqual([0, last]);
+    // Ctrl+End: the caret and the blocks before it are near; the first screen no longer.
+    act(() => {
+      editor().view.dispatch(editor().state.tr.setSelection(TextSelection.atEnd(doc())).scrollIntoView());
+    });
+    const near = marked(NEAR_CLASS);
+    expect(near).toContain(last);
+    expect(near).toContain(last - 5);
+    expect(near).not.toContain(0);
+    expect(parseInt((editor().view.dom as HTMLElement).style.getPropertyValue('--lq-far-above'), 10)).toBeGreaterThan(0);
+    // Typing there keeps the marks on the live elements.
+    act(() => {
+      editor().commands.insertContent('y');
+    });
+    expect(blocks()[last].classList.contains(NEAR_CLASS)).toBe(true);
+    expect(blocks()[last].textContent).toMatch(/y$/);
+    view.unmount();
+  }, 240_000);
+
+  test('blocks appended while the rest comes in stay out of layout', async () => {
+    const { view, editor, marked, blocks } = mount(long);
+    const first = marked(NEAR_CLASS);
+    await act(() => vi.waitUntil(() => !isLoading(editor()), { timeout: 60000, interval: 50 }));
+    expect(blocks().length).toBeGreaterThan(first.length * 5);
+    // The first screen and a margin around the caret, nothing of what came in later.
+    expect(Math.max(...marked(NEAR_CLASS))).toBeLessThan(Math.max(first.length, 24) + 4);
+    view.unmount();
+  }, 90_000);
+});
