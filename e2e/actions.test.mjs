@@ -3,13 +3,11 @@
 // webview menu; F5 and Ctrl+R never reload the page.
 import { join } from 'node:path';
 import { assert, assertEqual, test } from './lib/harness.mjs';
-import { artifactsDir, withProgram, x11 } from './lib/program.mjs';
+import { artifactsDir, focusMainWindow, withProgram, x11 } from './lib/program.mjs';
 import { wait, waitFor } from './lib/steps.mjs';
 
 async function mainWindow() {
-  const id = (await x11('xdotool', ['search', '--onlyvisible', '--name', '^LumenQuill$'])).trim().split('\n')[0];
-  await x11('xdotool', ['windowfocus', '--sync', id]);
-  return id;
+  return focusMainWindow();
 }
 
 const key = async (combo) => {

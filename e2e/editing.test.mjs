@@ -3,7 +3,7 @@
 import { readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { assert, assertEqual, test } from './lib/harness.mjs';
-import { withProgram, x11 } from './lib/program.mjs';
+import { focusMainWindow, windowsTitled, withProgram, x11 } from './lib/program.mjs';
 import { clickElement, holdClipboard, placeCaret, tempDir, wait, waitFor } from './lib/steps.mjs';
 
 const activeEditor = '.document-tab:not(.document-tab--hidden) .ProseMirror';
@@ -19,8 +19,7 @@ async function openDocument(browser, path, text) {
 
 /** The program's window, focused for keys from the X server. */
 async function focusWindow() {
-  const [id] = (await x11('xdotool', ['search', '--onlyvisible', '--name', 'LumenQuill'])).trim().split('\n');
-  await x11('xdotool', ['windowfocus', '--sync', id]);
+  await focusMainWindow();
   await wait(200);
 }
 
@@ -277,7 +276,7 @@ test('a right click away from the selection keeps it: Cut and Copy stay enabled'
       const r = range.getBoundingClientRect();
       return { x: r.left + r.width / 2, y: r.top + r.height / 2, inner: window.innerHeight };
     }, activeEditor);
-    const [id] = (await x11('xdotool', ['search', '--onlyvisible', '--name', 'LumenQuill'])).trim().split('\n');
+    const [id] = await windowsTitled('LumenQuill');
     const height = Number(/HEIGHT=(\d+)/.exec(await x11('xdotool', ['getwindowgeometry', '--shell', id]))[1]);
     const top = height - box.inner; // the menu bar above the page
     await x11('xdotool', ['mousemove', '--window', id, String(Math.round(box.x)), String(Math.round(box.y + top)), 'click', '3']);

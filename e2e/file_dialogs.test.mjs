@@ -2,7 +2,7 @@
 import { rmSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { assert, assertEqual, test } from './lib/harness.mjs';
-import { artifactsDir, callHost, withProgram, x11 } from './lib/program.mjs';
+import { artifactsDir, callHost, windowsTitled, withProgram, x11 } from './lib/program.mjs';
 import { tempDir } from './lib/steps.mjs';
 
 
@@ -28,16 +28,6 @@ async function replyOf(browser, key) {
     timeoutMsg: `no reply for ${key}`,
   });
   return JSON.parse(text);
-}
-
-// The X windows titled exactly `title` that are on screen.
-async function windowsTitled(title) {
-  try {
-    const out = await x11('xdotool', ['search', '--onlyvisible', '--name', `^${title}$`]);
-    return out.trim().split('\n').filter(Boolean);
-  } catch {
-    return [];
-  }
 }
 
 async function waitForWindows(browser, title, n) {

@@ -1,10 +1,11 @@
 // Moving tabs between windows with the pointer, as a user drags them: out of the strip into a new
 // window, then back onto another window's strip, with the drag ghost following. Each move checks
 // that the unsaved text and the unsaved state arrive and that the file saves from its new window.
-import { readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { mkdirSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { assert, assertEqual, test } from './lib/harness.mjs';
-import { callHost, withProgram, x11 } from './lib/program.mjs';
+import { ghosts, visibleWindows, watchGhostDuringDrag } from './lib/ghost.mjs';
+import { artifactsDir, callHost, windowsTitled, withProgram, x11 } from './lib/program.mjs';
 import { placeCaret, tempDir, wait, waitFor } from './lib/steps.mjs';
 
 const chipTitles = (browser) =>
@@ -16,31 +17,6 @@ const activeChip = (browser) =>
     const chip = document.querySelector('.tab-chip--active');
     return chip ? { title: chip.querySelector('.tab-chip-name')?.textContent, dirty: !!chip.querySelector('.title-bar-dirty-dot') } : null;
   });
-
-/** The visible top-level windows with their geometry (xdotool's view of the screen). */
-async function visibleWindows() {
-  let ids = [];
-  try {
-    ids = (await x11('xdotool', ['search', '--onlyvisible', '--name', '.*'])).trim().split('\n').filter(Boolean);
-  } catch {
-    return [];
-  }
-  const out = [];
-  for (const id of ids) {
-    try {
-      const text = await x11('xdotool', ['getwindowgeometry', id]);
-      const pos = /Position: (-?\d+),(-?\d+)/.exec(text);
-      const size = /Geometry: (\d+)x(\d+)/.exec(text);
-      const name = (await x11('xdotool', ['getwindowname', id])).trim();
-      if (pos && size) out.push({ id, name, x: +pos[1], y: +pos[2], width: +size[1], height: +size[2] });
-    } catch {
-      // Gone meanwhile.
-    }
-  }
-  return out;
-}
-
-const ghosts = async () => (await visibleWindows()).filter((w) => w.width === 180 && w.height === 32);
 
 /** The screen point at the middle of the chip titled `title` in the driver's current window. */
 async function chipCentre(browser, windowId, title) {
@@ -78,9 +54,30 @@ async function drag(from, to, during) {
 
 async function windowIdOf(title, exclude = []) {
   return waitFor(`a window "${title}"`, async () => {
-    const ids = (await x11('xdotool', ['search', '--onlyvisible', '--name', `^${title}$`]).catch(() => '')).trim().split('\n').filter(Boolean);
+    const ids = await windowsTitled(title);
     return ids.find((id) => !exclude.includes(id)) ?? null;
   });
+}
+
+/**
+ * Once the tabs `titles` show (a.md, reading "Alpha text", second): autosave off, so that typed
+ * text stays unsaved; "main" made small at the screen's top left, with room beside it to drop a
+ * tab where no window is; and `typed` typed at the end of a.md. Answers main's X id.
+ */
+async function smallMainWithUnsavedA(browser, titles, typed) {
+  await waitFor('the files in tabs', async () => JSON.stringify(await chipTitles(browser)) === JSON.stringify(titles));
+  const merged = await callHost(browser, 'merge_preferences', { patch: { autoSave: false } });
+  assert(merged.ok, `merge_preferences: ${JSON.stringify(merged)}`);
+  const main = await windowIdOf('LumenQuill');
+  await x11('xdotool', ['windowsize', '--sync', main, '640', '480']);
+  await x11('xdotool', ['windowmove', '--sync', main, '0', '0']);
+  await wait(300);
+  await browser.execute(() => document.querySelectorAll('.tab-chip')[1].click());
+  await waitFor('a.md read in', async () => (await activeText(browser))?.includes('Alpha text'));
+  await placeCaret(browser, 'last');
+  await browser.keys([...typed]);
+  await waitFor('a.md shown unsaved', async () => (await activeChip(browser))?.dirty);
+  return main;
 }
 
 test('a dirty tab dragged out opens in a new window with its text, saves there, and dragged back closes that window', async () => {
@@ -93,21 +90,7 @@ test('a dirty tab dragged out opens in a new window with its text, saves there, 
     await withProgram(
       async ({ browser }) => {
         const mainHandle = await browser.getWindowHandle();
-        await waitFor('both files in tabs', async () => JSON.stringify(await chipTitles(browser)) === '["Untitled","a.md","b.md"]');
-        // Autosave off, so that the typed text is still unsaved when the tab moves.
-        const merged = await callHost(browser, 'merge_preferences', { patch: { autoSave: false } });
-        assert(merged.ok, `merge_preferences: ${JSON.stringify(merged)}`);
-        const main = await windowIdOf('LumenQuill');
-        // Room beside the window to drop a tab where no window is.
-        await x11('xdotool', ['windowsize', '--sync', main, '640', '480']);
-        await x11('xdotool', ['windowmove', '--sync', main, '0', '0']);
-        await wait(300);
-
-        await browser.execute(() => document.querySelectorAll('.tab-chip')[1].click());
-        await waitFor('a.md read in', async () => (await activeText(browser))?.includes('Alpha text'));
-        await placeCaret(browser, 'last');
-        await browser.keys([' ', 'm', 'o', 'v', 'e', 'd']);
-        await waitFor('a.md shown unsaved', async () => (await activeChip(browser))?.dirty);
+        const main = await smallMainWithUnsavedA(browser, ['Untitled', 'a.md', 'b.md'], ' moved');
 
         // Out of the window, where no window is: a new window at the drop point.
         const from = await chipCentre(browser, main, 'a.md');
@@ -171,6 +154,33 @@ test('a dirty tab dragged out opens in a new window with its text, saves there, 
         assertEqual(readFileSync(a, 'utf8'), 'Alpha text moved!\n', 'nothing written by the move');
       },
       { args: [a, b] },
+    );
+  } finally {
+    rmSync(dir, { recursive: true, force: true });
+  }
+});
+
+test('the drag ghost shows the tab\'s name and unsaved dot from its first frame on screen', async () => {
+  const dir = tempDir('ghost');
+  const a = join(dir, 'a.md');
+  writeFileSync(a, 'Alpha text\n');
+  try {
+    await withProgram(
+      async ({ browser }) => {
+        const main = await smallMainWithUnsavedA(browser, ['Untitled', 'a.md'], ' x');
+        const own = (await visibleWindows()).find((w) => w.id === main);
+        const from = await chipCentre(browser, main, 'a.md');
+        const shotsDir = join(artifactsDir, 'drag-ghost');
+        rmSync(shotsDir, { recursive: true, force: true });
+        mkdirSync(shotsDir, { recursive: true });
+        const seen = await watchGhostDuringDrag({ from, to: { x: 900, y: 500 }, own, shotsDir });
+        console.log(`       drag ghost: shown ${seen.shownMs} ms and showing the name ${seen.paintedMs} ms after the pointer left the window; ${seen.emptyShots} of ${seen.shots} screenshots empty`);
+        assert(seen.paintedMs !== null, `the ghost showed the name: ${JSON.stringify(seen)}`);
+        assertEqual(seen.emptyShots, 0, 'screenshots of the ghost without the name');
+        await waitFor('the ghost gone after the drag', async () => (await ghosts()).length === 0);
+        assertEqual(JSON.stringify(await chipTitles(browser)), '["Untitled","a.md"]', 'the tab back in its place');
+      },
+      { args: [a] },
     );
   } finally {
     rmSync(dir, { recursive: true, force: true });

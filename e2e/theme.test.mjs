@@ -1,7 +1,9 @@
-// The pages' look in the real program: a first run shows the midnight palette,
-// and the built-in typefaces load from the program itself.
+// The pages' look in the real program: a first run shows the midnight palette, the built-in
+// typefaces load from the program itself, and the status bar's button cycles the theme.
+import { join } from 'node:path';
 import { assert, assertEqual, test } from './lib/harness.mjs';
-import { startProgram } from './lib/program.mjs';
+import { artifactsDir, startProgram, withProgram, withWindowManager, x11 } from './lib/program.mjs';
+import { clickElement, wait, waitFor } from './lib/steps.mjs';
 
 test('a first run shows the editor page in the midnight palette with the built-in typefaces', async () => {
   const p = await startProgram();
@@ -31,4 +33,31 @@ test('a first run shows the editor page in the midnight palette with the built-i
   } finally {
     await p.close();
   }
+});
+
+test('every click on the status bar theme button cycles the theme, the pointer standing still under its tooltip', async () => {
+  await withWindowManager(() => withProgram(async ({ browser }) => {
+    const label = () => browser.execute(() => document.querySelector('.status-bar-theme')?.textContent ?? null);
+    const button = () => document.querySelector('.status-bar-theme');
+    await waitFor('the midnight theme', async () => (await label()) === 'Midnight');
+    const ways = [
+      ['the pointer put on the same spot again', () => clickElement(browser, 'the theme button', button)],
+      ['clicked where the pointer stands', () => x11('xdotool', ['click', '1'])],
+    ];
+    // The first click puts the pointer on the button.
+    await clickElement(browser, 'the theme button', button);
+    await waitFor('the theme System after the first click', async () => (await label()) === 'System');
+    for (const [way, click] of ways) {
+      const seen = [];
+      for (const next of ['Light', 'Dark', 'Midnight', 'System']) {
+        // Long enough for the button's tooltip to show under the resting pointer.
+        await wait(900);
+        await click();
+        await waitFor(`the theme ${next}, ${way} (seen ${seen.join(', ')})`, async () => (await label()) === next, 3000);
+        seen.push(next);
+      }
+    }
+    await browser.saveScreenshot(join(artifactsDir, 'theme-button-cycled.png'));
+    assertEqual(await browser.execute(() => document.documentElement.dataset.theme ?? null), null, 'the page follows the system theme');
+  }));
 });

@@ -2,7 +2,7 @@
 import { readdirSync, readFileSync, rmSync } from 'node:fs';
 import { join } from 'node:path';
 import { assert, assertEqual, test } from './lib/harness.mjs';
-import { artifactsDir, callHost, programVersion, requestWindowClose, withProgram, x11 } from './lib/program.mjs';
+import { artifactsDir, callHost, programVersion, requestWindowClose, windowsTitled, withProgram, x11 } from './lib/program.mjs';
 import { tempDir, wait, waitFor } from './lib/steps.mjs';
 
 // The version the program under test was built with.
@@ -125,7 +125,7 @@ test('an unknown asset path answers the editor page; navigation away is refused'
 test('main opens where and as large as it was when a window manager closed it', async () => {
   const home = tempDir();
   const stateFile = join(home, '.config', 'app.lumenquill.editor', '.window-state.json');
-  const mainWindowId = async () => (await x11('xdotool', ['search', '--onlyvisible', '--name', '^LumenQuill$'])).trim().split('\n')[0];
+  const mainWindowId = async () => (await windowsTitled('LumenQuill'))[0];
   try {
     await withProgram(
       async ({ browser }) => {

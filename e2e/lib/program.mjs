@@ -151,6 +151,21 @@ export async function callHost(browser, cmd, args = {}) {
   return reply;
 }
 
+/**
+ * Runs `fn` with a window manager (openbox) on the X display, as on a desktop: it frames the
+ * windows and stacks them with the pop-ups (tooltips, menus) among them.
+ */
+export async function withWindowManager(fn) {
+  const wm = spawn('openbox', ['--sm-disable'], { stdio: 'ignore' });
+  const failed = new Promise((_, fail) => wm.on('error', fail));
+  try {
+    await Promise.race([new Promise((r) => setTimeout(r, 800)), failed]);
+    return await fn();
+  } finally {
+    wm.kill();
+  }
+}
+
 /** Runs `cmd` in the shell of the same X display (xdotool and friends). */
 export function x11(cmd, args) {
   return new Promise((ok, fail) => {
@@ -163,16 +178,35 @@ export function x11(cmd, args) {
   });
 }
 
+/**
+ * The X ids of the visible windows titled exactly `title`, in xdotool's order. GTK gives its
+ * tooltips and menus the program's name as their title: they are left out.
+ */
+export async function windowsTitled(title) {
+  let ids = [];
+  try {
+    ids = (await x11('xdotool', ['search', '--onlyvisible', '--name', `^${title}$`])).trim().split('\n').filter(Boolean);
+  } catch {
+    return []; // none
+  }
+  const kept = [];
+  for (const id of ids) {
+    const type = await x11('xprop', ['-id', id, '_NET_WM_WINDOW_TYPE']).catch(() => null);
+    if (type !== null && !/TOOLTIP|MENU|COMBO|NOTIFICATION/.test(type)) kept.push(id);
+  }
+  return kept;
+}
+
 /** Asks the window titled `title` to close as its close button does (the window manager's delete request). */
 export async function requestWindowClose(title) {
-  const [id] = (await x11('xdotool', ['search', '--onlyvisible', '--name', `^${title}$`])).trim().split('\n');
+  const [id] = await windowsTitled(title);
   if (!id) throw new Error(`no window titled "${title}"`);
   await x11('python3', [join(import.meta.dirname, 'wm_delete.py'), id]);
 }
 
 /** Gives the X focus to the editor window "main" (titled LumenQuill) and returns its X id. */
 export async function focusMainWindow() {
-  const [id] = (await x11('xdotool', ['search', '--onlyvisible', '--name', '^LumenQuill$'])).trim().split('\n');
+  const [id] = await windowsTitled('LumenQuill');
   await x11('xdotool', ['windowfocus', '--sync', id]);
   return id;
 }

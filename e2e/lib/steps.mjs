@@ -3,7 +3,7 @@ import { spawn } from 'node:child_process';
 import { mkdtempSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
-import { focusMainWindow, x11 } from './program.mjs';
+import { focusMainWindow, windowsTitled, x11 } from './program.mjs';
 
 export const wait = (ms) => new Promise((r) => setTimeout(r, ms));
 
@@ -44,12 +44,8 @@ export async function placeCaret(browser, which) {
 export async function dialogWindow(title = 'Open') {
   const until = Date.now() + 10000;
   while (Date.now() < until) {
-    try {
-      const ids = (await x11('xdotool', ['search', '--onlyvisible', '--name', `^${title}$`])).trim().split('\n').filter(Boolean);
-      if (ids.length) return ids[0];
-    } catch {
-      // Not there yet.
-    }
+    const [id] = await windowsTitled(title);
+    if (id) return id;
     await wait(100);
   }
   throw new Error(`the dialog "${title}" never showed`);

@@ -136,6 +136,9 @@ void add_core_plugin_operations(PluginRouter& r) {
     c.responder->resolve(nullptr);
     c.app.post_to_main([w] { w->destroy(); });
   });
+  r.add("plugin:window|show", [](PluginCall& c) {
+    with_window(c, [&](Window& w) { reply_done(c, w.show(), "show the window"); });
+  });
   r.add("plugin:window|start_dragging", [](PluginCall& c) {
     with_window(c, [&](Window& w) { reply_done(c, w.start_dragging(), "start dragging"); });
   });

@@ -45,6 +45,9 @@ struct WindowSpec {
   std::optional<double> y;
   // None: the theme the other windows have now.
   std::optional<FirstLook> first_look;
+  // The label of a window whose page process the new page shares (none: a process of its
+  // own): the page then loads without a process being started for it.
+  std::optional<std::string> share_process_with;
 };
 
 enum class WindowEventKind {

@@ -49,7 +49,9 @@ std::vector<WindowGrant> build_grants() {
   add_module(editor.operations, "updater", {"check", "download", "download_and_install", "install"});
   add_module(editor.operations, "window", {"close", "destroy", "set_fullscreen", "set_title", "start_dragging"});
 
+  // The drag ghost is built hidden and shows itself once its page has drawn the tab.
   WindowGrant ghost{{"drag-ghost"}, core_operations()};
+  add_module(ghost.operations, "window", {"show"});
 
   // The settings page closes itself once its preferences are written, so it
   // destroys its own window besides opening addresses.

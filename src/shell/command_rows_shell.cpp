@@ -41,7 +41,7 @@ std::vector<CommandRow> shell_command_rows() {
   rows.push_back(command(
       "open_drag_ghost", CommandKind::Task,
       [](const CommandContext& ctx, std::string title, bool is_dirty, double x, double y) {
-        return open_drag_ghost(ctx.app(), ctx.arrival(), std::move(title), is_dirty, x, y);
+        return open_drag_ghost(ctx.app(), ctx.arrival(), ctx.window_label(), std::move(title), is_dirty, x, y);
       },
       arg<std::string>("title"), arg<bool>("isDirty"), arg<double>("x"), arg<double>("y")));
   rows.push_back(command(

@@ -33,7 +33,8 @@ bool closed_since(PendingGhostContent& pending, uint64_t arrival) {
 
 }  // namespace
 
-Status open_drag_ghost(fw::App& app, uint64_t arrival, std::string title, bool is_dirty, double x, double y) {
+Status open_drag_ghost(fw::App& app, uint64_t arrival, const std::string& source, std::string title, bool is_dirty,
+                       double x, double y) {
   auto& pending = app.state<PendingGhostContent>();
   // The drag this open began for has already ended.
   if (closed_since(pending, arrival)) return Unit{};
@@ -56,6 +57,10 @@ Status open_drag_ghost(fw::App& app, uint64_t arrival, std::string title, bool i
   spec.focus = false;
   spec.skip_taskbar = true;
   spec.shadow = false;
+  // Built hidden: its page shows it once the tab's name is drawn, so it never shows an empty
+  // box. Its page shares the page process of the window the drag runs in, which is up already.
+  spec.visible = false;
+  spec.share_process_with = source;
   auto built = open_window_or_log(app, spec, "drag-ghost");
   if (!built) return AppError::Unknown;
   (*built)->remove_menu();  // a tab image, not a window of its own

@@ -32,10 +32,13 @@ struct PendingGhostContent {
 // vertically centred on y (physical pixels). Failures are ignored.
 void place_drag_ghost(fw::Window& ghost, double x, double y);
 
-// Moves the ghost when it exists; otherwise keeps the content and builds it.
-// Unknown when the window cannot be built. `arrival` is when the call reached
-// the host (CommandContext::arrival): a close that came later wins.
-Status open_drag_ghost(fw::App& app, uint64_t arrival, std::string title, bool is_dirty, double x, double y);
+// Moves the ghost when it exists; otherwise keeps the content and builds it,
+// hidden (its page shows it once it has drawn the tab) and in the page process
+// of `source`, the window the drag runs in. Unknown when the window cannot be
+// built. `arrival` is when the call reached the host (CommandContext::arrival):
+// a close that came later wins.
+Status open_drag_ghost(fw::App& app, uint64_t arrival, const std::string& source, std::string title, bool is_dirty,
+                       double x, double y);
 void move_drag_ghost(fw::App& app, double x, double y);
 void close_drag_ghost(fw::App& app, uint64_t arrival);
 std::optional<GhostContent> take_pending_ghost_content(PendingGhostContent& pending);

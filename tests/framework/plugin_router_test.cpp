@@ -182,8 +182,9 @@ TEST_F(Grants, EachWindowRunsItsGrantedOperationsAndIsRefusedTheRest) {
            Case{"editor-7", "plugin:window|show", "{}", false},
            Case{"editor-", "plugin:window|start_dragging", "{}", true},
            Case{"editor-", "plugin:process|exit", "{}", false},
-           // Drag ghost: the default sets only.
+           // Drag ghost: the default sets, and showing itself once its page has drawn.
            Case{"drag-ghost", "plugin:window|outer_position", "{}", true},
+           Case{"drag-ghost", "plugin:window|show", "{}", true},
            Case{"drag-ghost", "plugin:window|close", "{}", false},
            Case{"drag-ghost", "plugin:opener|open_url", bad_url, false},
            Case{"drag-ghost", "plugin:window|set_title", R"({"value":"x"})", false},
@@ -240,8 +241,9 @@ TEST(WindowGrantTable, HoldsTheDefaultSetsForAllAndTheEditorsExtras) {
   std::set<std::string> keys;
   for (const auto& g : lq::fw::window_grants()) keys.insert(g.operations.begin(), g.operations.end());
   // 92 operations for every window, 14 for the editor windows alone, open_url,
-  // and the settings window's own destroy (granted to editors already).
-  EXPECT_EQ(keys.size(), 107u);
+  // the settings window's own destroy (granted to editors already) and the
+  // drag ghost's own show.
+  EXPECT_EQ(keys.size(), 108u);
 
   const std::vector<std::string> editor_only = {
       "plugin:dialog|message",   "plugin:dialog|open",     "plugin:dialog|save",
@@ -255,13 +257,13 @@ TEST(WindowGrantTable, HoldsTheDefaultSetsForAllAndTheEditorsExtras) {
     EXPECT_FALSE(lq::fw::window_may_call(key, "settings")) << key;
     EXPECT_FALSE(lq::fw::window_may_call(key, "drag-ghost")) << key;
   }
-  // Whatever the drag ghost may call, every window may call.
+  // Whatever the drag ghost may call, every window may call, but showing itself.
   for (const auto& g : lq::fw::window_grants()) {
     if (g.windows != std::vector<std::string>{"drag-ghost"}) continue;
-    EXPECT_EQ(g.operations.size(), 92u);
+    EXPECT_EQ(g.operations.size(), 93u);
     for (const auto& key : g.operations)
       for (const char* label : {"main", "editor-x", "settings"})
-        EXPECT_TRUE(lq::fw::window_may_call(key, label)) << label << " " << key;
+        if (key != "plugin:window|show") EXPECT_TRUE(lq::fw::window_may_call(key, label)) << label << " " << key;
   }
 }
 

@@ -285,6 +285,8 @@ TEST_F(WindowCommandsTest, DragGhostFollowsThePointerAndShowsItsFirstContent) {
   EXPECT_FALSE(ghost->spec().decorations);
   EXPECT_FALSE(ghost->spec().focus);
   EXPECT_TRUE(ghost->ignores_cursor());
+  EXPECT_FALSE(ghost->visible()) << "hidden until its page has drawn the tab";
+  EXPECT_EQ(ghost->spec().share_process_with, "main") << "in the page process of the window the drag runs in";
   EXPECT_FALSE(ghost->has_menu());
   EXPECT_EQ(*ghost->inner_size(), (fw::PhysicalSize{360, 64}));
   EXPECT_EQ(*ghost->outer_position(), (fw::PhysicalPosition{500, 368}));

@@ -13,6 +13,7 @@ FakeWindow::FakeWindow(FakeApp& app, WindowSpec spec) : app_(app), spec_(std::mo
   // The fake has no scale of its own at build time: logical = physical.
   if (spec_.x && spec_.y) pos_ = {static_cast<int32_t>(*spec_.x), static_cast<int32_t>(*spec_.y)};
   focused_ = spec_.focus;
+  visible_ = spec_.visible;
 }
 
 bool FakeWindow::alive() const { return !destroyed_; }
@@ -148,12 +149,16 @@ bool FakeWindow::start_dragging() {
 
 bool FakeWindow::show() {
   std::lock_guard lk(mu_);
-  return alive();
+  if (!alive()) return false;
+  visible_ = true;
+  return true;
 }
 
 bool FakeWindow::hide() {
   std::lock_guard lk(mu_);
-  return alive();
+  if (!alive()) return false;
+  visible_ = false;
+  return true;
 }
 
 std::optional<bool> FakeWindow::is_focused() {
@@ -225,6 +230,11 @@ std::optional<NativeTheme> FakeWindow::theme() const {
 bool FakeWindow::focused() const {
   std::lock_guard lk(mu_);
   return focused_;
+}
+
+bool FakeWindow::visible() const {
+  std::lock_guard lk(mu_);
+  return visible_;
 }
 
 bool FakeWindow::ignores_cursor() const {

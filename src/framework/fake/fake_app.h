@@ -72,6 +72,8 @@ class FakeWindow : public Window {
   // What is_focused reports from now on (as if the user moved the focus).
   void set_focused(bool focused);
   bool ignores_cursor() const;
+  // Shown: built visible, or shown since (show / hide).
+  bool visible() const;
   int close_requests() const;
   bool has_menu() const;
   void fire(const WindowEvent& ev);
@@ -91,6 +93,7 @@ class FakeWindow : public Window {
   bool fullscreen_ = false;
   bool focused_ = false;
   bool ignore_cursor_ = false;
+  bool visible_ = true;
   int close_requests_ = 0;
   bool has_menu_ = true;
   FakeFailures failures_;

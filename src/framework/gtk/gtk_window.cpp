@@ -187,8 +187,13 @@ void GtkWindowImpl::build() {
   g_signal_connect(ucm_, "script-message-with-reply-received::lq", G_CALLBACK(on_script_message), this);
   webkit_user_content_manager_register_script_message_handler_with_reply(ucm_, "lq", nullptr);
 
+  // A related view runs in the web process of the other window's view; its own content
+  // manager keeps its own bridge.
+  std::shared_ptr<GtkWindowImpl> sharing = spec_.share_process_with ? app_.gtk_window(*spec_.share_process_with) : nullptr;
+  WebKitWebView* related = sharing && sharing->alive_ ? sharing->web_view() : nullptr;
   view_ = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", app_.web_context(), "user-content-manager",
-                                       ucm_, "is-controlled-by-automation", app_.automation(), nullptr));
+                                       ucm_, "is-controlled-by-automation", app_.automation(), "related-view", related,
+                                       nullptr));
   WebKitSettings* settings = webkit_web_view_get_settings(view_);
   webkit_settings_set_enable_developer_extras(settings, app_.automation());
   webkit_settings_set_javascript_can_access_clipboard(settings, TRUE);
@@ -400,6 +405,8 @@ std::optional<bool> GtkWindowImpl::is_fullscreen() {
 
 bool GtkWindowImpl::set_ignore_cursor_events(bool ignore) {
   return while_alive([this, ignore] {
+    // A window built hidden has no native window until it is realized.
+    gtk_widget_realize(GTK_WIDGET(window_));
     GdkWindow* gw = gtk_widget_get_window(GTK_WIDGET(window_));
     if (!gw) return false;
     if (ignore) {

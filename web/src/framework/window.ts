@@ -84,6 +84,10 @@ export class AppWindow {
   async destroy(): Promise<void> {
     await invoke('plugin:window|destroy');
   }
+  /** Shows a window that was built hidden. */
+  async show(): Promise<void> {
+    await invoke('plugin:window|show');
+  }
   /** Moves the window with the pointer while its button is held (title bars). */
   async startDragging(): Promise<void> {
     await invoke('plugin:window|start_dragging');
