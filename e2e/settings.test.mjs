@@ -4,7 +4,7 @@
 import { existsSync, readFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { assert, assertEqual, test } from './lib/harness.mjs';
-import { artifactsDir, callHost, focusMainWindow, requestWindowClose, withProgram, x11 } from './lib/program.mjs';
+import { artifactsDir, callHost, focusMainWindow, programVersion, requestWindowClose, withProgram, x11 } from './lib/program.mjs';
 import { wait, waitFor } from './lib/steps.mjs';
 
 const storeFile = (configDir) => join(configDir, 'app.lumenquill.editor', 'preferences.json');
@@ -162,7 +162,7 @@ test('the display language: the settings page, the editor page and the native me
     await switchToSettings(browser, mainHandle);
     await waitFor('the About section', () => browser.execute(() => !!document.querySelector('.settings-about')));
     assertEqual((await browser.getWindowHandles()).length, 2, 'still one settings window');
-    await waitFor('the version', () => browser.execute(() => document.querySelector('.settings-about-version')?.textContent === 'Version 0.9.8'));
+    await waitFor('the version', () => browser.execute((v) => document.querySelector('.settings-about-version')?.textContent === `Version ${v}`, programVersion));
 
     await showSection(browser, 'General');
     await (await (await field(browser, 'Display language')).$('select')).selectByAttribute('value', 'de');

@@ -10,7 +10,7 @@ import https from 'node:https';
 import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
 import { assert, assertEqual, test } from './lib/harness.mjs';
-import { callHost, withProgram } from './lib/program.mjs';
+import { callHost, programVersion, withProgram } from './lib/program.mjs';
 import { waitFor } from './lib/steps.mjs';
 
 const e2eProgram = resolve(import.meta.dirname, '..', process.env.LQ_E2E_BIN ?? 'build/lumenquill-e2e');
@@ -117,7 +117,7 @@ const bannerText = (browser) => browser.execute(() => document.querySelector('.e
 async function acceptOffer(browser) {
   const message = await waitFor('the update offer', () =>
     browser.execute(() => document.querySelector('.confirm-dialog .confirm-message')?.textContent ?? null), 20000);
-  assert(message.startsWith('LumenQuill 9.9.9 is available. You\'re on 0.9.8.'), `offer: ${message}`);
+  assert(message.startsWith(`LumenQuill 9.9.9 is available. You're on ${programVersion}.`), `offer: ${message}`);
   assert(message.includes('Signed by the test.'), `offer notes: ${message}`);
   const button = await browser.$('button.confirm-btn--confirm');
   assertEqual(await button.getText(), 'Install & Restart', 'the offer button');
@@ -141,7 +141,7 @@ test('a tampered update is refused and the program file stays as it was', async 
         assertEqual(sha(copy), before, 'the program file after a tampered update');
         assert(server.state.requests.includes('/download/lumenquill'), 'the update was downloaded');
         // Still running: the host answers.
-        assertEqual((await callHost(browser, 'plugin:app|version')).value, '0.9.8', 'version after the refusal');
+        assertEqual((await callHost(browser, 'plugin:app|version')).value, programVersion, 'version after the refusal');
       },
       { binary: copy, env: env() },
     );

@@ -2,11 +2,11 @@
 import { readdirSync, readFileSync, rmSync } from 'node:fs';
 import { join } from 'node:path';
 import { assert, assertEqual, test } from './lib/harness.mjs';
-import { artifactsDir, callHost, requestWindowClose, windowsTitled, withProgram, x11 } from './lib/program.mjs';
+import { artifactsDir, callHost, programVersion, requestWindowClose, windowsTitled, withProgram, x11 } from './lib/program.mjs';
 import { tempDir, wait, waitFor } from './lib/steps.mjs';
 
-// The project version the program is built with (the page package carries the same, checked by a page test).
-const version = JSON.parse(readFileSync(join(import.meta.dirname, '..', 'package.json'), 'utf8')).version;
+// The version the program under test was built with.
+const version = programVersion;
 
 
 test('window "main" opens with its title and size, its page from the built-in assets', () =>
@@ -64,6 +64,16 @@ test('a call crosses the bridge and its reply shows in the page', () =>
       { ok: false, error: 'plugin:nope|nothing not allowed for window main' },
       'a framework operation no window is granted',
     );
+  }));
+
+test('a record reply reaches the page with its keys in the order the host wrote them', () =>
+  withProgram(async ({ browser }) => {
+    // The stored preferences' file form is the host's field order.
+    const written = JSON.parse(readFileSync(join(import.meta.dirname, '..', 'tests', 'stores', 'default_preferences.json'), 'utf8'));
+    const reply = await callHost(browser, 'load_preferences');
+    assertEqual(reply.ok, true, `load_preferences: ${JSON.stringify(reply)}`);
+    const record = reply.value.ok ?? reply.value;
+    assertEqual(Object.keys(record), Object.keys(written), 'keys in field order');
   }));
 
 test('malformed messages are rejected and the host keeps answering', () =>

@@ -1,14 +1,18 @@
 // Starting the real program under WebKitWebDriver and talking to its page.
 import { spawn } from 'node:child_process';
-import { mkdtempSync, rmSync } from 'node:fs';
+import { mkdtempSync, readFileSync, rmSync } from 'node:fs';
 import net from 'node:net';
 import { tmpdir } from 'node:os';
-import { join, resolve } from 'node:path';
+import { dirname, join, resolve } from 'node:path';
 import { remote } from 'webdriverio';
 
 const root = resolve(import.meta.dirname, '..', '..');
 export const programPath = resolve(root, process.env.LQ_BIN ?? 'build/lumenquill');
 export const artifactsDir = resolve(root, 'e2e', 'artifacts');
+/** The version the program under test was built with (the build writes it beside the program). */
+export const programVersion = /#define LQ_VERSION "([^"]+)"/.exec(
+  readFileSync(join(dirname(programPath), 'generated', 'lq_version.h'), 'utf8'),
+)[1];
 
 function freePort() {
   return new Promise((ok, fail) => {

@@ -1,7 +1,7 @@
 // The command table: the one place where page commands are registered.
 //
-// Adding or finishing a command
-// -----------------------------
+// Adding a command
+// ----------------
 // Each group keeps its rows in its own file, so groups never edit the same
 // lines:
 //   src/shell/command_rows_shell.cpp       windows, locale, command-line files
@@ -9,23 +9,24 @@
 //   src/shell/command_rows_stores.cpp      preferences, recent files, session, install
 //   src/shell/command_rows_menu.cpp        native menu
 //   src/shell/command_rows_spelling.cpp    spelling
-// Every command already has its row; one whose body is not built yet is an
-// unavailable_command(...) that answers {"kind":"Unknown"}. To build it,
-// replace that line with a command(...) row of the same name and kind (see
-// command.h), keeping the group's order, e.g.:
+// A row names the command, where it runs and its arguments (see
+// shell/commands/command.h), keeping the group's order. A short body is a
+// lambda in the row; a longer one lives in shell beside the others of its
+// group (document_commands.cpp, store_commands.cpp, menu_commands.cpp) and
+// calls the folder that does the work, e.g.:
 //
-//   #include "documents/read_document.h"
-//   rows.push_back(command("read_document", CommandKind::Gated, documents::read_document_command,
-//                          arg<std::string>("path")));
+//   rows.push_back(command("read_document", CommandKind::Gated, read_document_command,
+//                          path_arg("path", AppError::ReadFailed)));
 //
-// with, in the documents folder,
+// with, in document_commands.cpp,
 //
-//   Result<LoadedDocument> read_document_command(const shell::CommandContext& ctx, std::string path);
+//   Result<Json> read_document_command(const CommandContext& ctx, std::string path);
 //
 // Arguments are declared in the order the body takes them; the first one that
 // is missing or does not fit rejects the call with its own text and the body
-// does not run. arg<T>("key") decodes with ArgDecoder<T> (arg_decode.h):
+// does not run. arg<T>("key") decodes with ArgDecoder<T> (shell/commands/arg_decode.h):
 //   arg<std::string>("path")                       a JSON string
+//   path_arg("path", AppError::ReadFailed)         a string that is a usable path
 //   arg<bool>("checked")                           true / false
 //   arg<uint32_t>/arg<uint64_t>("size")            a JSON integer in range only
 //   arg<float>("scrollTop"), arg<double>("x")      any JSON number
@@ -34,14 +35,14 @@
 //   arg<Json>("patch")                             any JSON value, null included
 //   arg<TabSeedPayload>("seed")                    a record with its own ArgDecoder
 //   arg<MyType>("options", my_decode_fn)           fn(ArgValue&) -> Decoded<MyType>
-// Records: specialise ArgDecoder<T> with RecordReader<T> (object and array
-// forms, duplicate/missing field messages); enums: decode_enum.
+// Records: specialise commands::ArgDecoder<T> with RecordReader<T> (object and
+// array forms, duplicate/missing field messages); enums: decode_enum.
 // Managed states and the calling window come from the context
 // (ctx.state<PendingOpenPaths>(), ctx.window_label()), never from the page.
 // A managed state type must also be registered in managed_states.cpp.
 //
 // Replies: return the value; records need a to_json writing the camelCase keys
-// in field order, f32 fields through f32_json (reply.h).
+// in field order, f32 fields through f32_json (shell/commands/reply.h).
 #include "shell/command_table.h"
 
 #include <unordered_map>

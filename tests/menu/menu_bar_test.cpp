@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+
+#include "base/json.h"
+
 #include "menu/catalogs.h"
 #include "menu/menu_test_support.h"
 
@@ -146,4 +150,31 @@ TEST(RecentSubmenu, LabelsOfOddPaths) {
   for (const Case& c : cases) EXPECT_EQ(lq::menu::recent_item_label(c.path), c.label) << c.path;
   // The id keeps the path byte for byte.
   EXPECT_EQ(lq::menu::recent_submenu_entries("en", {"/tmp/bad\xff.md"})[0].id, "file.open-recent::/tmp/bad\xff.md");
+}
+
+// The action table (actions/actions.json) is the one list of ids, keys and
+// label keys that the pages' keyboard table and shortcut list are checked
+// against as well: the menu holds exactly its rows, in its order, with its
+// accelerators and its labels in every language.
+TEST(MenuBar, HoldsTheActionTable) {
+  std::ifstream in(LQ_ACTION_TABLE);
+  ASSERT_TRUE(in) << LQ_ACTION_TABLE;
+  const lq::Json table = lq::Json::parse(in);
+  for (std::string code : {"en", "es", "fr", "de", "it", "pt"}) {
+    std::vector<std::string> menu;
+    lq::test::each_entry(build_menu_bar(code).menus, [&](const MenuEntry& e) {
+      if ((e.kind == K::Item || e.kind == K::Check) && !e.id.empty()) menu.push_back(e.id + "|" + e.label + "|" + e.accelerator);
+    });
+    for (const MenuEntry& e : lq::menu::recent_submenu_entries(code, {"/notes/a.md"}))
+      if (e.id == lq::menu::kClearRecent) menu.insert(menu.begin() + 3, e.id + "|" + e.label + "|" + e.accelerator);
+    std::vector<std::string> rows;
+    for (const auto& row : table["actions"]) {
+      const std::string id = row["id"];
+      std::string label = lq::menu::replace_all(lq::menu::menu_text(code, row["label"].get<std::string>()), "{app}",
+                                                lq::menu::kApplicationName);
+      if (id.starts_with("format.heading.")) label = lq::menu::replace_all(label, "{level}", id.substr(15));
+      rows.push_back(id + "|" + label + "|" + row.value("accelerator", ""));
+    }
+    EXPECT_EQ(menu, rows) << code;
+  }
 }

@@ -57,9 +57,7 @@ JSCValue* json_to_jsc(JSCContext* ctx, const Json& value) {
 
 std::optional<std::string> json_text_reply(const Json& value) {
   if (!value.is_structured()) return std::nullopt;
-  std::string text = value.dump(-1, ' ', false, Json::error_handler_t::replace);
-  if (text.size() < kJsonTextReplyBytes) return std::nullopt;
-  return text;
+  return value.dump(-1, ' ', false, Json::error_handler_t::replace);
 }
 
 }  // namespace lq::fw::gtk

@@ -13,13 +13,12 @@ namespace lq::fw::gtk {
 // from their UTF-8 bytes; invalid sequences become U+FFFD.
 JSCValue* json_to_jsc(JSCContext* ctx, const Json& value);
 
-// Lists and records whose JSON text is this long or longer reach the page as that text.
-inline constexpr size_t kJsonTextReplyBytes = 64 * 1024;
-
-// The JSON text of `value` when it is a list or record of at least
-// `kJsonTextReplyBytes`, else nothing. WebKit hands a reply object to the page
-// value by value, which stalls the page for a quarter of a second at a few
-// thousand folder entries; the page parses the same text in milliseconds.
+// The JSON text of `value` when it is a list or record, else nothing: lists
+// and records reach the page as their text, which the page parses. WebKit
+// hands a reply object over value by value through a hash table, so a
+// record's keys would arrive in another order than the host wrote them, and
+// a few thousand folder entries would stall the page for a quarter of a
+// second; the text keeps the order and is parsed in milliseconds.
 std::optional<std::string> json_text_reply(const Json& value);
 
 }  // namespace lq::fw::gtk

@@ -1,7 +1,5 @@
 #include "shell/commands/command.h"
 
-#include <iostream>
-
 namespace lq::shell::commands {
 
 std::string argument_rejection(std::string_view command, std::string_view key, std::string_view reason) {
@@ -44,14 +42,6 @@ Param<std::string> path_arg(std::string key, AppError refusal) {
 
 Param<std::string> path_arg_answering(std::string key, Json reply) {
   return path_refused_with(std::move(key), std::move(reply), true);
-}
-
-CommandRow unavailable_command(std::string name, CommandKind kind) {
-  auto run = [](CommandCall&& call) {
-    std::cerr << "[lumenquill] the command " << call.ctx.command() << " is not available in this build\n";
-    answer_error(call.responder, AppError::Unknown);
-  };
-  return CommandRow{std::move(name), kind, std::move(run)};
 }
 
 }  // namespace lq::shell::commands

@@ -1,6 +1,6 @@
 #pragma once
 // How one command is declared: its name, where it runs, the arguments the
-// page sends, and its body. command_table.cpp lists every row; see the notes
+// page sends, and its body. shell/command_table.cpp lists every row; see the notes
 // there on adding one.
 //
 //   command("read_document", CommandKind::Gated, read_document_body, arg<std::string>("path"))
@@ -286,9 +286,5 @@ CommandRow async_command(std::string name, Body body, Param<Ts>... params) {
   };
   return CommandRow{std::move(name), CommandKind::Task, std::move(run)};
 }
-
-// A row whose body is not built yet: it answers {"kind":"Unknown"} and logs
-// one line, so a page never mistakes it for success.
-CommandRow unavailable_command(std::string name, CommandKind kind);
 
 }  // namespace lq::shell::commands

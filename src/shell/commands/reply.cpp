@@ -15,7 +15,7 @@ Json f64_json(double value) {
   return value;
 }
 
-// The stores' writer, so that a number reads the same in a reply as in a
+// The stored files' writer (base/json_text.h), so that a number reads the same in a reply as in a
 // stored file ("1.5e20").
 std::string write_json(const Json& value) {
   if (std::optional<std::string> text = write_json_text(value, JsonLayout::Compact)) return std::move(*text);

@@ -5,9 +5,10 @@ import { ignoreFailure } from './ignored';
 import { fetchReplyPart, putBackReplyTexts, type ReplyPartFetcher, type ReplyText } from './replyTexts';
 
 /**
- * The host's answer to one call: the reply, or exactly what it rejected with. A large list or
- * record comes as its JSON text instead (`json`): the page reads text far faster than WebKit
- * hands over an object of thousands of values. Long texts come apart from it (`texts`, see
+ * The host's answer to one call: the reply, or exactly what it rejected with. A list or record
+ * comes as its JSON text instead (`json`): that keeps a record's keys in the host's order, which
+ * an object handed over by WebKit does not, and the page reads text far faster than WebKit hands
+ * over an object of thousands of values. Long texts come apart from it (`texts`, see
  * replyTexts.ts), with an empty string left in their place.
  */
 export type HostReply =
