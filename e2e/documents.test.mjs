@@ -75,8 +75,9 @@ test('a long text reaches the page exactly, from addresses served once and only 
           window.webkit.messageHandlers.lq.postMessage({ cmd: 'read_document', args: JSON.stringify({ path }) }).then(async (r) => {
             const [first, ...rest] = r.texts[0].parts;
             const token = first.split('/')[2];
+            const value = 'json' in r ? JSON.parse(r.json) : r.value;
             done(JSON.stringify({
-              content: r.value.content,
+              content: value.content,
               parts: r.texts[0].parts.length,
               first: await status(first),
               again: await status(first),
@@ -159,14 +160,14 @@ test('typing into a 10 MB document at its start, middle and end and saving write
         );
         // Typed at a person's pace, key by key, at the end of the first, the middle and the last paragraph.
         const typeAt = async (index, text) => {
+          // The caret goes to the paragraph's end as a find or Go To would put it (a block far
+          // from the screen is not laid out, so a range of the page cannot be placed in it).
           await browser.execute((index) => {
             const view = document.querySelector('.document-tab:not(.document-tab--hidden) .ProseMirror');
-            view.focus();
-            const range = document.createRange();
-            range.selectNodeContents(view.children[index]);
-            range.collapse(false);
-            window.getSelection().removeAllRanges();
-            window.getSelection().addRange(range);
+            const editor = view.editor;
+            let pos = 0;
+            for (let i = 0; i <= index; i++) pos += editor.state.doc.child(i).nodeSize;
+            editor.chain().focus().setTextSelection(pos - 1).scrollIntoView().run();
           }, index);
           // The editor takes a selection made in the page a moment later; on a busy machine
           // keys sent before that would land at the old caret.
@@ -174,7 +175,8 @@ test('typing into a 10 MB document at its start, middle and end and saving write
             browser.execute((index) => {
               const view = document.querySelector('.document-tab:not(.document-tab--hidden) .ProseMirror');
               const selection = view?.editor?.state.selection;
-              return selection ? selection.empty && selection.$head.index(0) === index && selection.$head.parentOffset === selection.$head.parent.content.size : false;
+              const atEnd = selection ? selection.empty && selection.$head.index(0) === index && selection.$head.parentOffset === selection.$head.parent.content.size : false;
+              return atEnd && view.children[index].getClientRects().length > 0;
             }, index),
           );
           await wait(100);
