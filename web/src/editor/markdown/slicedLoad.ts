@@ -191,20 +191,12 @@ function frame(cb: () => void): void {
 }
 
 /**
- * Bounds of a slice's size in characters. Every transaction of a long document costs the view a
- * walk over all its top-level blocks, whatever it holds, so a slice grows with what is already in
- * (each then costs about what the walk costs) up to a size whose own drawing stays short: a
- * document comes in with a few dozen slices rather than a walk per 64 KiB.
+ * About how many characters a slice reads: its reading and drawing (only the blocks it adds, see
+ * insertedBlocks.ts) stay within a frame or two, whatever the length of the document.
  */
-const smallestSlice = 64 * 1024;
-const largestSlice = 256 * 1024;
-/** A slice's size as a share of what is already in. */
-const sliceShare = 0.25;
+export const sliceChars = 32 * 1024;
 /** While keys come this soon after each other, no slice goes in: the writer's keys go first. */
 const typingPauseMs = 400;
-
-/** The size of the next slice once `read` characters are in. */
-export const nextSliceChars = (read: number) => Math.min(largestSlice, Math.max(smallestSlice, Math.round(read * sliceShare)));
 
 /**
  * Puts the slices in one a frame while the page is idle, holding back while keys are typed;
@@ -234,7 +226,7 @@ export function feedSlices(load: SlicedLoad, onDone: () => void): () => void {
     }
     setTimeout(() => {
       if (cancelled) return;
-      if (!load.step(nextSliceChars(load.charsRead))) frame(tick);
+      if (!load.step(sliceChars)) frame(tick);
     }, 0);
   };
   frame(tick);

@@ -34,6 +34,7 @@
 import { Extension } from '@tiptap/core';
 import type { Node as ProseMirrorNode } from '@tiptap/pm/model';
 import { Plugin, PluginKey, Selection, TextSelection, type EditorState } from '@tiptap/pm/state';
+import { redrawChangedBlocksOnly } from '../libraryInternals/insertedBlocks';
 import { completeLoading } from '../markdown/markdownExtension';
 import { Decoration, DecorationSet, type EditorView } from '@tiptap/pm/view';
 
@@ -443,6 +444,8 @@ export const FarBlocks = Extension.create<FarBlocksOptions>({
           decorations: (state) => endsKey.getState(state)?.set ?? DecorationSet.empty,
         },
         view: (view) => {
+          // Blocks a slice adds, and decorations changed in a few blocks, cost what they touch.
+          redrawChangedBlocksOnly(view);
           const range = new ScreenRange(view);
           return {
             update: (_view, prev) => range.update(prev),
