@@ -386,7 +386,8 @@ async function bareRun(baseline, file, keys, real = realKeysPerPlace) {
     const stampCount = async () => stamps().length;
     const readStamps = async () => stamps().map((m) => m.stamp);
     for (let which = 0; which < 3; which++) {
-      await Promise.race([run.next((m) => m.placed === which), run.result]);
+      // The page may have said so already (the move on from the place before waited for it).
+      if (!run.messages.some((m) => m.placed === which)) await Promise.race([run.next((m) => m.placed === which), run.result]);
       if (which === 0) {
         pssOpened = treePssMb(run.pid);
         const id = await windowOfPid(run.pid, 120000);
@@ -401,7 +402,7 @@ async function bareRun(baseline, file, keys, real = realKeysPerPlace) {
       do {
         if (++tries > 10) throw new Error(`the bare page did not move on from typing place ${which}`);
         await pressKey('F9');
-      } while (which < 2 && !(await Promise.race([moved, wait(30000).then(() => false)])));
+      } while (!(await Promise.race([moved, wait(30000).then(() => false)])));
     }
   }
   const result = await run.result;
