@@ -5,7 +5,6 @@
 // fails on them.
 import { writeFileSync } from 'node:fs';
 import { join } from 'node:path';
-import { callHost } from '../../e2e/lib/program.mjs';
 import { wait } from '../../e2e/lib/steps.mjs';
 import { closeInPage, openFollowed } from './largeOpen.mjs';
 import {
@@ -16,6 +15,7 @@ import {
   programRealKeys,
   resetTabs,
   sampleMarkdown,
+  switchToFormatted,
   switchToSource,
   withProgram,
 } from './open.mjs';
@@ -35,18 +35,6 @@ function goalFiles(dir) {
     files[name] = { name: name.replace(/(\d)([A-Z])/, '$1 $2'), path, marker };
   }
   return files;
-}
-
-/** Turns source mode off and answers the ms until the formatted view is shown and painted. */
-async function switchToFormatted(browser) {
-  const t0 = Date.now();
-  await callHost(browser, 'merge_preferences', { patch: { sourceMode: false } });
-  await browser.waitUntil(
-    () => browser.execute(() => !document.querySelector('.document-tab:not(.document-tab--hidden) .source-view') && !!document.querySelector('.document-tab:not(.document-tab--hidden) .editor-scroll-region:not(.editor-scroll-region--hidden) .ProseMirror')),
-    { timeout: 600000, interval: 50 },
-  );
-  await browser.executeAsync((done) => requestAnimationFrame(() => requestAnimationFrame(() => done())));
-  return Date.now() - t0;
 }
 
 /**
@@ -146,7 +134,7 @@ function goalRows(f) {
     row('10 MB: PSS after typing ≤ 1.0× bare', mb, o.pss, [['bare page', b.pss ?? NaN]], { ratioLimit: 1.0 });
     row('10 MB: source mode real key p95 ≤ 1.2× CodeMirror 6', msf, o.sourceReal?.p95 ?? NaN, [['CodeMirror 6', bs.real?.p95 ?? NaN]], { ratioLimit: 1.2 });
     row('10 MB: switching to source ≤ 1 s', sec, o.switchToSource, [['CodeMirror 6 open', bs.open?.painted]], { limit: 1000 });
-    row('10 MB: switching back to formatted ≤ 1 s', sec, o.switchBack, [], { limit: 1000 });
+    row('10 MB: switching back to formatted (after typing) ≤ 1 s', sec, o.switchBack?.shown, [], { limit: 1000 });
   }
   const { bare25m: b25 = {}, ours25m: o25 = {} } = f;
   if (f.ours25m) {
@@ -204,7 +192,8 @@ export async function runGoals(dir, baseline, sourceBaseline, loadProcs) {
     const o = f.ours10m;
     if (o) console.log(
       `10 MB details: key in the first screen shown ${sec(o.open?.key)}, whole text in ${sec(o.open?.whole)} (bare page open ${sec(f.bare10m.open?.painted)}), ` +
-        `${o.open?.gapsOver200} frame gaps over 200 ms; real key medians start/middle/end ${o.real?.places.map((p) => msf(p.median)).join(' / ') ?? 'n/a'}`,
+        `${o.open?.gapsOver200} frame gaps over 200 ms; real key medians start/middle/end ${o.real?.places.map((p) => msf(p.median)).join(' / ') ?? 'n/a'}; ` +
+          `back from source: formatted view shown ${sec(o.switchBack?.shown ?? NaN)}, its whole text in ${sec(o.switchBack?.whole ?? NaN)}`,
     );
   }
   console.log(`\nwhole run ${((Date.now() - started) / 60000).toFixed(1)} min`);
