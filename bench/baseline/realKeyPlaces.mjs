@@ -25,7 +25,5 @@ export async function realKeyPlaces(place) {
     post({ placed: which });
     await moved;
   }
-  // Moved on from the last place too, so the benchmark knows its F9 arrived.
-  post({ placed: 3 });
   window.removeEventListener('keydown', onNext, true);
 }
