@@ -414,6 +414,8 @@ export async function bareRun(baseline, file, keys, real = realKeysPerPlace) {
   const url = `${baseline.page}?doc=${encodeURIComponent(pathToFileURL(file.path).href)}&keys=${keys}&realKeys=${real}`;
   const run = startBareWindow(baseline.program, url);
   let pssOpened = NaN;
+  // Without real keys, memory after opening is taken as the page says it is open.
+  if (!real) run.next((m) => 'open' in m).then(() => (pssOpened = treePssMb(run.pid)), () => {});
   const typed = [];
   if (real) {
     const stamps = () => run.messages.filter((m) => 'stamp' in m);
