@@ -68,8 +68,21 @@ async function main() {
       });
       const typed = await browser.execute(() => ({ ...window.__lqViewCounts }));
       const afterKeys = programPssMb();
-      // The pause after typing: the text is written out and autosaved.
+      // The pause after typing: the text is written out and autosaved; the frames the page
+      // missed meanwhile hold that work.
+      await browser.execute(() => {
+        const gaps = [];
+        window.__lqPauseGaps = gaps;
+        let last = performance.now();
+        const frame = (t) => {
+          gaps.push(t - last);
+          last = t;
+          if (gaps.length < 2000) requestAnimationFrame(frame);
+        };
+        requestAnimationFrame(frame);
+      });
       await wait(8000);
+      const gaps = await browser.execute(() => window.__lqPauseGaps);
       const settled = await browser.execute(() => ({ ...window.__lqViewCounts }));
       const afterPause = programPssMb();
       const s = summarize(ms);
@@ -80,6 +93,8 @@ async function main() {
         `  view updates per key while typing: ${per(typed.updates - counted.updates)} (dispatches ${per(typed.dispatches - counted.dispatches)}); ` +
           `in the pause after: ${settled.updates - typed.updates} updates`,
       );
+      const long = gaps.filter((g) => g > 50);
+      console.log(`  the pause after the keys (text written out, autosaved): longest frame gap ${Math.max(...gaps).toFixed(0)} ms, ${long.length} gaps over 50 ms`);
       console.log(`  PSS all processes: before the keys ${before.toFixed(0)} MB, after them ${afterKeys.toFixed(0)} MB, after the pause ${afterPause.toFixed(0)} MB`);
     });
   } finally {
