@@ -19,6 +19,7 @@ import { measureKeyCost, measureSourceKeyCost } from './keyCost.mjs';
 import { msUntilHostLogs } from './programClock.mjs';
 import { treePssMb } from './processMemory.mjs';
 import { measureLargeOpens } from './largeOpen.mjs';
+import { runGoals } from './goals.mjs';
 
 const median = (xs) => [...xs].sort((a, b) => a - b)[Math.floor(xs.length / 2)];
 const fmt = (x) => (Number.isFinite(x) ? `${x.toFixed(0)} ms` : "n/a");
@@ -257,24 +258,19 @@ async function keyCost(browser, count) {
   return JSON.parse(text);
 }
 
-/** Turns source mode on, then `count` keys into the active document's source view; answers the figures. */
+/** `count` keys into the active document's source view (source mode on); answers the figures. */
 async function sourceKeyCost(browser, count) {
-  await callHost(browser, 'merge_preferences', { patch: { sourceMode: true } });
-  await browser.waitUntil(() => browser.execute(() => !!document.querySelector('.document-tab:not(.document-tab--hidden) .source-view .cm-content')), {
-    timeout: 300000,
-  });
   const text = await browser.executeAsync(
     `const done = arguments[arguments.length - 1];
      const box = document.querySelector('.document-tab:not(.document-tab--hidden) .source-view');
      const view = box.querySelector('.cm-content').cmTile.root.view;
      (${measureSourceKeyCost.toString()})(view, box, ${count}).then((r) => done(JSON.stringify(r)), (e) => done(JSON.stringify({ error: String(e) })));`,
   );
-  await callHost(browser, 'merge_preferences', { patch: { sourceMode: false } });
   return JSON.parse(text);
 }
 
 /** PSS of the program and its web processes (everything this script started but the driver). */
-const programPssMb = () => treePssMb(process.pid, ['node', 'WebKitWebDriver']);
+export const programPssMb = () => treePssMb(process.pid, ['node', 'WebKitWebDriver']);
 
 /** The page's own start-up: navigation start to the first editor ready, and the script's part. */
 async function pageStartup(browser) {
@@ -302,24 +298,30 @@ const realKeysPerPlace = Number(process.argv.find((a) => a.startsWith('--real-ke
 /** The ms between two real keys: a steady typist, who does not wait for the screen. */
 const realKeyGapMs = Number(process.argv.find((a) => a.startsWith('--key-gap='))?.slice(10) ?? 150);
 
-/** Real keys into the program's focused page, `realKeysPerPlace` at each place `place(browser, which)` puts the caret. */
-async function programRealKeys(browser, place) {
+/** The figures of real keys typed at several places (lists of ms, one per place): all of them and each place's. */
+const placesSummary = (places) => ({ ...summarize(places.flat()), places: places.map(summarize) });
+
+/**
+ * Real keys into the program's focused page, `realKeysPerPlace` at each place `place(browser,
+ * which)` puts the caret, for each of `which` in `places`.
+ */
+export async function programRealKeys(browser, place, places = [0, 1, 2]) {
   if (!realKeysPerPlace) return null;
   await focusMainWindow();
   await browser.execute(`(${installKeyProbe.toString()})()`);
   const stampCount = () => browser.execute(() => window.__lqKeyStamps.length);
   const readStamps = () => browser.execute(() => window.__lqKeyStamps);
-  const all = [];
-  for (let which = 0; which < 3; which++) {
+  const typed = [];
+  for (const which of places) {
     await place(browser, which);
     await wait(100);
-    all.push(...(await typeRealKeys({ count: realKeysPerPlace, gapMs: realKeyGapMs, stampCount, readStamps })));
+    typed.push(await typeRealKeys({ count: realKeysPerPlace, gapMs: realKeyGapMs, stampCount, readStamps }));
   }
-  return summarize(all);
+  return placesSummary(typed);
 }
 
 /** Puts the caret of the active formatted editor at a typing place and scrolls it into view. */
-function placeFormatted(browser, which) {
+export function placeFormatted(browser, which) {
   return browser.execute(
     `const dom = document.querySelector('.document-tab:not(.document-tab--hidden) .ProseMirror');
      const editor = dom.editor;
@@ -330,7 +332,7 @@ function placeFormatted(browser, which) {
 }
 
 /** Puts the caret of the active source view at a typing place and scrolls it into view. */
-function placeSource(browser, which) {
+export function placeSource(browser, which) {
   return browser.execute(
     `const view = document.querySelector('.document-tab:not(.document-tab--hidden) .source-view .cm-content').cmTile.root.view;
      view.dispatch({ selection: { anchor: (${sourceTypingPosition.toString()})(view.state.doc, ${which}) }, scrollIntoView: true });
@@ -339,7 +341,7 @@ function placeSource(browser, which) {
 }
 
 /** Turns source mode on and answers the ms until the source view is shown and painted. */
-async function switchToSource(browser) {
+export async function switchToSource(browser) {
   const t0 = Date.now();
   await callHost(browser, 'merge_preferences', { patch: { sourceMode: true } });
   await browser.waitUntil(() => browser.execute(() => !!document.querySelector('.document-tab:not(.document-tab--hidden) .source-view .cm-content')), {
@@ -350,6 +352,41 @@ async function switchToSource(browser) {
   return Date.now() - t0;
 }
 
+/**
+ * Turns source mode off and answers { shown, whole }: the ms until the formatted editor is shown,
+ * editable and painted, and until its whole document is in (the status bar no longer says Loading…).
+ */
+export async function switchToFormatted(browser) {
+  const t0 = Date.now();
+  await callHost(browser, 'merge_preferences', { patch: { sourceMode: false } });
+  await browser.waitUntil(
+    () =>
+      browser.execute(() => {
+        const tab = document.querySelector('.document-tab:not(.document-tab--hidden)');
+        return !!tab && !tab.querySelector('.source-view') && !!tab.querySelector('.editor-scroll-region:not(.editor-scroll-region--hidden) .ProseMirror[contenteditable=true]');
+      }),
+    { timeout: 300000, interval: 50 },
+  );
+  await browser.executeAsync((done) => requestAnimationFrame(() => requestAnimationFrame(() => done())));
+  const shown = Date.now() - t0;
+  await browser.waitUntil(() => browser.execute(() => !document.querySelector('.status-bar-save--loading')), { timeout: 300000, interval: 50 });
+  return { shown, whole: Date.now() - t0 };
+}
+
+/**
+ * Source mode both ways: to it and back without an edit, then to it again, real keys and keys in
+ * the page, and back with the edits. Answers the key figures with the switch times.
+ */
+async function sourceFigures(browser, keys) {
+  const cleanTo = await switchToSource(browser);
+  const cleanBack = await switchToFormatted(browser);
+  const switchMs = await switchToSource(browser);
+  const real = await programRealKeys(browser, placeSource);
+  const cost = await sourceKeyCost(browser, keys);
+  const back = await switchToFormatted(browser);
+  return { ...cost, cleanTo, cleanBack, switchMs, back, real };
+}
+
 async function programFigures(file, keys, extra) {
   let out;
   await withProgram(async (browser) => {
@@ -357,15 +394,12 @@ async function programFigures(file, keys, extra) {
     await resetTabs(browser);
     const open = await timeOpen(browser, file.path, file.marker);
     const pssOpened = programPssMb();
-    const real = await programRealKeys(browser, placeFormatted);
-    const key = await keyCost(browser, keys);
+    // --source-only: source mode alone, beside the bare CodeMirror view.
+    const sourceOnly = process.argv.includes('--source-only');
+    const real = sourceOnly ? null : await programRealKeys(browser, placeFormatted);
+    const key = sourceOnly ? null : await keyCost(browser, keys);
     const pss = programPssMb();
-    let source = null;
-    if (!process.argv.includes('--no-source')) {
-      const switchMs = await switchToSource(browser);
-      const realSource = await programRealKeys(browser, placeSource);
-      source = { ...(await sourceKeyCost(browser, keys)), switchMs, real: realSource };
-    }
+    const source = process.argv.includes('--no-source') ? null : await sourceFigures(browser, keys);
     out = { startup, open, key, pss, pssOpened, real, source, load: load1() };
     if (extra) await extra(browser, out);
   });
@@ -376,17 +410,21 @@ async function programFigures(file, keys, extra) {
  * Runs a bare page (`baseline`) on `file` in the minimal window: real keys at three places when
  * asked (`real` per place), then `keys` keys in the page; PSS after opening and at the end.
  */
-async function bareRun(baseline, file, keys, real = realKeysPerPlace) {
+export async function bareRun(baseline, file, keys, real = realKeysPerPlace) {
   const url = `${baseline.page}?doc=${encodeURIComponent(pathToFileURL(file.path).href)}&keys=${keys}&realKeys=${real}`;
   const run = startBareWindow(baseline.program, url);
   let pssOpened = NaN;
+  // Without real keys, memory after opening is taken as the page says it is open.
+  if (!real) run.next((m) => 'open' in m).then(() => (pssOpened = treePssMb(run.pid)), () => {});
   const typed = [];
   if (real) {
     const stamps = () => run.messages.filter((m) => 'stamp' in m);
     const stampCount = async () => stamps().length;
     const readStamps = async () => stamps().map((m) => m.stamp);
+    // Each place's message is waited for from before the key that asks for it, as it may come at once.
+    let placed = Promise.race([run.next((m) => m.placed === 0), run.result]);
     for (let which = 0; which < 3; which++) {
-      await Promise.race([run.next((m) => m.placed === which), run.result]);
+      await placed;
       if (which === 0) {
         pssOpened = treePssMb(run.pid);
         const id = await windowOfPid(run.pid, 120000);
@@ -394,9 +432,10 @@ async function bareRun(baseline, file, keys, real = realKeysPerPlace) {
         await focusWindow(id);
       }
       await wait(100);
-      typed.push(...(await typeRealKeys({ count: real, gapMs: realKeyGapMs, stampCount, readStamps })));
+      typed.push(await typeRealKeys({ count: real, gapMs: realKeyGapMs, stampCount, readStamps }));
       // On to the next place; pressed again should the key be lost.
-      const moved = Promise.race([run.next((m) => m.placed === which + 1), run.result]).then(() => true, () => true);
+      placed = Promise.race([run.next((m) => m.placed === which + 1), run.result]);
+      const moved = placed.then(() => true, () => true);
       let tries = 0;
       do {
         if (++tries > 10) throw new Error(`the bare page did not move on from typing place ${which}`);
@@ -408,7 +447,7 @@ async function bareRun(baseline, file, keys, real = realKeysPerPlace) {
   const get = (k) => result.messages.find((m) => k in m)?.[k];
   const error = get('error');
   if (error) throw new Error(`bare page: ${error}`);
-  return { open: get('open'), key: get('keys'), pss: result.pssMb, pssOpened, real: real ? summarize(typed) : null, load: load1() };
+  return { open: get('open'), key: get('keys'), pss: result.pssMb, pssOpened, real: real ? placesSummary(typed) : null, load: load1() };
 }
 
 /** Opens `file` in a fresh bare window, types `keys` keys in the page, measures memory. */
@@ -433,12 +472,22 @@ function printTable() {
 }
 
 async function main() {
-  const dir = mkdtempSync(join(tmpdir(), 'lq-bench-open-'));
   const keys = Number(process.argv.find((a) => a.startsWith('--keys='))?.slice(7) ?? 200);
   // --load[=N]: N (default 2) CPU-heavy processes run beside everything measured.
   const loadArg = process.argv.find((a) => a === '--load' || a.startsWith('--load='));
   const loadProcs = loadArg ? Number(loadArg.slice(7) || 2) : 0;
+  // --goals (or no arguments): the table of goals, quiet and then under load.
+  if (process.argv.includes('--goals') || process.argv.length <= 2) {
+    const dir = mkdtempSync(join(tmpdir(), 'lq-bench-goals-'));
+    try {
+      await runGoals(dir, await prepareBaseline(), await prepareBaseline('bare-source'), loadProcs || 2);
+    } finally {
+      rmSync(dir, { recursive: true, force: true });
+    }
+    return;
+  }
   const stopLoad = startCpuLoad(loadProcs);
+  const dir = mkdtempSync(join(tmpdir(), 'lq-bench-open-'));
   const sizes = [
     ['100 KB', 100 * 1024],
     ['1 MB', 1024 * 1024],
@@ -491,8 +540,9 @@ async function main() {
     const results = [];
     const progress = (what) => console.log(`… ${what} (load ${load1().toFixed(1)})`);
     for (const file of files) {
-      progress(`bare page, ${file.name}`);
-      const bare = await bareRun(baseline, file, keys);
+      const sourceOnly = process.argv.includes('--source-only');
+      if (!sourceOnly) progress(`bare page, ${file.name}`);
+      const bare = sourceOnly ? null : await bareRun(baseline, file, keys);
       if (sourceBaseline) progress(`bare CodeMirror page, ${file.name}`);
       const bareSource = sourceBaseline ? await bareRun(sourceBaseline, file, keys) : null;
       progress(`LumenQuill, ${file.name}`);
@@ -508,20 +558,22 @@ async function main() {
         );
       }
       const { name } = file;
-      console.log(`bare page ${name}: read ${fmt(bare.open.read)}, parse ${fmt(bare.open.parse)}, view + first layout ${fmt(bare.open.view)}`);
-      row(`open ${name} → painted`, bare.open.painted, ours.open, 's');
-      console.log(`keys measured at ${name}: bare ${bare.key.keys}, LumenQuill ${ours.key.keys} (at most 3 minutes of keys each)`);
-      row(`key at ${name}, median`, bare.key.median, ours.key.median);
-      row(`key at ${name}, p95`, bare.key.p95, ours.key.p95);
-      row(`key at ${name}, max`, bare.key.max, ours.key.max);
-      if (bare.real && ours.real) {
-        console.log(`real keys at ${name} (${bare.real.keys} / ${ours.real.keys} keys, one every ${realKeyGapMs} ms; load ${bare.load.toFixed(1)} / ${ours.load.toFixed(1)})`);
-        row(`real key → painted at ${name}, median`, bare.real.median, ours.real.median);
-        row(`real key → painted at ${name}, p95`, bare.real.p95, ours.real.p95);
-        row(`real key → painted at ${name}, max`, bare.real.max, ours.real.max);
+      if (bare) {
+        console.log(`bare page ${name}: read ${fmt(bare.open.read)}, parse ${fmt(bare.open.parse)}, view + first layout ${fmt(bare.open.view)}`);
+        row(`open ${name} → painted`, bare.open.painted, ours.open, 's');
+        console.log(`keys measured at ${name}: bare ${bare.key.keys}, LumenQuill ${ours.key.keys} (at most 3 minutes of keys each)`);
+        row(`key at ${name}, median`, bare.key.median, ours.key.median);
+        row(`key at ${name}, p95`, bare.key.p95, ours.key.p95);
+        row(`key at ${name}, max`, bare.key.max, ours.key.max);
+        if (bare.real && ours.real) {
+          console.log(`real keys at ${name} (${bare.real.keys} / ${ours.real.keys} keys, one every ${realKeyGapMs} ms; load ${bare.load.toFixed(1)} / ${ours.load.toFixed(1)})`);
+          row(`real key → painted at ${name}, median`, bare.real.median, ours.real.median);
+          row(`real key → painted at ${name}, p95`, bare.real.p95, ours.real.p95);
+          row(`real key → painted at ${name}, max`, bare.real.max, ours.real.max);
+        }
+        row(`PSS all processes after opening, ${name}`, bare.pssOpened, ours.pssOpened, 'MB');
+        row(`PSS all processes after typing, ${name}`, bare.pss, ours.pss, 'MB');
       }
-      row(`PSS all processes after opening, ${name}`, bare.pssOpened, ours.pssOpened, 'MB');
-      row(`PSS all processes after typing, ${name}`, bare.pss, ours.pss, 'MB');
       if (ours.source) {
         const s = ours.source;
         console.log(
@@ -529,7 +581,12 @@ async function main() {
             `key to painted: median ${fmt(s.paintMedian)}, p95 ${fmt(s.paintP95)}`,
         );
         const b = bareSource?.key;
+        console.log(
+          `source mode switches at ${name}: to it ${fmt(s.cleanTo)} and back ${fmt(s.cleanBack.shown)} (whole text in ${fmt(s.cleanBack.whole)}) without an edit; ` +
+            `to it again ${fmt(s.switchMs)}; back after typing ${fmt(s.back.shown)} (whole text in ${fmt(s.back.whole)})`,
+        );
         row(`source mode: switch to it at ${name} (bare: CodeMirror open)`, bareSource?.open?.painted, s.switchMs, 's');
+        row(`source mode: switch back after typing at ${name} (bare: CodeMirror open)`, bareSource?.open?.painted, s.back.shown, 's');
         row(`source mode key at ${name}, p95`, b?.p95, s.p95);
         row(`source mode key → painted at ${name}, p95`, b?.paintP95, s.paintP95);
         if (s.real && bareSource?.real) {
