@@ -327,14 +327,14 @@ export function MarkdownEditor(props: MarkdownEditorProps) {
     };
   }, [editor, flushPending, pause]);
 
-  // Behind the source view the editor's document leaves the page until it shows again: WebKit
-  // pays at every key typed anywhere in a page for the elements it holds, shown or not, and a long
+  // Behind the source view a long document leaves the page until it shows again: WebKit pays at
+  // every key typed anywhere in a page for the elements it holds, shown or not, and a long
   // document's editor holds hundreds of thousands (at 10 MB, most of each source-mode key). The
   // editor goes on as before; its document comes back before anything else happens on showing.
   // Declared after the editor's own teardown, so a component going away does not put it back.
-  const hidden = props.hidden ?? false;
+  const leavesPage = (props.hidden ?? false) && props.document.content.length >= slicedReadingLength;
   useLayoutEffect(() => {
-    if (!editor || editor.isDestroyed || !hidden) return;
+    if (!editor || editor.isDestroyed || !leavesPage) return;
     const dom = editor.view.dom;
     const parent = dom.parentNode;
     if (!parent) return;
@@ -344,7 +344,7 @@ export function MarkdownEditor(props: MarkdownEditorProps) {
       if (editor.isDestroyed || dom.parentNode) return;
       parent.insertBefore(dom, next?.parentNode === parent ? next : null);
     };
-  }, [editor, hidden]);
+  }, [editor, leavesPage]);
 
   // The debounced view-state report.
   useEffect(() => {

@@ -112,15 +112,11 @@ describe('setEditorMarkdown', () => {
 
 describe('MarkdownEditor', () => {
   test('renders the scroll region and content classes', () => {
-    const document = testDocument('a');
-    const options = { focusMode: true, typewriterMode: true, strikethroughCompletedTasks: true, spellCheckUnderline: false };
-    const { container, rerender } = render(<MarkdownEditor document={document} hidden options={options} />);
+    const { container } = render(
+      <MarkdownEditor document={testDocument('a')} hidden options={{ focusMode: true, typewriterMode: true, strikethroughCompletedTasks: true, spellCheckUnderline: false }} />,
+    );
     const region = container.querySelector('.editor-scroll-region')!;
     expect(region.className).toBe('editor-scroll-region editor-scroll-region--hidden');
-    // Hidden, the editor's document is out of the page; shown, it is back in its place.
-    expect(region.querySelector('.ProseMirror')).toBeNull();
-    rerender(<MarkdownEditor document={document} options={options} />);
-    expect(region.className).toBe('editor-scroll-region');
     expect(region.querySelector('.editor-content')!.className).toBe(
       'editor-content focus-mode typewriter-mode strikethrough-tasks hide-spelling-marks',
     );
