@@ -55,6 +55,36 @@ describe('the text of source mode going back by the blocks that changed', () => 
     expect(editor.state.doc.eq(doc)).toBe(true);
   });
 
+  it('reads the blocks around each of several changes, apart and meeting', () => {
+    const editor = open(markdown);
+    const before = editorToMarkdown(editor);
+    const edits: [string, string][] = [
+      ['First paragraph', 'First changed paragraph'],
+      ['- two', '- two\n- three'],
+      ['Middle paragraph.', 'Middle.'],
+      ['Last words.', 'Last words, more.'],
+    ];
+    let now = before;
+    const ranges = [];
+    let grow = 0;
+    for (const [find, put] of edits) {
+      const at = before.indexOf(find);
+      now = now.replace(find, put);
+      ranges.push({ fromA: at, toA: at + find.length, fromB: at + grow, toB: at + grow + put.length });
+      grow += put.length - find.length;
+    }
+    const doc = editor.state.doc;
+    // Ranges that do not say what changed are not taken.
+    const wrong = ranges.map((r) => ({ ...r, fromA: r.fromA + 1, fromB: r.fromB + 1 }));
+    const other = open(markdown);
+    expect(replaceChangedBlocks(other, before, now, wrong)).toBe(true);
+    expect(other.state.doc.toJSON()).toEqual(open(now).state.doc.toJSON());
+    expect(replaceChangedBlocks(editor, before, now, ranges)).toBe(true);
+    expect(editor.state.doc.toJSON()).toEqual(open(now).state.doc.toJSON());
+    undo(editor.state, editor.view.dispatch);
+    expect(editor.state.doc.eq(doc)).toBe(true);
+  });
+
   it('changes nothing when the text given is not what the editor writes', () => {
     const editor = open(markdown);
     const doc = editor.state.doc;

@@ -45,64 +45,124 @@ function blockAt(starts: readonly number[], at: number): number {
   return lo;
 }
 
+/** A stretch that changed: `fromA`..`toA` of the text before, `fromB`..`toB` of the text now. */
+export interface ChangedRange {
+  fromA: number;
+  toA: number;
+  fromB: number;
+  toB: number;
+}
+
+/** The one stretch between the common start and end of `before` and `now`. */
+export function changedRange(before: string, now: string): ChangedRange {
+  const prefix = commonPrefix(before, now);
+  const suffix = commonSuffix(before, now, Math.min(before.length, now.length) - prefix);
+  return { fromA: prefix, toA: before.length - suffix, fromB: prefix, toB: now.length - suffix };
+}
+
+/** Whether `ranges` are all that differs between `before` and `now`: the text between them is the same. */
+function describes(ranges: readonly ChangedRange[], before: string, now: string): boolean {
+  let a = 0;
+  let b = 0;
+  for (const r of ranges) {
+    if (r.fromA < a || r.fromA - a !== r.fromB - b || r.toA < r.fromA || r.toB < r.fromB) return false;
+    if (before.slice(a, r.fromA) !== now.slice(b, r.fromB)) return false;
+    a = r.toA;
+    b = r.toB;
+  }
+  return before.length - a === now.length - b && before.slice(a) === now.slice(b);
+}
+
+/** Blocks `first`..`last` of the text before, read again from `from`..`oldTo` of it; `margin`: `last` is the block after the change, which must read as it was. */
+interface Window {
+  first: number;
+  last: number;
+  margin: boolean;
+  from: number;
+  oldTo: number;
+  /** The length change of the ranges in the window. */
+  grow: number;
+}
+
 /**
  * Puts the blocks read from what changed between `before` (the Markdown the editor writes for its
- * document) and `now` in place of the blocks written in `before`; false, changing nothing, when
- * the change cannot be read on its own.
+ * document) and `now` in place of the blocks written in `before`, in one step; false, changing
+ * nothing, when a change cannot be read on its own. `given` (in order, apart) say what changed,
+ * when they do; else the stretch between the common start and end is taken.
  *
- * The blocks read start at a block whose first line the change left alone, so the blocks before
- * end as they did; they end with the first block wholly after the change, which must read as it
+ * The blocks read around a change start at a block whose first line it left alone, so the blocks
+ * before end as they did; they end with the first block wholly after it, which must read as it
  * was, or the change reaches into the text after it (an open fence, a list going on). Link
  * references and footnotes are defined for the whole text, so a text that may hold one is read
  * whole.
  */
-export function replaceChangedBlocks(editor: Editor, before: string, now: string): boolean {
+export function replaceChangedBlocks(editor: Editor, before: string, now: string, given?: readonly ChangedRange[]): boolean {
+  const ranges = given && describes(given, before, now) ? given : [changedRange(before, now)];
   const { doc } = editor.state;
   const free = markerFreeDocument(doc);
   const { markdown, starts } = markdownWithBlockStarts(free);
-  if (markdown !== before || free.childCount !== doc.childCount || !starts.length) return false;
-  const prefix = commonPrefix(before, now);
-  const suffix = commonSuffix(before, now, Math.min(before.length, now.length) - prefix);
-  const changeEnd = before.length - suffix;
-  const changed = blockAt(starts, prefix);
-  let first = changed;
+  if (markdown !== before || free.childCount !== doc.childCount || !starts.length || !ranges.length) return false;
+  if (DEFINITION.test(now)) return false;
   const firstLineEnd = (i: number) => {
     const end = before.indexOf('\n', starts[i]);
     return end < 0 ? before.length : end;
   };
-  while (first > 0 && (first === changed || firstLineEnd(first) >= prefix)) first--;
-  let last = changed;
-  while (last < starts.length - 1 && (last === changed || starts[last] <= changeEnd)) last++;
-  const margin = starts[last] > changeEnd && last > changed;
-  const from = starts[first];
-  const oldTo = last + 1 < starts.length ? starts[last + 1] : before.length;
-  const newTo = oldTo + now.length - before.length;
-  if (newTo < from) return false;
-  if (DEFINITION.test(now) || DEFINITION.test(before.slice(from, oldTo))) return false;
-  const read = markdownStorage(editor).parser.read(now.slice(from, newTo));
-  if (margin && (read.childCount < 2 || !read.lastChild!.eq(free.child(last)))) return false;
-  const nodes: PMNode[] = [];
-  read.forEach((node, _offset, index) => {
-    if (!margin || index < read.childCount - 1) nodes.push(node);
-  });
-  // Nothing left of the whole document: read whole, as an emptied text reads.
-  if (!nodes.length && !margin && first === 0) return false;
-  // Positions of the blocks in the live document.
-  let fromPos = 0;
-  for (let i = 0; i < first; i++) fromPos += doc.child(i).nodeSize;
-  let toPos = fromPos;
-  const end = margin ? last : last + 1;
-  for (let i = first; i < end; i++) toPos += doc.child(i).nodeSize;
-  editor.view.dispatch(editor.state.tr.replaceWith(fromPos, toPos, nodes));
+  const windows: Window[] = [];
+  for (const range of ranges) {
+    const changed = blockAt(starts, range.fromA);
+    let first = changed;
+    while (first > 0 && (first === changed || firstLineEnd(first) >= range.fromA)) first--;
+    let last = changed;
+    while (last < starts.length - 1 && (last === changed || starts[last] <= range.toA)) last++;
+    const window: Window = {
+      first,
+      last,
+      margin: starts[last] > range.toA && last > changed,
+      from: starts[first],
+      oldTo: last + 1 < starts.length ? starts[last + 1] : before.length,
+      grow: range.toB - range.fromB - (range.toA - range.fromA),
+    };
+    const previous = windows[windows.length - 1];
+    // Windows that meet are read as one.
+    if (previous && window.first <= previous.last) {
+      previous.grow += window.grow;
+      if (window.last >= previous.last) Object.assign(previous, { last: window.last, margin: window.margin, oldTo: window.oldTo });
+    } else windows.push(window);
+  }
+  const reader = markdownStorage(editor).parser;
+  const replaced: { first: number; end: number; nodes: PMNode[] }[] = [];
+  let shift = 0;
+  for (const w of windows) {
+    const from = w.from + shift;
+    const newTo = w.oldTo + shift + w.grow;
+    shift += w.grow;
+    if (newTo < from || DEFINITION.test(before.slice(w.from, w.oldTo))) return false;
+    const read = reader.read(now.slice(from, newTo));
+    if (w.margin && (read.childCount < 2 || !read.lastChild!.eq(free.child(w.last)))) return false;
+    const nodes: PMNode[] = [];
+    read.forEach((node, _offset, index) => {
+      if (!w.margin || index < read.childCount - 1) nodes.push(node);
+    });
+    // Nothing left of the whole document: read whole, as an emptied text reads.
+    if (!nodes.length && !w.margin && w.first === 0) return false;
+    replaced.push({ first: w.first, end: w.margin ? w.last : w.last + 1, nodes });
+  }
+  // Positions of the blocks in the live document; the last window first, so the others stay put.
+  const at: number[] = [0];
+  for (let i = 0; i < doc.childCount; i++) at.push(at[i] + doc.child(i).nodeSize);
+  const tr = editor.state.tr;
+  for (let k = replaced.length - 1; k >= 0; k--) tr.replaceWith(at[replaced[k].first], at[replaced[k].end], replaced[k].nodes);
+  editor.view.dispatch(tr);
   return true;
 }
 
 /**
  * Loads `now`, the text edited in source mode, into the editor, which showed `before` when source
- * mode began: a long text by the blocks that changed, else (or when that cannot be done) whole.
+ * mode began: a long text by the blocks that changed (`ranges`, when the source view knows them),
+ * else (or when that cannot be done) whole.
  */
-export function takeBackMarkdown(editor: Editor, before: string, now: string): void {
+export function takeBackMarkdown(editor: Editor, before: string, now: string, ranges?: readonly ChangedRange[]): void {
   if (!editor.isEditable || editor.view.composing) return;
-  if (now.length >= slicedReadingLength && replaceChangedBlocks(editor, before, now)) return;
+  if (now.length >= slicedReadingLength && replaceChangedBlocks(editor, before, now, ranges)) return;
   setEditorMarkdown(editor, now);
 }
