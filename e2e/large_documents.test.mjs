@@ -4,7 +4,7 @@
 import { readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { assert, test } from './lib/harness.mjs';
-import { callHost, focusMainWindow, withProgram, x11 } from './lib/program.mjs';
+import { artifactsDir, callHost, focusMainWindow, withProgram, x11 } from './lib/program.mjs';
 import { chipTitles, placeCaret, tempDir, wait, waitFor } from './lib/steps.mjs';
 
 /** About 10 MB of paragraphs already in the editor's normal form; answers the text and its paragraphs. */
@@ -196,80 +196,199 @@ const caretBlock = (browser) =>
     };
   });
 
-test('in a long document laid out only near the screen, keys, selections and scrolling reach the whole of it', async () => {
+/**
+ * Opens a long document of `count` paragraphs ("Paragraph i. ..." followed by `tail(i)`) in a
+ * started program and runs `fn(browser, paragraphs)` once it is all in.
+ */
+async function withLongDocument(count, tail, fn) {
   const dir = tempDir('large');
   const file = join(dir, 'long.md');
-  const paragraphs = Array.from({ length: 6000 }, (_, i) => `Paragraph ${i}. ${'Words to read along the line of a long document. '.repeat(3).trimEnd()}`);
+  const paragraphs = Array.from({ length: count }, (_, i) => `Paragraph ${i}. ${'Words to read along the line of a long document. '.repeat(3).trimEnd()}${tail(i)}`);
   writeFileSync(file, `${paragraphs.join('\n\n')}\n`);
   try {
     await withProgram(async ({ browser }) => {
       await browser.setTimeout({ script: 120000 });
       await openRecent(browser, file);
       await waitFor('the whole text in', async () => (await statusText(browser)) === 'Saved', 300000);
-      const laidOut = await browser.execute(() => {
-        const view = document.querySelector('.document-tab:not(.document-tab--hidden) .ProseMirror');
-        return [...view.children].filter((el) => getComputedStyle(el).display !== 'none').length;
-      });
-      console.log(`    blocks laid out: ${laidOut} of ${paragraphs.length}`);
-      assert(laidOut < paragraphs.length / 10, `only the blocks near the screen are laid out (${laidOut})`);
-      await placeCaret(browser, 'first');
-      const main = await focusMainWindow();
-      // Ctrl+End: the caret at the end, its block laid out and on screen; typing lands there.
-      await x11('xdotool', ['key', '--window', main, 'ctrl+End']);
-      let caret = null;
-      const atEnd = await waitFor('the caret at the end, on screen', async () => {
-        caret = await caretBlock(browser);
-        return caret.index === caret.count - 1 && caret.laidOut && caret.onScreen && caret;
-      }, 20000).catch((err) => {
-        throw new Error(`${err.message}: ${JSON.stringify(caret)}`);
-      });
-      assert(atEnd.text.startsWith(`Paragraph ${paragraphs.length - 1}.`), `the last paragraph holds the caret: ${JSON.stringify(atEnd)}`);
-      await x11('xdotool', ['type', '--window', main, '--delay', '60', ' END']);
-      await waitFor('the typed keys at the end', () =>
-        browser.execute(() => document.querySelector('.document-tab:not(.document-tab--hidden) .ProseMirror').editor.state.doc.lastChild.textContent.endsWith(' END')),
-      20000);
-      // Arrow keys up through blocks laid out as the caret comes to them.
-      for (let i = 0; i < 40; i++) await x11('xdotool', ['key', '--window', main, 'Up']);
-      const up = await waitFor('the caret moved up, on screen', async () => {
-        const c = await caretBlock(browser);
-        return c.index < c.count - 10 && c.laidOut && c.onScreen && c;
-      }, 20000);
-      console.log(`    after 40 × Up: ${JSON.stringify(up)}`);
-      // Ctrl+Home and Shift+Ctrl+End: a selection from the first block to the last, over every block between.
-      await x11('xdotool', ['key', '--window', main, 'ctrl+Home']);
-      await waitFor('the caret at the start', async () => (await caretBlock(browser)).index === 0, 20000);
-      await x11('xdotool', ['key', '--window', main, 'shift+ctrl+End']);
-      const selected = await waitFor('a selection over the whole document', () =>
-        browser.execute(() => {
-          const { state } = document.querySelector('.document-tab:not(.document-tab--hidden) .ProseMirror').editor;
-          const { from, to } = state.selection;
-          return from <= 1 && to >= state.doc.content.size - 1 && { from, to, size: state.doc.content.size };
-        }),
-      20000);
-      console.log(`    selection ${JSON.stringify(selected)}`);
-      // Scrolling to the middle shows text there.
-      // (The key's own scrolling to the caret done before the scroll bar moves.)
-      await x11('xdotool', ['key', '--window', main, 'Right']);
-      await waitFor('the selection collapsed', async () => (await caretBlock(browser)).empty, 20000);
-      await wait(1000);
-      await browser.execute(() => {
-        const region = document.querySelector('.document-tab:not(.document-tab--hidden) .editor-scroll-region');
-        region.scrollTop = region.scrollHeight / 2;
-      });
-      const middle = await waitFor('text in the middle of the screen', () =>
-        browser.execute(() => {
-          const region = document.querySelector('.document-tab:not(.document-tab--hidden) .editor-scroll-region').getBoundingClientRect();
-          const hit = document.elementFromPoint(region.left + region.width / 2, region.top + region.height / 2);
-          const text = hit?.closest('.ProseMirror > *')?.textContent ?? '';
-          return /^Paragraph \d+\./.test(text) && text.slice(0, 16);
-        }),
-      20000);
-      console.log(`    scrolled to the middle: ${middle}`);
-      // Where the scroll bar lands follows the blocks' heights as known (estimated until shown),
-      // so which paragraph shows is not checked: only that text does, not blank padding.
-      assert(Number(/Paragraph (\d+)/.exec(middle)[1]) < paragraphs.length, `a paragraph of the document shows (${middle})`);
+      await fn(browser, paragraphs);
     });
   } finally {
     rmSync(dir, { recursive: true, force: true });
   }
+}
+
+test('in a long document laid out only near the screen, keys, selections and scrolling reach the whole of it', async () => {
+  await withLongDocument(6000, () => '', async (browser, paragraphs) => {
+    const laidOut = await browser.execute(() => {
+      const view = document.querySelector('.document-tab:not(.document-tab--hidden) .ProseMirror');
+      return [...view.children].filter((el) => getComputedStyle(el).display !== 'none').length;
+    });
+    console.log(`    blocks laid out: ${laidOut} of ${paragraphs.length}`);
+    assert(laidOut < paragraphs.length / 10, `only the blocks near the screen are laid out (${laidOut})`);
+    await placeCaret(browser, 'first');
+    const main = await focusMainWindow();
+    // Ctrl+End: the caret at the end, its block laid out and on screen; typing lands there.
+    await x11('xdotool', ['key', '--window', main, 'ctrl+End']);
+    let caret = null;
+    const atEnd = await waitFor('the caret at the end, on screen', async () => {
+      caret = await caretBlock(browser);
+      return caret.index === caret.count - 1 && caret.laidOut && caret.onScreen && caret;
+    }, 20000).catch((err) => {
+      throw new Error(`${err.message}: ${JSON.stringify(caret)}`);
+    });
+    assert(atEnd.text.startsWith(`Paragraph ${paragraphs.length - 1}.`), `the last paragraph holds the caret: ${JSON.stringify(atEnd)}`);
+    await x11('xdotool', ['type', '--window', main, '--delay', '60', ' END']);
+    await waitFor('the typed keys at the end', () =>
+      browser.execute(() => document.querySelector('.document-tab:not(.document-tab--hidden) .ProseMirror').editor.state.doc.lastChild.textContent.endsWith(' END')),
+    20000);
+    // Arrow keys up through blocks laid out as the caret comes to them.
+    for (let i = 0; i < 40; i++) await x11('xdotool', ['key', '--window', main, 'Up']);
+    const up = await waitFor('the caret moved up, on screen', async () => {
+      const c = await caretBlock(browser);
+      return c.index < c.count - 10 && c.laidOut && c.onScreen && c;
+    }, 20000);
+    console.log(`    after 40 × Up: ${JSON.stringify(up)}`);
+    // Ctrl+Home and Shift+Ctrl+End: a selection from the first block to the last, over every block between.
+    await x11('xdotool', ['key', '--window', main, 'ctrl+Home']);
+    await waitFor('the caret at the start', async () => (await caretBlock(browser)).index === 0, 20000);
+    await x11('xdotool', ['key', '--window', main, 'shift+ctrl+End']);
+    const selected = await waitFor('a selection over the whole document', () =>
+      browser.execute(() => {
+        const { state } = document.querySelector('.document-tab:not(.document-tab--hidden) .ProseMirror').editor;
+        const { from, to } = state.selection;
+        return from <= 1 && to >= state.doc.content.size - 1 && { from, to, size: state.doc.content.size };
+      }),
+    20000);
+    console.log(`    selection ${JSON.stringify(selected)}`);
+    // Scrolling to the middle shows text there.
+    // (The key's own scrolling to the caret done before the scroll bar moves.)
+    await x11('xdotool', ['key', '--window', main, 'Right']);
+    await waitFor('the selection collapsed', async () => (await caretBlock(browser)).empty, 20000);
+    await wait(1000);
+    await browser.execute(() => {
+      const region = document.querySelector('.document-tab:not(.document-tab--hidden) .editor-scroll-region');
+      region.scrollTop = region.scrollHeight / 2;
+    });
+    const middle = await waitFor('text in the middle of the screen', () =>
+      browser.execute(() => {
+        const region = document.querySelector('.document-tab:not(.document-tab--hidden) .editor-scroll-region').getBoundingClientRect();
+        const hit = document.elementFromPoint(region.left + region.width / 2, region.top + region.height / 2);
+        const text = hit?.closest('.ProseMirror > *')?.textContent ?? '';
+        return /^Paragraph \d+\./.test(text) && text.slice(0, 16);
+      }),
+    20000);
+    console.log(`    scrolled to the middle: ${middle}`);
+    // Where the scroll bar lands follows the blocks' heights as known (estimated until shown),
+    // so which paragraph shows is not checked: only that text does, not blank padding.
+    assert(Number(/Paragraph (\d+)/.exec(middle)[1]) < paragraphs.length, `a paragraph of the document shows (${middle})`);
+  });
+});
+
+/** Where the active scroll region stands: its scrolled fraction, its box, and the paragraph numbers shown at a third, half and two thirds down. */
+const screenPlace = (browser) =>
+  browser.execute(() => {
+    const region = document.querySelector('.document-tab:not(.document-tab--hidden) .editor-scroll-region');
+    const r = region.getBoundingClientRect();
+    const shown = [];
+    for (let k = 0.2; k <= 0.8; k += 0.05) {
+      const block = document.elementFromPoint(r.left + r.width / 2, r.top + r.height * k)?.closest('.ProseMirror > *');
+      const m = /^Paragraph (\d+)\./.exec(block?.textContent ?? '');
+      if (m && !shown.includes(Number(m[1]))) shown.push(Number(m[1]));
+    }
+    return { fraction: region.scrollTop / (region.scrollHeight - region.clientHeight), shown, right: r.right, top: r.top, height: r.height, clientHeight: region.clientHeight, inner: window.innerHeight, innerWidth: window.innerWidth };
+  });
+
+/** The query's matches and the misspelled words in the blocks on screen, each with whether it is marked. */
+const marksOnScreen = (browser, word) =>
+  browser.execute((word) => {
+    const region = document.querySelector('.document-tab:not(.document-tab--hidden) .editor-scroll-region').getBoundingClientRect();
+    const view = document.querySelector('.document-tab:not(.document-tab--hidden) .ProseMirror');
+    return [...view.children]
+      .filter((el) => {
+        const r = el.getBoundingClientRect();
+        return r.height > 0 && r.bottom > region.top && r.top < region.bottom && el.textContent.includes(word);
+      })
+      .map((el) => ({ text: el.textContent.slice(0, 16), match: !!el.querySelector('.lq-search-match'), misspelled: !!el.querySelector('.lq-misspelled') }));
+  }, word);
+
+/** The active find match: its paragraph and whether it shows on screen. */
+const activeMatch = (browser) =>
+  browser.execute(() => {
+    const region = document.querySelector('.document-tab:not(.document-tab--hidden) .editor-scroll-region').getBoundingClientRect();
+    const match = document.querySelector('.document-tab:not(.document-tab--hidden) .lq-search-match-active');
+    if (!match) return null;
+    const r = match.getBoundingClientRect();
+    return { paragraph: Number(/^Paragraph (\d+)\./.exec(match.closest('.ProseMirror > *').textContent)?.[1] ?? -1), onScreen: r.height > 0 && r.top >= region.top && r.bottom <= region.bottom };
+  });
+
+test('in a long document with the caret far away, the scroll bar dragged shows where it is dragged to, find brings far matches on screen, and marks show on blocks laid out as they come', async () => {
+  const count = 6000;
+  const word = 'zebrawort';
+  // A word no speller knows, in every tenth paragraph from the fifth: more matches than find highlights at once.
+  await withLongDocument(count, (i) => (i % 10 === 5 ? ` ${word}` : ''), async (browser) => {
+    await placeCaret(browser, 'first');
+    const main = await focusMainWindow();
+    await x11('xdotool', ['key', '--window', main, 'ctrl+End']);
+    await waitFor('the caret at the end, on screen', async () => {
+      const c = await caretBlock(browser);
+      return c.index === c.count - 1 && c.onScreen;
+    }, 20000);
+    // Find: the first match (the fifth paragraph) selected, the screen left where it was.
+    await x11('xdotool', ['key', '--window', main, 'ctrl+f']);
+    await waitFor('the find field', () => browser.execute(() => document.activeElement?.closest('.find-replace') !== null), 10000);
+    await x11('xdotool', ['type', '--window', main, '--delay', '40', word]);
+    await waitFor('the first match selected', async () => (await activeMatch(browser))?.paragraph === 5, 20000);
+    const geometry = await x11('xdotool', ['getwindowgeometry', '--shell', main]);
+    const num = (k) => Number(new RegExp(`\\b${k}=(-?\\d+)`).exec(geometry)[1]);
+    let place = await screenPlace(browser);
+    const left = num('X') + num('WIDTH') - place.innerWidth;
+    const top = num('Y') + num('HEIGHT') - place.inner;
+    // The scroll bar's thumb (about 16 px long at this length) where the scrolled fraction puts it.
+    const thumb = 16;
+    const x = Math.round(left + place.right - 5);
+    let y = Math.round(top + place.top + place.fraction * (place.clientHeight - thumb) + thumb / 2);
+    await x11('xdotool', ['mousemove', '--sync', String(x), String(y)]);
+    for (const target of [0.5, 0.25, 0.75, 0.5, 0.1]) {
+      const dy = Math.round((target - place.fraction) * (place.clientHeight - thumb));
+      await x11('xdotool', ['mousedown', '1']);
+      for (let step = 1; step <= 10; step++) {
+        await x11('xdotool', ['mousemove', String(x), String(Math.round(y + (dy * step) / 10))]);
+        await wait(30);
+      }
+      y += dy;
+      await x11('xdotool', ['mouseup', '1']);
+      await wait(300);
+      const soon = await screenPlace(browser);
+      // Long enough for anything that would pull the screen back to the caret.
+      await wait(1500);
+      place = await screenPlace(browser);
+      console.log(`    dragged to ${target}: ${place.fraction.toFixed(3)}, paragraphs ${place.shown[0]}–${place.shown.at(-1)}`);
+      assert(Math.abs(place.fraction - target) < 0.05, `the scroll bar stays where it was dragged (${target}): ${soon.fraction} then ${place.fraction}`);
+      assert(place.shown.length > 0, `text shows after dragging to ${target}`);
+      assert(place.shown.every((p) => Math.abs(p / count - target) < 0.1), `the paragraphs shown belong there (${target}): ${place.shown}`);
+      assert(soon.shown[0] === place.shown[0], `the screen stayed put: ${soon.shown} then ${place.shown}`);
+      // The marks of the blocks laid out by the move: find's highlights and the spelling underline.
+      const marks = await waitFor(`the marks on screen at ${target}`, async () => {
+        const m = await marksOnScreen(browser, word);
+        return m.every((b) => b.match && b.misspelled) && m;
+      }, 10000).catch(async (err) => {
+        throw new Error(`${err.message}: ${JSON.stringify(await marksOnScreen(browser, word))}`);
+      });
+      console.log(`      marked: ${marks.map((m) => m.text).join(', ') || 'no match on screen'}`);
+    }
+    // Enter, Shift+Enter: each match on screen, highlighted; previous from the first goes round to the last.
+    for (const [key, paragraph] of [['Return', 15], ['shift+Return', 5], ['shift+Return', 5995], ['Return', 5]]) {
+      await x11('xdotool', ['key', '--window', main, key]);
+      const active = await waitFor(`match in paragraph ${paragraph} on screen after ${key}`, async () => {
+        const a = await activeMatch(browser);
+        return a?.paragraph === paragraph && a.onScreen && a;
+      }, 10000).catch(async (err) => {
+        throw new Error(`${err.message}: ${JSON.stringify(await activeMatch(browser))}`);
+      });
+      await wait(1000);
+      assert((await activeMatch(browser)).onScreen, `the match in paragraph ${paragraph} stays on screen`);
+      console.log(`    ${key}: ${JSON.stringify(active)}`);
+    }
+    await x11('import', ['-window', 'root', join(artifactsDir, 'large-find-far-match.png')]);
+  });
 });

@@ -10,13 +10,15 @@ const ms = (x) => (Number.isFinite(x) ? `${x.toFixed(0)} ms` : 'n/a');
 const ratio = (x, base) => (Number.isFinite(x) && base > 0 ? `${(x / base).toFixed(2)}×` : 'n/a');
 
 /**
- * In the page: opens `path` through the menu event; answers the ms to the first screen editable
- * and painted, to a key typed there shown, to the whole text in (the status no longer loading and
- * the last block shown, painted), and the longest frame gap from the first screen on.
+ * In the page: opens `path` through the menu event and follows it in `window.__lqOpen`: the ms to
+ * the first screen editable and painted (`firstScreen`), to a key typed there shown (`key`), to the
+ * whole text in (`whole`: the status no longer loading and the last block shown, painted), and the
+ * longest frame gap from the first screen on; `done` once the whole text is in.
  */
-function openInPage(path, marker, done) {
+function startOpenInPage(path, marker) {
   const t0 = performance.now();
-  const out = { firstScreen: NaN, key: NaN, whole: NaN, worstGap: 0, gapsOver200: 0 };
+  const out = { firstScreen: NaN, key: NaN, whole: NaN, worstGap: 0, gapsOver200: 0, done: false };
+  window.__lqOpen = out;
   const active = () => document.querySelector('.document-tab:not(.document-tab--hidden) .ProseMirror');
   const frames = (n, fn) => (n === 0 ? fn() : requestAnimationFrame(() => frames(n - 1, fn)));
   let last = -1;
@@ -39,7 +41,7 @@ function openInPage(path, marker, done) {
       frames(2, () => {
         out.whole = performance.now() - t0;
         recording = false;
-        done(JSON.stringify(out));
+        out.done = true;
       });
       return;
     }
@@ -69,10 +71,27 @@ function openInPage(path, marker, done) {
 }
 
 /**
+ * Opens `file` in the program's page (startOpenInPage); `whileLoading(browser)`, when given, runs
+ * once the first screen shows. Answers the page's figures once the whole text is in.
+ */
+export async function openFollowed(browser, file, whileLoading) {
+  await browser.execute(startOpenInPage, file.path, file.marker);
+  const figures = () => browser.execute(() => window.__lqOpen);
+  const until = (test, what) =>
+    browser.waitUntil(async () => test(await figures()), { timeout: 900000, interval: 100, timeoutMsg: `${file.name}: ${what} not within 15 minutes` });
+  if (whileLoading) {
+    await until((o) => Number.isFinite(o.key), 'the first screen');
+    await whileLoading(browser);
+  }
+  await until((o) => o.done, 'the whole text');
+  return figures();
+}
+
+/**
  * In the page: closes the active tab (answering the unsaved-changes question with Discard); the
  * ms from the close (or the Discard) until a frame was painted without the tab.
  */
-function closeInPage(done) {
+export function closeInPage(done) {
   const count = () => document.querySelectorAll('.document-tab').length;
   const before = count();
   let t0 = performance.now();
@@ -102,7 +121,7 @@ export async function measureLargeOpens(files, baseline, withProgram, resetTabs)
     let answered = NaN;
     await withProgram(async (browser) => {
       await resetTabs(browser);
-      ours = JSON.parse(await browser.executeAsync(openInPage, file.path, file.marker));
+      ours = await openFollowed(browser, file);
       await wait(1000);
       close = await browser.executeAsync(closeInPage);
       const t0 = Date.now();

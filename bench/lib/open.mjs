@@ -19,6 +19,7 @@ import { measureKeyCost, measureSourceKeyCost } from './keyCost.mjs';
 import { msUntilHostLogs } from './programClock.mjs';
 import { treePssMb } from './processMemory.mjs';
 import { measureLargeOpens } from './largeOpen.mjs';
+import { runGoals } from './goals.mjs';
 
 const median = (xs) => [...xs].sort((a, b) => a - b)[Math.floor(xs.length / 2)];
 const fmt = (x) => (Number.isFinite(x) ? `${x.toFixed(0)} ms` : "n/a");
@@ -269,7 +270,7 @@ async function sourceKeyCost(browser, count) {
 }
 
 /** PSS of the program and its web processes (everything this script started but the driver). */
-const programPssMb = () => treePssMb(process.pid, ['node', 'WebKitWebDriver']);
+export const programPssMb = () => treePssMb(process.pid, ['node', 'WebKitWebDriver']);
 
 /** The page's own start-up: navigation start to the first editor ready, and the script's part. */
 async function pageStartup(browser) {
@@ -297,24 +298,30 @@ const realKeysPerPlace = Number(process.argv.find((a) => a.startsWith('--real-ke
 /** The ms between two real keys: a steady typist, who does not wait for the screen. */
 const realKeyGapMs = Number(process.argv.find((a) => a.startsWith('--key-gap='))?.slice(10) ?? 150);
 
-/** Real keys into the program's focused page, `realKeysPerPlace` at each place `place(browser, which)` puts the caret. */
-async function programRealKeys(browser, place) {
+/** The figures of real keys typed at several places (lists of ms, one per place): all of them and each place's. */
+const placesSummary = (places) => ({ ...summarize(places.flat()), places: places.map(summarize) });
+
+/**
+ * Real keys into the program's focused page, `realKeysPerPlace` at each place `place(browser,
+ * which)` puts the caret, for each of `which` in `places`.
+ */
+export async function programRealKeys(browser, place, places = [0, 1, 2]) {
   if (!realKeysPerPlace) return null;
   await focusMainWindow();
   await browser.execute(`(${installKeyProbe.toString()})()`);
   const stampCount = () => browser.execute(() => window.__lqKeyStamps.length);
   const readStamps = () => browser.execute(() => window.__lqKeyStamps);
-  const all = [];
-  for (let which = 0; which < 3; which++) {
+  const typed = [];
+  for (const which of places) {
     await place(browser, which);
     await wait(100);
-    all.push(...(await typeRealKeys({ count: realKeysPerPlace, gapMs: realKeyGapMs, stampCount, readStamps })));
+    typed.push(await typeRealKeys({ count: realKeysPerPlace, gapMs: realKeyGapMs, stampCount, readStamps }));
   }
-  return summarize(all);
+  return placesSummary(typed);
 }
 
 /** Puts the caret of the active formatted editor at a typing place and scrolls it into view. */
-function placeFormatted(browser, which) {
+export function placeFormatted(browser, which) {
   return browser.execute(
     `const dom = document.querySelector('.document-tab:not(.document-tab--hidden) .ProseMirror');
      const editor = dom.editor;
@@ -325,7 +332,7 @@ function placeFormatted(browser, which) {
 }
 
 /** Puts the caret of the active source view at a typing place and scrolls it into view. */
-function placeSource(browser, which) {
+export function placeSource(browser, which) {
   return browser.execute(
     `const view = document.querySelector('.document-tab:not(.document-tab--hidden) .source-view .cm-content').cmTile.root.view;
      view.dispatch({ selection: { anchor: (${sourceTypingPosition.toString()})(view.state.doc, ${which}) }, scrollIntoView: true });
@@ -334,7 +341,7 @@ function placeSource(browser, which) {
 }
 
 /** Turns source mode on and answers the ms until the source view is shown and painted. */
-async function switchToSource(browser) {
+export async function switchToSource(browser) {
   const t0 = Date.now();
   await callHost(browser, 'merge_preferences', { patch: { sourceMode: true } });
   await browser.waitUntil(() => browser.execute(() => !!document.querySelector('.document-tab:not(.document-tab--hidden) .source-view .cm-content')), {
@@ -349,7 +356,7 @@ async function switchToSource(browser) {
  * Turns source mode off and answers { shown, whole }: the ms until the formatted editor is shown,
  * editable and painted, and until its whole document is in (the status bar no longer says Loading…).
  */
-async function switchToFormatted(browser) {
+export async function switchToFormatted(browser) {
   const t0 = Date.now();
   await callHost(browser, 'merge_preferences', { patch: { sourceMode: false } });
   await browser.waitUntil(
@@ -403,10 +410,12 @@ async function programFigures(file, keys, extra) {
  * Runs a bare page (`baseline`) on `file` in the minimal window: real keys at three places when
  * asked (`real` per place), then `keys` keys in the page; PSS after opening and at the end.
  */
-async function bareRun(baseline, file, keys, real = realKeysPerPlace) {
+export async function bareRun(baseline, file, keys, real = realKeysPerPlace) {
   const url = `${baseline.page}?doc=${encodeURIComponent(pathToFileURL(file.path).href)}&keys=${keys}&realKeys=${real}`;
   const run = startBareWindow(baseline.program, url);
   let pssOpened = NaN;
+  // Without real keys, memory after opening is taken as the page says it is open.
+  if (!real) run.next((m) => 'open' in m).then(() => (pssOpened = treePssMb(run.pid)), () => {});
   const typed = [];
   if (real) {
     const stamps = () => run.messages.filter((m) => 'stamp' in m);
@@ -423,7 +432,7 @@ async function bareRun(baseline, file, keys, real = realKeysPerPlace) {
         await focusWindow(id);
       }
       await wait(100);
-      typed.push(...(await typeRealKeys({ count: real, gapMs: realKeyGapMs, stampCount, readStamps })));
+      typed.push(await typeRealKeys({ count: real, gapMs: realKeyGapMs, stampCount, readStamps }));
       // On to the next place; pressed again should the key be lost.
       placed = Promise.race([run.next((m) => m.placed === which + 1), run.result]);
       const moved = placed.then(() => true, () => true);
@@ -438,7 +447,7 @@ async function bareRun(baseline, file, keys, real = realKeysPerPlace) {
   const get = (k) => result.messages.find((m) => k in m)?.[k];
   const error = get('error');
   if (error) throw new Error(`bare page: ${error}`);
-  return { open: get('open'), key: get('keys'), pss: result.pssMb, pssOpened, real: real ? summarize(typed) : null, load: load1() };
+  return { open: get('open'), key: get('keys'), pss: result.pssMb, pssOpened, real: real ? placesSummary(typed) : null, load: load1() };
 }
 
 /** Opens `file` in a fresh bare window, types `keys` keys in the page, measures memory. */
@@ -463,12 +472,22 @@ function printTable() {
 }
 
 async function main() {
-  const dir = mkdtempSync(join(tmpdir(), 'lq-bench-open-'));
   const keys = Number(process.argv.find((a) => a.startsWith('--keys='))?.slice(7) ?? 200);
   // --load[=N]: N (default 2) CPU-heavy processes run beside everything measured.
   const loadArg = process.argv.find((a) => a === '--load' || a.startsWith('--load='));
   const loadProcs = loadArg ? Number(loadArg.slice(7) || 2) : 0;
+  // --goals (or no arguments): the table of goals, quiet and then under load.
+  if (process.argv.includes('--goals') || process.argv.length <= 2) {
+    const dir = mkdtempSync(join(tmpdir(), 'lq-bench-goals-'));
+    try {
+      await runGoals(dir, await prepareBaseline(), await prepareBaseline('bare-source'), loadProcs || 2);
+    } finally {
+      rmSync(dir, { recursive: true, force: true });
+    }
+    return;
+  }
   const stopLoad = startCpuLoad(loadProcs);
+  const dir = mkdtempSync(join(tmpdir(), 'lq-bench-open-'));
   const sizes = [
     ['100 KB', 100 * 1024],
     ['1 MB', 1024 * 1024],

@@ -15,6 +15,8 @@ import { feedSlices, SLICED_LOAD_META, slicedReadingLength, SlicedMarkdown } fro
 import { PauseReport } from './pauseReport';
 import { PreservedWhitespace } from './preservedWhitespace';
 import { FarBlocks } from './viewport/farBlocks';
+import { destroyViewDeferringNodes } from './libraryInternals/viewTeardown';
+import { keepOutOfReactSelectionWalk } from './reactSelectionWalk';
 import { markerFreeDocument, markerFreePosition } from './syntaxMarkers/stripSyntaxMarkers';
 import { SYNTAX_REVEAL_SYNC_META } from './syntaxReveal/syncSyntaxMarkers';
 import { defaultPreferences } from '../foundation/defaultPreferences';
@@ -213,6 +215,9 @@ export function MarkdownEditor(props: MarkdownEditorProps) {
 
   // Coming on screen the editor takes input and the keyboard; going off screen it lets go of both.
   useLayoutEffect(() => {
+    if (editor && !editor.isDestroyed) keepOutOfReactSelectionWalk(editor.view.dom as HTMLElement);
+  }, [editor]);
+  useLayoutEffect(() => {
     if (!editor || editor.isDestroyed) return;
     const editable = canEdit && onScreen;
     if (editor.isEditable !== editable) editor.setEditable(editable, false);
@@ -306,7 +311,8 @@ export function MarkdownEditor(props: MarkdownEditorProps) {
   // take its plugin out and reset its node views first, and each of those draws the whole
   // document again (seconds for a long one) just before it is thrown away. What is still to be
   // handed out is handed out first, unless no one takes it; the document's element leaves the
-  // page before the view lets go of it, so the page does not lay it out on the way.
+  // page before the view lets go of it, so the page does not lay it out on the way, and the
+  // view's walk over every node it shows is left for the idle time after the tab went.
   useLayoutEffect(() => {
     if (!editor) return;
     return () => {
@@ -323,7 +329,7 @@ export function MarkdownEditor(props: MarkdownEditorProps) {
       offerFlush(null);
       reportDestroyed(editor);
       editor.view.dom.remove();
-      editor.destroy();
+      destroyViewDeferringNodes(editor.view, () => editor.destroy());
     };
   }, [editor, flushPending, pause]);
 

@@ -123,6 +123,8 @@ describe('MarkdownEditor', () => {
     expect(region.querySelector('.editor-content .ProseMirror')).not.toBeNull();
     // The program's own spelling marks replace the webview's.
     expect(region.querySelector('.ProseMirror')!.getAttribute('spellcheck')).toBe('false');
+    // Not walked by React's selection save at every commit (see reactSelectionWalk.ts).
+    expect((region.querySelector('.ProseMirror') as HTMLElement).contentEditable).not.toBe('true');
   });
 
   test.each([

@@ -276,8 +276,13 @@ export class DocumentModel {
   editorPort(): EditorDocumentPort {
     const instanceId = this.state.instanceId;
     let offered: (() => void) | null = null;
+    const current = () => this.state.doc.content;
     return {
-      content: this.state.doc.content,
+      // Read when the editor is made; the port keeps no text of its own, so a long text as read
+      // does not stay in memory beside its normal form.
+      get content() {
+        return current();
+      },
       changed: (markdown) => this.setContentFrom(instanceId, markdown),
       pending: () => this.markEditPending(instanceId),
       edited: () => this.noteEdit(instanceId),

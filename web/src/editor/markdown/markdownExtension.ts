@@ -97,7 +97,7 @@ export const MarkdownExtension = Markdown.extend({
     options.initialContent = options.content;
     if (options.content instanceof SlicedMarkdown) {
       // A long text: its first slice now, the rest while the page is idle.
-      const reading = storage.parser.readInSlices(options.content.text);
+      const reading = storage.parser.readInSlices(options.content.take());
       const first = editor.schema.topNodeType.createAndFill(null, Fragment.from(reading.next(options.content.firstChars)))!;
       storage.load = new SlicedLoad(editor, reading, first);
       options.content = first as unknown as typeof options.content;

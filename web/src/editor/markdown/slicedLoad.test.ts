@@ -72,15 +72,23 @@ function firstParagraph(doc: PMNode): number {
 const json = (nodes: PMNode[]) => nodes.map((n) => JSON.stringify(n.toJSON()));
 
 describe('a long document opened a slice at a time', () => {
-  test('shows its first slice, then the rest as the whole read would give it', () => {
+  test('shows its first slice, then the rest as the whole read would give it; then keeps no copy of the text or of the blocks as read', () => {
     const whole = open(text);
-    const sliced = open(new SlicedMarkdown(text, 1500));
+    const content = new SlicedMarkdown(text, 1500);
+    const sliced = open(content);
+    expect(content.take()).toBe('');
     expect(isLoading(sliced)).toBe(true);
     expect(sliced.state.doc.childCount).toBeLessThan(whole.state.doc.childCount / 2);
-    while (!loadOf(sliced).step(300));
+    const load = loadOf(sliced);
+    let asRead: PMNode | null = null;
+    load.whenDone(() => (asRead = load.documentAsRead()));
+    while (!load.step(300));
     expect(isLoading(sliced)).toBe(false);
     expect(json(withoutTrailing(sliced.state.doc))).toEqual(json(withoutTrailing(whole.state.doc)));
     expect(editorToMarkdown(sliced)).toBe(editorToMarkdown(whole));
+    // Those waiting for the end got the document as read; afterwards the load holds neither.
+    expect(json(withoutTrailing(asRead!))).toEqual(json(withoutTrailing(whole.state.doc)));
+    expect(load.documentAsRead()).toBeNull();
   });
 
   test('what is typed meanwhile stays, with its caret and its undo, and the slices are not undone', () => {

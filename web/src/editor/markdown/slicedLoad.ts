@@ -14,13 +14,28 @@ export const slicedReadingLength = 256 * 1024;
 /** About how much of the text the first slice reads: a few screens. */
 export const firstSliceChars = 24 * 1024;
 
-/** Markdown to open an editor with, read a slice at a time (as the `content` of the editor). */
+/**
+ * Markdown to open an editor with, read a slice at a time (as the `content` of the editor). The
+ * editor takes the text once: whatever keeps this object afterwards (the editor's options) does
+ * not keep a copy of a long text with it.
+ */
 export class SlicedMarkdown {
+  #text: string;
+
   constructor(
-    readonly text: string,
+    text: string,
     /** About how much the first slice reads. */
     readonly firstChars = firstSliceChars,
-  ) {}
+  ) {
+    this.#text = text;
+  }
+
+  /** The text, handed over once (the empty text afterwards). */
+  take(): string {
+    const text = this.#text;
+    this.#text = '';
+    return text;
+  }
 }
 
 /**
@@ -34,8 +49,10 @@ export class SlicedLoad {
   private end: number;
   /** Where the end is once the slice being put in has gone in. */
   private insertedEnd: number | null = null;
-  /** Every top-level node read, in order. */
-  private readonly read: PMNode[];
+  /** Every top-level node read, in order (let go once the load is done). */
+  private read: PMNode[];
+  /** The text being read; let go once the load is done. */
+  private reading: SlicedReading | null;
   private readonly waiting = new Set<() => void>();
   private finished = false;
   private readonly follow = ({ transaction, appendedTransactions }: { transaction: Transaction; appendedTransactions: Transaction[] }) => {
@@ -50,9 +67,10 @@ export class SlicedLoad {
 
   constructor(
     private readonly editor: Editor,
-    private readonly reading: SlicedReading,
+    reading: SlicedReading,
     first: PMNode,
   ) {
+    this.reading = reading;
     this.end = first.content.size;
     this.read = [];
     first.forEach((node) => this.read.push(node));
@@ -66,24 +84,24 @@ export class SlicedLoad {
 
   /** Share of the text read, 0 to 1. */
   get progress(): number {
-    return this.reading.progress;
+    return this.reading?.progress ?? 1;
   }
 
   /** Reads the next slice of about `chars` characters into the editor; true once all is in. */
   step(chars: number): boolean {
-    if (this.finished || this.editor.isDestroyed) return true;
+    if (!this.reading || this.editor.isDestroyed) return true;
     const nodes = this.reading.next(chars);
     if (nodes.length) this.insert(nodes);
-    if (this.reading.done) this.finish();
+    if (this.reading.done) this.finish(this.reading);
     return this.finished;
   }
 
   /** Reads everything left into the editor now. */
   complete(): void {
-    if (this.finished || this.editor.isDestroyed) return;
+    if (!this.reading || this.editor.isDestroyed) return;
     const nodes = this.reading.rest();
     if (nodes.length) this.insert(nodes);
-    this.finish();
+    this.finish(this.reading);
   }
 
   /** Runs `fn` once every slice is in (at once when it is). */
@@ -96,9 +114,12 @@ export class SlicedLoad {
     return () => this.waiting.delete(fn);
   }
 
-  /** The document as read from the text, once every slice is in; null before. */
+  /**
+   * The document as read from the text, once every slice is in (for those waiting for it, see
+   * `whenDone`; afterwards the load keeps neither it nor the text); null before.
+   */
   documentAsRead(): PMNode | null {
-    if (!this.finished) return null;
+    if (!this.finished || !this.read.length) return null;
     return this.editor.schema.topNodeType.create(null, Fragment.from(this.read));
   }
 
@@ -106,6 +127,13 @@ export class SlicedLoad {
   dispose(): void {
     this.editor.off('transaction', this.follow);
     this.waiting.clear();
+    this.release();
+  }
+
+  /** Lets go of the text and the blocks as read: the document holds what it shows. */
+  private release(): void {
+    this.reading = null;
+    this.read = [];
   }
 
   /** A transaction of the load: outside the undo history, and not typed (no links made from addresses in it). */
@@ -115,7 +143,7 @@ export class SlicedLoad {
 
   /** Characters read so far. */
   get charsRead(): number {
-    return this.reading.charsRead;
+    return this.reading?.charsRead ?? 0;
   }
 
   private insert(nodes: PMNode[]): void {
@@ -127,8 +155,8 @@ export class SlicedLoad {
     this.insertedEnd = null;
   }
 
-  private finish(): void {
-    const end = this.reading.end();
+  private finish(reading: SlicedReading): void {
+    const end = reading.end();
     if (end.tail.length) this.insert(end.tail);
     if (!end.exact) this.mend(end.reread());
     this.dropTrailingParagraph();
@@ -137,6 +165,7 @@ export class SlicedLoad {
     const waiting = [...this.waiting];
     this.waiting.clear();
     for (const fn of waiting) fn();
+    this.release();
   }
 
   /**

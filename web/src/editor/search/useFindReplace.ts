@@ -1,7 +1,17 @@
-import type { Editor } from '@tiptap/core';
+import type { ChainedCommands, Editor } from '@tiptap/core';
 import { useCallback, useEffect, useReducer, useState } from 'react';
 import { completeLoading } from '../markdown/markdownExtension';
+import { revealSelection } from '../viewport/revealSelection';
 import { searchStorage } from './searchExtension';
+
+/**
+ * Moves to another match and brings it on screen: the move asks the editor to scroll (which lays
+ * a long document out around it), and as find's field holds the keyboard the editor leaves that
+ * to the page.
+ */
+function step(editor: Editor | null | undefined, move: (chain: ChainedCommands) => ChainedCommands): void {
+  if (editor && move(editor.chain()).scrollIntoView().run()) revealSelection(editor.view);
+}
 
 export interface FindReplace {
   visible: boolean;
@@ -74,8 +84,8 @@ export function useFindReplace(editor: Editor | null): FindReplace {
     setCaseSensitive(next);
     whole(editor)?.commands.setSearchQuery(query, next);
   }, [editor, query, caseSensitive]);
-  const findNext = useCallback(() => void whole(editor)?.commands.findNext(), [editor]);
-  const findPrevious = useCallback(() => void whole(editor)?.commands.findPrevious(), [editor]);
+  const findNext = useCallback(() => step(whole(editor), (c) => c.findNext()), [editor]);
+  const findPrevious = useCallback(() => step(whole(editor), (c) => c.findPrevious()), [editor]);
   const replaceActive = useCallback(() => void whole(editor)?.commands.replaceActiveMatch(replacement), [editor, replacement]);
   const replaceAll = useCallback(() => void whole(editor)?.commands.replaceAllMatches(replacement), [editor, replacement]);
 

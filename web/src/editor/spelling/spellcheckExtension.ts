@@ -166,9 +166,16 @@ async function drawBlocks(
       if (meta.blocks.length && (changing >= size || performance.now() - t0 > spellSliceMs / 2)) break;
       take(ordered[next]);
     }
-    view.dispatch(view.state.tr.setMeta(spellcheckKey, meta));
-    // The layout of the blocks drawn belongs to this slice, not to the next frame.
-    void view.dom.offsetHeight;
+    if (changing) {
+      view.dispatch(view.state.tr.setMeta(spellcheckKey, meta));
+      // The layout of the blocks drawn belongs to this slice, not to the next frame.
+      void view.dom.offsetHeight;
+    } else {
+      // Blocks with no mark before or after (a pause after typing correct words): drawing them
+      // would change nothing on screen, and a transaction would cost the view a walk over the
+      // whole document. They only count as drawn.
+      for (const block of meta.blocks) plugin.drawn.add(block);
+    }
     // Each transaction costs the view a walk over the whole document and a layout whatever it
     // draws, so a slice grows while it stays short and halves when it ran long.
     const took = performance.now() - t0;

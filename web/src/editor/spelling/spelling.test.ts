@@ -257,6 +257,29 @@ describe('the spellcheck extension', () => {
     expect(draws[0].map(blockText)).toEqual(['Three here. recieve!']);
     expect(marked(e)).toEqual(['wrod', 'recieve']);
   });
+
+  test('a pass whose blocks have no mark before or after draws nothing, and those blocks count as drawn', async () => {
+    const e = make('Teh one.\n\nTwo here.\n\nThree here.');
+    e.commands.setSpellCheckEnabled(true);
+    await checkNow();
+    const draws = drawsOf(e);
+    const blockText = (r: { from: number; to: number }) => e.state.doc.textBetween(r.from, r.to);
+    // Correct words typed into a block without marks: the view is not asked to draw.
+    e.commands.insertContentAt(e.state.doc.content.size - 1, ' more');
+    await checkNow();
+    expect(draws).toEqual([]);
+    expect(marked(e)).toEqual(['Teh']);
+    // That block is not drawn again by the next pass; a block gaining a mark is.
+    e.commands.insertContentAt(e.state.doc.content.size - 1, ' wrod');
+    await checkNow();
+    expect(draws.map((d) => d.map(blockText))).toEqual([['Three here. more wrod']]);
+    expect(marked(e)).toEqual(['Teh', 'wrod']);
+    draws.length = 0;
+    e.commands.insertContentAt(4, 'x');
+    await checkNow();
+    expect(draws.map((d) => d.map(blockText))).toEqual([['Tehx one.']]);
+    expect(marked(e)).toEqual(['wrod']);
+  });
 });
 
 describe('the spelling entries of the context menu', () => {

@@ -6,7 +6,7 @@ import { completeLoading, isLoading } from '../markdown/markdownExtension';
 import { slicedReadingLength } from '../markdown/slicedLoad';
 import { MarkdownEditor } from '../MarkdownEditor';
 import { testDocument } from '../test/testDocument';
-import { FAR_BLOCKS_CLASS, NEAR_CLASS, SELECTION_END_CLASS } from './farBlocks';
+import { blockHeight, FAR_BLOCKS_CLASS, FAR_TOP_PROPERTY, NEAR_CLASS, SELECTION_END_CLASS } from './farBlocks';
 
 const filler = ' Words to read along the line of a long document.'.repeat(4);
 const paragraphs = (count: number) => Array.from({ length: count }, (_, i) => `Paragraph ${i} of the text.${filler}`).join('\n\n');
@@ -93,16 +93,25 @@ describe('a long document lays out only the blocks near the screen and the selec
     view.unmount();
   }, 240_000);
 
-  test('a caret set far away without scrolling to it (a find match) leaves the screen as it was', () => {
-    const { view, editor, marked } = mount(long);
+  test('a caret set far away without scrolling to it (a find match) leaves the screen as it was, its block placed where it belongs', () => {
+    const { view, editor, marked, blocks } = mount(long);
     act(() => completeLoading(editor()));
     const near = marked(NEAR_CLASS);
     const doc = editor().state.doc;
-    act(() => {
-      editor().view.dispatch(editor().state.tr.setSelection(TextSelection.atEnd(doc)));
-    });
-    expect(marked(NEAR_CLASS)).toEqual(near);
-    expect(marked(SELECTION_END_CLASS)).toEqual([doc.childCount - 1]);
+    const topOf = (index: number) => {
+      let y = 0;
+      doc.forEach((node, _offset, i) => void (i < index && (y += blockHeight(node))));
+      return Math.round(y);
+    };
+    // The last block, then one in the middle: each a selection end out of the flow at its own height.
+    for (const index of [doc.childCount - 1, Math.floor(doc.childCount / 2)]) {
+      act(() => {
+        editor().view.dispatch(editor().state.tr.setSelection(TextSelection.create(doc, doc.resolve(doc.content.size).posAtIndex(index, 0) + 2)));
+      });
+      expect(marked(NEAR_CLASS)).toEqual(near);
+      expect(marked(SELECTION_END_CLASS)).toEqual([index]);
+      expect(parseInt(blocks()[index].style.getPropertyValue(FAR_TOP_PROPERTY), 10)).toBe(topOf(index));
+    }
     view.unmount();
   });
 

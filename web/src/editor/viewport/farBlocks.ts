@@ -12,15 +12,19 @@
 //   view (arrow keys, typing, find, undo, Ctrl+End); the range is marked straight on the blocks'
 //   elements, outside the editor's change tracking;
 // - the blocks holding the selection's two ends (node decorations), so the page's own selection
-//   always has both ends in laid-out text, whatever lies between them.
+//   always has both ends in laid-out text, whatever lies between them. Outside the screen range
+//   such a block is placed out of the flow where its heights put it (`--lq-far-top`), so scrolling
+//   to the caret, or dragging the scroll bar past it, finds it at its own place in the document,
+//   not next to the screen range.
 //
 // Behaviour over blocks not shown, which are still wholly in the editor's document:
 // - a selection may span them (Select All, Shift+click, Shift+Ctrl+End): the editor's own state
 //   holds the whole range, so copying, cutting, deleting and typing over it act on all of it; the
 //   page highlights only what is laid out.
 // - find and replace, spelling, counts, code colours and the Markdown work on the document, not
-//   on the page; a match or a misspelled word far away gets its decoration all the same, and
-//   going to it moves the caret there, which brings its blocks on screen.
+//   on the page; a match or a misspelled word far away gets its decoration all the same, drawn
+//   once its block is laid out; going to a match selects it, which lays its block out where it
+//   belongs, and find scrolls there (revealSelection.ts), which brings the blocks around it in.
 // - arrow keys move the caret through laid-out text; the screen range keeps a margin of blocks
 //   around the caret, so the next line is always laid out.
 // - the document's first and last blocks are always laid out (out of the flow, unseen when far):
@@ -36,6 +40,7 @@ import type { Node as ProseMirrorNode } from '@tiptap/pm/model';
 import { Plugin, PluginKey, Selection, TextSelection, type EditorState } from '@tiptap/pm/state';
 import { completeLoading } from '../markdown/markdownExtension';
 import { Decoration, DecorationSet, type EditorView } from '@tiptap/pm/view';
+import { scrollerOf } from './revealSelection';
 
 /** The class of the editor element whose far blocks are not laid out. */
 export const FAR_BLOCKS_CLASS = 'lq-far-blocks';
@@ -50,6 +55,8 @@ export const NEAR_CLASS = 'lq-near';
 export const EDGE_CLASS = 'lq-far-edge';
 /** The class of a block holding an end of the selection. */
 export const SELECTION_END_CLASS = 'lq-selection-end';
+/** The property giving a selection end outside the screen range its place from the top of the editor. */
+export const FAR_TOP_PROPERTY = '--lq-far-top';
 
 /** Pixels above and below the screen that are laid out too. */
 const marginPx = 1200;
@@ -138,15 +145,6 @@ function blockElements(view: EditorView, from: number, to: number): HTMLElement[
   return out;
 }
 
-/** The scrolling element around the editor. */
-function scrollerOf(dom: HTMLElement): HTMLElement {
-  for (let el = dom.parentElement; el; el = el.parentElement) {
-    const overflow = getComputedStyle(el).overflowY;
-    if (overflow === 'auto' || overflow === 'scroll') return el;
-  }
-  return (document.scrollingElement as HTMLElement | null) ?? document.documentElement;
-}
-
 /** How often the editor was asked to scroll to the selection (the library keeps the count). */
 const scrollCount = (state: EditorState) => (state as unknown as { scrollToSelection?: number }).scrollToSelection ?? 0;
 
@@ -216,6 +214,8 @@ class ScreenRange {
       this.from = Math.max(0, this.to - 1);
       changed = true;
     }
+    // A selection end in another block: placed where it belongs.
+    if (endsKey.getState(state) !== endsKey.getState(prev)) changed = true;
     if (!state.selection.eq(prev.selection) || state.doc !== prev.doc) {
       const head = Math.min(count - 1, state.selection.$head.index(0));
       const jumped = head < this.from - caretMarginBlocks || head >= this.to + caretMarginBlocks;
@@ -272,15 +272,22 @@ class ScreenRange {
 
   private setPadding(): void {
     const { view } = this;
+    const ends = new Set(endsKey.getState(view.state)?.ends ?? []);
     let above = 0;
     let below = 0;
-    view.state.doc.forEach((node, _offset, index) => {
-      if (index < this.from) above += blockHeight(node);
-      else if (index >= this.to) below += blockHeight(node);
+    let y = 0;
+    const placed: [number, number][] = [];
+    view.state.doc.forEach((node, offset, index) => {
+      const h = blockHeight(node);
+      if ((index < this.from || index >= this.to) && ends.has(offset)) placed.push([index, y]);
+      if (index < this.from) above += h;
+      else if (index >= this.to) below += h;
+      y += h;
     });
     outsideObserver(view, () => {
       view.dom.style.setProperty('--lq-far-above', `${Math.round(above)}px`);
       view.dom.style.setProperty('--lq-far-below', `${Math.round(below)}px`);
+      for (const [index, top] of placed) blockElements(view, index, index + 1)[0]?.style.setProperty(FAR_TOP_PROPERTY, `${Math.round(top)}px`);
     });
   }
 
