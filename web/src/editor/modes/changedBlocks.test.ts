@@ -2,6 +2,7 @@ import { describe, expect, it } from 'vitest';
 import { undo } from '@tiptap/pm/history';
 import { editorToMarkdown } from '../conversions';
 import { editorsForTests } from '../test/keys';
+import { setEditorMarkdown } from '../setEditorMarkdown';
 import { commonPrefix, commonSuffix, replaceChangedBlocks } from './changedBlocks';
 
 const open = editorsForTests();
@@ -20,6 +21,13 @@ const blocks = [
 ];
 const markdown = blocks.join('\n\n');
 
+/** The document of an editor showing `markdown` once the whole of `now` is loaded into it. */
+function readWhole(now: string) {
+  const editor = open(markdown);
+  setEditorMarkdown(editor, now);
+  return editor.state.doc.toJSON();
+}
+
 /** An edit of the text: `find` replaced by `put` (the first occurrence). */
 const edit = (find: string, put: string) => (text: string) => {
   expect(text).toContain(find);
@@ -35,7 +43,7 @@ describe('the text of source mode going back by the blocks that changed', () => 
     ['the front matter edited', edit('title: x', 'title: y'), true],
     ['the last words edited', edit('Last words.', 'Last word.'), true],
     ['a paragraph indented under the list before it', edit('```js', '  more\n\n```js'), true],
-    ['an unclosed fence opened in the middle', edit('Middle paragraph.', '```\nMiddle paragraph.'), false],
+    ['an unclosed fence opened in the middle, taking in the rest', edit('Middle paragraph.', '```\nMiddle paragraph.'), true],
     ['a block quote left open into the next block', edit('> quoted', '- item'), true],
     ['a link reference defined', edit('Middle paragraph.', '[x]: https://example.org'), false],
   ])('%s', (_, change, byBlocks) => {
@@ -50,7 +58,7 @@ describe('the text of source mode going back by the blocks that changed', () => 
       return;
     }
     // As the whole text reads, and one step to undo.
-    expect(editor.state.doc.toJSON()).toEqual(open(now).state.doc.toJSON());
+    expect(editor.state.doc.toJSON()).toEqual(readWhole(now));
     undo(editor.state, editor.view.dispatch);
     expect(editor.state.doc.eq(doc)).toBe(true);
   });
@@ -78,9 +86,9 @@ describe('the text of source mode going back by the blocks that changed', () => 
     const wrong = ranges.map((r) => ({ ...r, fromA: r.fromA + 1, fromB: r.fromB + 1 }));
     const other = open(markdown);
     expect(replaceChangedBlocks(other, before, now, wrong)).toBe(true);
-    expect(other.state.doc.toJSON()).toEqual(open(now).state.doc.toJSON());
+    expect(other.state.doc.toJSON()).toEqual(readWhole(now));
     expect(replaceChangedBlocks(editor, before, now, ranges)).toBe(true);
-    expect(editor.state.doc.toJSON()).toEqual(open(now).state.doc.toJSON());
+    expect(editor.state.doc.toJSON()).toEqual(readWhole(now));
     undo(editor.state, editor.view.dispatch);
     expect(editor.state.doc.eq(doc)).toBe(true);
   });

@@ -132,13 +132,27 @@ export function replaceChangedBlocks(editor: Editor, before: string, now: string
   const reader = markdownStorage(editor).parser;
   const replaced: { first: number; end: number; nodes: PMNode[] }[] = [];
   let shift = 0;
-  for (const w of windows) {
-    const from = w.from + shift;
-    const newTo = w.oldTo + shift + w.grow;
+  for (let k = 0; k < windows.length; k++) {
+    const w = windows[k];
+    let read: PMNode;
+    // A change that reaches past the block after it takes in more blocks, more each time, and
+    // the windows it meets on the way, up to the end of the text.
+    for (let more = 8; ; more *= 4) {
+      const newTo = w.oldTo + shift + w.grow;
+      if (newTo < w.from + shift) return false;
+      read = reader.read(now.slice(w.from + shift, newTo));
+      if (!w.margin || (read.childCount >= 2 && read.lastChild!.eq(free.child(w.last)))) break;
+      w.last = Math.min(starts.length - 1, w.last + more);
+      while (windows[k + 1] && windows[k + 1].first <= w.last) {
+        const next = windows.splice(k + 1, 1)[0];
+        w.grow += next.grow;
+        w.last = Math.max(w.last, next.last);
+      }
+      w.margin = w.last < starts.length - 1;
+      w.oldTo = w.margin ? starts[w.last + 1] : before.length;
+    }
+    if (DEFINITION.test(before.slice(w.from, w.oldTo))) return false;
     shift += w.grow;
-    if (newTo < from || DEFINITION.test(before.slice(w.from, w.oldTo))) return false;
-    const read = reader.read(now.slice(from, newTo));
-    if (w.margin && (read.childCount < 2 || !read.lastChild!.eq(free.child(w.last)))) return false;
     const nodes: PMNode[] = [];
     read.forEach((node, _offset, index) => {
       if (!w.margin || index < read.childCount - 1) nodes.push(node);
