@@ -125,10 +125,16 @@ export function misspelledWordAt(state: EditorState, pos: number): { word: strin
 const nextTurn = () => new Promise<void>((resolve) => setTimeout(resolve, 0));
 
 /**
+ * How long building one drawing transaction may take: half of `spellSliceMs`, or as long as the
+ * view's walk that follows it (`walkMs`) when that is longer, so building adds at most as much again.
+ */
+const buildMs = (walkMs: number) => (walkMs === Infinity ? spellSliceMs / 2 : Math.max(spellSliceMs / 2, walkMs));
+
+/**
  * Draws the marks of `blocks` (of the marker-free view of `doc`, while the view shows it): those on
  * screen in one transaction at once, then the rest nearest first, one transaction a frame, each
  * sized so that drawing it (the view lays out every block whose marks change) takes at most about
- * a frame, building it at most half of `spellSliceMs`. Blocks scrolled into view meanwhile go first in the next one; blocks
+ * a frame, building it at most half of `spellSliceMs` (see `buildMs` for a very long document). Blocks scrolled into view meanwhile go first in the next one; blocks
  * whose marks stay as they are cost nothing to draw and ride along. Answers false when the pass
  * must end.
  */
@@ -143,6 +149,8 @@ async function drawBlocks(
   const done = new Set<SpellBlock>();
   let next = 0;
   let size = 1;
+  /** The shortest a drawing transaction took: about what the view's walk over the document costs. */
+  let walkMs = Infinity;
   for (let first = true; first || done.size < ordered.length; first = false) {
     if (!first) await afterFrame();
     const plugin = spellcheckKey.getState(view.state);
@@ -163,7 +171,7 @@ async function drawBlocks(
     for (const b of shown) if (!done.has(b)) take(b);
     for (; next < ordered.length && !first; next++) {
       if (done.has(ordered[next])) continue;
-      if (meta.blocks.length && (changing >= size || performance.now() - t0 > spellSliceMs / 2)) break;
+      if (meta.blocks.length && (changing >= size || performance.now() - t0 > buildMs(walkMs))) break;
       take(ordered[next]);
     }
     if (changing) {
@@ -177,9 +185,14 @@ async function drawBlocks(
       for (const block of meta.blocks) plugin.drawn.add(block);
     }
     // Each transaction costs the view a walk over the whole document and a layout whatever it
-    // draws, so a slice grows while it stays short and halves when it ran long.
+    // draws, so a slice grows while it stays short and halves when it ran long. Where the walk
+    // alone takes longer than a frame (a very long document), drawing less cannot keep a frame
+    // short and drawing block by block would only repeat the walk: the rest goes in at once.
+    if (!changing) continue;
     const took = performance.now() - t0;
-    if (took <= drawFrameMs / 2) size *= 2;
+    walkMs = Math.min(walkMs, took);
+    if (walkMs > drawFrameMs) size = Infinity;
+    else if (took <= drawFrameMs / 2) size *= 2;
     else if (took <= drawFrameMs) size += 1;
     else size = Math.max(1, size >> 1);
   }
