@@ -128,7 +128,14 @@ const nextTurn = () => new Promise<void>((resolve) => setTimeout(resolve, 0));
  * How long building one drawing transaction may take: half of `spellSliceMs`, or as long as the
  * view's walk that follows it (`walkMs`) when that is longer, so building adds at most as much again.
  */
-const buildMs = (walkMs: number) => (walkMs === Infinity ? spellSliceMs / 2 : Math.max(spellSliceMs / 2, walkMs));
+const buildMs = (walkMs: number) => (walkMs > slowWalkMs && walkMs !== Infinity ? walkMs : spellSliceMs / 2);
+
+/**
+ * A view whose walk over the document takes longer than this (a very long document) gets the marks
+ * left to draw at once: frames cannot be kept short by drawing less there. Below it, drawing block
+ * by block keeps each frame to about the walk.
+ */
+const slowWalkMs = 4 * drawFrameMs;
 
 /**
  * Draws the marks of `blocks` (of the marker-free view of `doc`, while the view shows it): those on
@@ -186,12 +193,12 @@ async function drawBlocks(
     }
     // Each transaction costs the view a walk over the whole document and a layout whatever it
     // draws, so a slice grows while it stays short and halves when it ran long. Where the walk
-    // alone takes longer than a frame (a very long document), drawing less cannot keep a frame
-    // short and drawing block by block would only repeat the walk: the rest goes in at once.
+    // alone takes several frames (a very long document), drawing less cannot keep a frame short
+    // and drawing block by block would only repeat the walk: the rest goes in at once.
     if (!changing) continue;
     const took = performance.now() - t0;
     walkMs = Math.min(walkMs, took);
-    if (walkMs > drawFrameMs) size = Infinity;
+    if (walkMs > slowWalkMs) size = Infinity;
     else if (took <= drawFrameMs / 2) size *= 2;
     else if (took <= drawFrameMs) size += 1;
     else size = Math.max(1, size >> 1);
