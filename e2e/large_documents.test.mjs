@@ -1,6 +1,6 @@
 // A 10 MB document as a user meets it: its first screen takes keys while the rest is still read
-// in, a save writes the typed keys with the whole rest of the file, and closing its tab leaves a
-// window that answers at once.
+// in, a save writes the typed keys with the whole rest of the file, keys typed in source mode come
+// back to the formatted view, and closing its tab leaves a window that answers at once.
 import { readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { assert, test } from './lib/harness.mjs';
@@ -106,6 +106,71 @@ test('closing the tab of a 10 MB document leaves a window that answers at once',
       // Generous, for a machine busy with other work (a few seconds there; well under a second
       // when quiet): before, the window froze for minutes.
       assert(answered < 60000, `the window answered within a minute of Ctrl+W (took ${answered} ms)`);
+    });
+  } finally {
+    rmSync(dir, { recursive: true, force: true });
+  }
+});
+
+/** The text of the active tab's paragraph that starts with `start`, in the formatted editor (null when none shows it). */
+const paragraphText = (browser, start) =>
+  browser.execute((start) => {
+    const view = document.querySelector('.document-tab:not(.document-tab--hidden) .ProseMirror')?.editor?.view;
+    let found = null;
+    view?.state.doc.forEach((node) => {
+      if (found === null && node.textContent.startsWith(start)) found = node.textContent;
+    });
+    return found;
+  }, start);
+
+/** Whether the active tab shows the source view (true) or the formatted editor taking keys (false). */
+const showsSource = (browser) =>
+  browser.execute(() => {
+    const tab = document.querySelector('.document-tab:not(.document-tab--hidden)');
+    if (tab?.querySelector('.source-view .cm-content')) return true;
+    return tab?.querySelector('.ProseMirror[contenteditable=true]') ? false : null;
+  });
+
+test('keys typed in source mode into a 10 MB document come back to the formatted view, undo as one step and are saved with the whole rest', async () => {
+  const dir = tempDir('large');
+  const file = join(dir, 'book.md');
+  const { paragraphs, body } = tenMegabytes();
+  writeFileSync(file, `${body}\n`);
+  const middle = Math.floor(paragraphs.length / 2);
+  const typed = ' typed in source';
+  const expected = `${paragraphs.map((p, i) => (i === middle ? p + typed : p)).join('\n\n')}\n`;
+  try {
+    await withProgram(async ({ browser }) => {
+      await browser.setTimeout({ script: 300000 });
+      await openRecent(browser, file);
+      await waitFor('the whole text in', async () => (await statusText(browser)) === 'Saved', 300000);
+      const main = await focusMainWindow();
+      let t0 = Date.now();
+      await x11('xdotool', ['key', '--window', main, 'ctrl+slash']);
+      await waitFor('the source view', async () => (await showsSource(browser)) === true, 120000);
+      console.log(`    source view shown ${Date.now() - t0} ms after Ctrl+/`);
+      // The caret at the end of the middle paragraph's line, as a click there would put it.
+      await browser.execute((line) => {
+        const view = document.querySelector('.document-tab:not(.document-tab--hidden) .source-view .cm-content').cmTile.root.view;
+        view.dispatch({ selection: { anchor: view.state.doc.line(line).to }, scrollIntoView: true });
+        view.focus();
+      }, 2 * middle + 1);
+      await x11('xdotool', ['type', '--window', main, '--delay', '60', typed]);
+      t0 = Date.now();
+      await x11('xdotool', ['key', '--window', main, 'ctrl+slash']);
+      await waitFor('the formatted view back', async () => (await showsSource(browser)) === false, 120000);
+      console.log(`    formatted view back ${Date.now() - t0} ms after Ctrl+/`);
+      const start = `Paragraph ${middle}.`;
+      const edited = paragraphs[middle] + typed;
+      assert((await paragraphText(browser, start)) === edited, `the formatted view shows the keys typed in source mode: ${JSON.stringify((await paragraphText(browser, start))?.slice(-40))}`);
+      await x11('xdotool', ['key', '--window', main, 'ctrl+z']);
+      await waitFor('the source edit undone', async () => (await paragraphText(browser, start)) === paragraphs[middle], 60000);
+      await x11('xdotool', ['key', '--window', main, 'ctrl+shift+z']);
+      await waitFor('the source edit redone', async () => (await paragraphText(browser, start)) === edited, 60000);
+      await x11('xdotool', ['key', '--window', main, 'ctrl+s']);
+      await waitFor('the save of the source edit with the whole rest', () => readFileSync(file, 'utf8') === expected, 600000).catch((err) => {
+        throw new Error(`${err.message}; on disk ${firstDifference(file, expected)}`);
+      });
     });
   } finally {
     rmSync(dir, { recursive: true, force: true });

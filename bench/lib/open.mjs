@@ -374,17 +374,20 @@ export async function switchToFormatted(browser) {
 }
 
 /**
- * Source mode both ways: to it and back without an edit, then to it again, real keys and keys in
- * the page, and back with the edits. Answers the key figures with the switch times.
+ * Source mode both ways: to it and back without an edit, then to it again, real keys and back,
+ * and to it once more, keys in the page scattered over the text and back. Answers the key figures
+ * with the switch times.
  */
 async function sourceFigures(browser, keys) {
   const cleanTo = await switchToSource(browser);
   const cleanBack = await switchToFormatted(browser);
   const switchMs = await switchToSource(browser);
   const real = await programRealKeys(browser, placeSource);
-  const cost = await sourceKeyCost(browser, keys);
   const back = await switchToFormatted(browser);
-  return { ...cost, cleanTo, cleanBack, switchMs, back, real };
+  await switchToSource(browser);
+  const cost = await sourceKeyCost(browser, keys);
+  const backScattered = await switchToFormatted(browser);
+  return { ...cost, cleanTo, cleanBack, switchMs, back, backScattered, real };
 }
 
 async function programFigures(file, keys, extra) {
@@ -583,7 +586,8 @@ async function main() {
         const b = bareSource?.key;
         console.log(
           `source mode switches at ${name}: to it ${fmt(s.cleanTo)} and back ${fmt(s.cleanBack.shown)} (whole text in ${fmt(s.cleanBack.whole)}) without an edit; ` +
-            `to it again ${fmt(s.switchMs)}; back after typing ${fmt(s.back.shown)} (whole text in ${fmt(s.back.whole)})`,
+            `to it again ${fmt(s.switchMs)}; back after real keys at three places ${fmt(s.back.shown)} (whole text in ${fmt(s.back.whole)}); ` +
+            `back after ${s.keys} keys scattered over the text ${fmt(s.backScattered.shown)} (whole text in ${fmt(s.backScattered.whole)})`,
         );
         row(`source mode: switch to it at ${name} (bare: CodeMirror open)`, bareSource?.open?.painted, s.switchMs, 's');
         row(`source mode: switch back after typing at ${name} (bare: CodeMirror open)`, bareSource?.open?.painted, s.back.shown, 's');

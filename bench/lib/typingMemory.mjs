@@ -5,7 +5,7 @@
 import { mkdtempSync, rmSync, writeFileSync } from 'node:fs';
 import { loadavg, tmpdir } from 'node:os';
 import { join } from 'node:path';
-import { focusMainWindow } from '../../e2e/lib/program.mjs';
+import { callHost, focusMainWindow } from '../../e2e/lib/program.mjs';
 import { installKeyProbe, typingPosition } from './keyProbe.mjs';
 import { resetTabs, sampleMarkdown, timeOpen, withProgram } from './open.mjs';
 import { treePssMb } from './processMemory.mjs';
@@ -42,6 +42,9 @@ async function main() {
   writeFileSync(path, sampleMarkdown(mb * 1024 * 1024, marker));
   try {
     await withProgram(async (browser) => {
+      // --prefs='{"autoSave":false}': preferences set first, to see what each job after a change costs.
+      const prefs = process.argv.find((a) => a.startsWith('--prefs='))?.slice(8);
+      if (prefs) await callHost(browser, 'merge_preferences', { patch: JSON.parse(prefs) });
       await resetTabs(browser);
       const open = await timeOpen(browser, path, marker);
       // The whole text in, written out and saved state settled before the keys.

@@ -1,6 +1,6 @@
 import type { Editor } from '@tiptap/core';
 import type { Node as ProseMirrorNode, Slice } from '@tiptap/pm/model';
-import { EditorContent, useEditor } from '@tiptap/react';
+import { EditorContent, useEditor, type UseEditorOptions } from '@tiptap/react';
 import './editorSurface.css';
 import { useEffect, useEffectEvent, useLayoutEffect, useRef, useState } from 'react';
 import { afterPaint, afterPaintWhenIdle } from './afterPaintWhenIdle';
@@ -167,45 +167,47 @@ export function MarkdownEditor(props: MarkdownEditorProps) {
   // the page's selection says: the webview would otherwise type into it at the selection.
   const onScreen = (props.active ?? true) && !props.hidden;
   const [canEdit] = useState(options.editable ?? true);
-  const editor = useEditor(
-    {
-      extensions: [
-        ...createEditorExtensions({ placeholder: options.placeholder, documentPath: props.documentPath ?? null }),
-        PreservedWhitespace,
-        FarBlocks.configure({ active: props.document.content.length >= slicedReadingLength }),
-      ],
-      // A long text shows its first screen first; the rest comes in while the page is idle.
-      content: (props.document.content.length >= slicedReadingLength ? new SlicedMarkdown(props.document.content) : props.document.content) as string,
-      editable: canEdit && onScreen,
-      enablePasteRules: pasteRuleExtensions,
-      immediatelyRender: true,
-      shouldRerenderOnTransaction: false,
-      editorProps: {
-        // The program draws its own spelling marks; the webview's would double them.
-        attributes: { spellcheck: 'false' },
-        handleScrollToSelection: (view) => scrollToSelection((view.dom as HTMLElement & { editor?: Editor }).editor),
-        handleKeyDown: (view, event) => {
-          // Select All takes the whole document, so the rest of one still coming in goes in first.
-          if ((event.ctrlKey || event.metaKey) && !event.altKey && event.code === 'KeyA') {
-            completeLoading((view.dom as HTMLElement & { editor?: Editor }).editor ?? null);
-          }
-          return false;
-        },
-        handlePaste: (_view, event, slice) => pasteImages(event.clipboardData, slice),
+  // The editor's options are made once. The library compares the options given at every render
+  // with the editor's, and sets any that differ again, which updates the view over the whole
+  // document (a fresh extension list or handler differs every time): for a long document, each
+  // render of the tab (its text handed over, a save starting and ending) would cost what a key costs.
+  const [editorOptions] = useState<UseEditorOptions>(() => ({
+    extensions: [
+      ...createEditorExtensions({ placeholder: options.placeholder, documentPath: props.documentPath ?? null }),
+      PreservedWhitespace,
+      FarBlocks.configure({ active: props.document.content.length >= slicedReadingLength }),
+    ],
+    // A long text shows its first screen first; the rest comes in while the page is idle.
+    content: (props.document.content.length >= slicedReadingLength ? new SlicedMarkdown(props.document.content) : props.document.content) as string,
+    enablePasteRules: pasteRuleExtensions,
+    immediatelyRender: true,
+    shouldRerenderOnTransaction: false,
+    editorProps: {
+      // The program draws its own spelling marks; the webview's would double them.
+      attributes: { spellcheck: 'false' },
+      handleScrollToSelection: (view) => scrollToSelection((view.dom as HTMLElement & { editor?: Editor }).editor),
+      handleKeyDown: (view, event) => {
+        // Select All takes the whole document, so the rest of one still coming in goes in first.
+        if ((event.ctrlKey || event.metaKey) && !event.altKey && event.code === 'KeyA') {
+          completeLoading((view.dom as HTMLElement & { editor?: Editor }).editor ?? null);
+        }
+        return false;
       },
-      onUpdate: ({ editor: ed, transaction, appendedTransactions }) => {
-        // Changes made only to keep syntax markers in step are not the user's, and neither
-        // are those plugins append to a transaction that changed nothing (the trailing
-        // paragraph added after the first selection, for one).
-        const changedByUser =
-          transaction.docChanged &&
-          !transaction.getMeta(SLICED_LOAD_META) &&
-          [transaction, ...appendedTransactions].some((tr) => tr.docChanged && !tr.getMeta(SYNTAX_REVEAL_SYNC_META));
-        if (changedByUser) userChanged(ed);
-      },
+      handlePaste: (_view, event, slice) => pasteImages(event.clipboardData, slice),
     },
-    [],
-  );
+    onUpdate: ({ editor: ed, transaction, appendedTransactions }) => {
+      // Changes made only to keep syntax markers in step are not the user's, and neither
+      // are those plugins append to a transaction that changed nothing (the trailing
+      // paragraph added after the first selection, for one).
+      const changedByUser =
+        transaction.docChanged &&
+        !transaction.getMeta(SLICED_LOAD_META) &&
+        [transaction, ...appendedTransactions].some((tr) => tr.docChanged && !tr.getMeta(SYNTAX_REVEAL_SYNC_META));
+      if (changedByUser) userChanged(ed);
+    },
+  }));
+  // Whether it takes input follows the screen (see below); the option given matches what the editor holds.
+  const editor = useEditor({ ...editorOptions, editable: canEdit && onScreen }, []);
 
   // The view got its node views when it was built. The content component would set them again
   // once it moves the view into the page, and new node views make the view draw and lay out the
@@ -332,6 +334,25 @@ export function MarkdownEditor(props: MarkdownEditorProps) {
       destroyViewDeferringNodes(editor.view, () => editor.destroy());
     };
   }, [editor, flushPending, pause]);
+
+  // Behind the source view a long document leaves the page until it shows again: WebKit pays at
+  // every key typed anywhere in a page for the elements it holds, shown or not, and a long
+  // document's editor holds hundreds of thousands (at 10 MB, most of each source-mode key). The
+  // editor goes on as before; its document comes back before anything else happens on showing.
+  // Declared after the editor's own teardown, so a component going away does not put it back.
+  const leavesPage = (props.hidden ?? false) && props.document.content.length >= slicedReadingLength;
+  useLayoutEffect(() => {
+    if (!editor || editor.isDestroyed || !leavesPage) return;
+    const dom = editor.view.dom;
+    const parent = dom.parentNode;
+    if (!parent) return;
+    const next = dom.nextSibling;
+    dom.remove();
+    return () => {
+      if (editor.isDestroyed || dom.parentNode) return;
+      parent.insertBefore(dom, next?.parentNode === parent ? next : null);
+    };
+  }, [editor, leavesPage]);
 
   // The debounced view-state report.
   useEffect(() => {

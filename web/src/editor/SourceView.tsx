@@ -1,7 +1,8 @@
 import { defaultKeymap, history, historyKeymap, insertNewline } from '@codemirror/commands';
-import { Compartment, EditorState, StateEffect } from '@codemirror/state';
+import { ChangeSet, Compartment, EditorState, StateEffect } from '@codemirror/state';
 import { EditorView, keymap } from '@codemirror/view';
 import { useEffect, useEffectEvent, useLayoutEffect, useRef, useState } from 'react';
+import type { ChangedRange } from './modes/changedBlocks';
 import type { ReadingPlace } from './modes/readingPlace';
 import { showSourcePlace, sourcePlace } from './modes/sourcePlace';
 import { focusShownSurface } from './keyboardFocus';
@@ -26,6 +27,11 @@ export interface SourceViewProps {
   initialPlace?: ReadingPlace | null;
   /** Where the caret and the scroll were when the view goes. */
   onLeave?: (place: ReadingPlace) => void;
+  /**
+   * When the view goes: what the user changed in the text it opened with, in order (null when a
+   * text from outside replaced it meanwhile).
+   */
+  onLeaveChanges?: (ranges: ChangedRange[] | null) => void;
 }
 
 /**
@@ -47,10 +53,13 @@ export function SourceView(props: SourceViewProps) {
   const handsOverLater = useEffectEvent(() => props.onFlushReady !== undefined);
   const offerFlush = useEffectEvent((flush: (() => void) | null) => props.onFlushReady?.(flush));
   const reportLeave = useEffectEvent((place: ReadingPlace) => props.onLeave?.(place));
+  const reportChanges = useEffectEvent((ranges: ChangedRange[] | null) => props.onLeaveChanges?.(ranges));
   const isShown = useEffectEvent(() => active);
   const [pause] = useState(() => new PauseReport());
   /** The text the view holds, as last given or reported (compared by identity first). */
   const held = useRef(value);
+  /** The user's changes to the text the view opened with; null once a text from outside replaced it. */
+  const changes = useRef<ChangeSet | null>(ChangeSet.empty(value.length));
   const applying = useRef(false);
   const startPlace = useRef(props.initialPlace);
   /** Where the writer is, as last noted while the view was on screen. */
@@ -71,6 +80,7 @@ export function SourceView(props: SourceViewProps) {
           EditorView.contentAttributes.of({ spellcheck: 'false', autocorrect: 'off', autocapitalize: 'off', 'aria-label': 'Markdown source' }),
           EditorView.updateListener.of((update) => {
             if (!update.docChanged || applying.current) return;
+            if (changes.current) changes.current = changes.current.compose(update.changes);
             if (!pause.pending) reportPending();
             reportEdit();
             const v = update.view;
@@ -116,6 +126,10 @@ export function SourceView(props: SourceViewProps) {
       const now = v && box.current ? sourcePlace(v, box.current) : null;
       const last = now ?? place.current;
       if (last) reportLeave(last);
+      const changed = changes.current;
+      const ranges: ChangedRange[] = [];
+      changed?.iterChangedRanges((fromA, toA, fromB, toB) => ranges.push({ fromA, toA, fromB, toB }));
+      reportChanges(changed ? ranges : null);
     },
     [],
   );
@@ -137,6 +151,7 @@ export function SourceView(props: SourceViewProps) {
     // The text from outside replaces what the view holds, a change not handed over yet included.
     pause.cancel();
     held.current = value;
+    changes.current = null;
     applying.current = true;
     try {
       v.dispatch({ changes: { from: 0, to: v.state.doc.length, insert: value } });

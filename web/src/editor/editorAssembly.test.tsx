@@ -180,6 +180,37 @@ describe('MarkdownEditor', () => {
     }
   });
 
+  test('a render of the tab leaves the view alone; what the editor hands over goes to the document given last', () => {
+    vi.useFakeTimers();
+    try {
+      let editor: Editor | null = null;
+      const first = vi.fn();
+      const second = vi.fn();
+      const shown = (changed: (markdown: string) => void, active: boolean) => (
+        <MarkdownEditor document={testDocument('abc', { changed })} active={active} options={{ focusMode: false }} initialView={{}} onReady={(e) => (editor = e)} />
+      );
+      const { rerender } = render(shown(first, true));
+      const updates = vi.spyOn(editor!.view, 'updateState');
+      // Fresh props objects and handlers, as every render of a document tab gives.
+      rerender(shown(second, true));
+      rerender(shown(second, true));
+      expect(updates).not.toHaveBeenCalled();
+      act(() => {
+        editor!.commands.insertContentAt(2, 'x');
+      });
+      vi.advanceTimersByTime(deferredReportDelayMs);
+      expect(first).not.toHaveBeenCalled();
+      expect(second).toHaveBeenLastCalledWith('axbc');
+      // Going off screen still stops input, and coming back starts it again.
+      rerender(shown(second, false));
+      expect(editor!.isEditable).toBe(false);
+      rerender(shown(second, true));
+      expect(editor!.isEditable).toBe(true);
+    } finally {
+      vi.useRealTimers();
+    }
+  });
+
   test('reports Markdown after a change, and only then', () => {
     vi.useFakeTimers();
     try {

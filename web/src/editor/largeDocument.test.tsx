@@ -18,6 +18,19 @@ function mount(handlers: Parameters<typeof testDocument>[1] = {}) {
 }
 
 describe('a long document in the editor', () => {
+  test('leaves the page while hidden behind the source view, and comes back in its place', () => {
+    const document = testDocument(long);
+    const { container, rerender, unmount } = render(<MarkdownEditor document={document} />);
+    const content = container.querySelector('.editor-content')!;
+    const dom = content.querySelector('.ProseMirror');
+    expect(dom).not.toBeNull();
+    rerender(<MarkdownEditor document={document} hidden />);
+    expect(container.querySelector('.ProseMirror')).toBeNull();
+    rerender(<MarkdownEditor document={document} />);
+    expect(content.querySelector('.ProseMirror')).toBe(dom);
+    unmount();
+  }, 120_000);
+
   test('says it is loading, hands out no Markdown of part of it, and the whole once it is in', async () => {
     const loading: boolean[] = [];
     const changes: string[] = [];

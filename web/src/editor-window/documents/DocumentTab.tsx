@@ -7,7 +7,8 @@ import { useCallback, useEffect, useEffectEvent, useMemo, useRef, useSyncExterna
 import { MarkdownEditor, type MarkdownEditorOptions, type PastedImages, type ViewState } from '../../editor/MarkdownEditor';
 import type { SourceViewProps } from '../../editor/SourceView';
 import { formattedPlace, restoreFormattedPlace, type ReadingPlace } from '../../editor/modes/readingPlace';
-import { setEditorMarkdown } from '../../editor/setEditorMarkdown';
+import { takeBackMarkdown, type ChangedRange } from '../../editor/modes/changedBlocks';
+import { completeLoading } from '../../editor/markdown/markdownExtension';
 import { ignoreFailure } from '../../framework/ignored';
 import { updateRecentFileViewState } from '../../foundation/ipc';
 import type { DocumentModel } from './documentModel';
@@ -41,11 +42,11 @@ export interface DocumentTabProps {
  * at once, and the editor of a tab not on screen is not editable: it is let take the text all the
  * same, or its next edit would write its older text over the source edits.
  */
-function takeBackSource(editor: Editor, markdown: string): void {
+function takeBackSource(editor: Editor, before: string, markdown: string, ranges?: ChangedRange[]): void {
   const shown = editor.isEditable;
   if (!shown) editor.setEditable(true, false);
   try {
-    setEditorMarkdown(editor, markdown);
+    takeBackMarkdown(editor, before, markdown, ranges);
   } finally {
     if (!shown) editor.setEditable(false, false);
   }
@@ -91,13 +92,19 @@ export function DocumentTab({ tabId, model, active, options, autoSave, onEditorC
   const shownSource = useRef(sourceMode);
   const enterPlace = useRef<ReadingPlace | null>(null);
   const leavePlace = useRef<ReadingPlace | null>(null);
+  /** What the source view changed in the text it opened with, as it went (null: not known). */
+  const leaveChanges = useRef<ChangedRange[] | null>(null);
   if (sourceMode && !shownSource.current && editorRef.current) {
     // Measured before the formatted view hides, while its layout still stands.
-    enterPlace.current = formattedPlace(editorRef.current, doc.content);
+    // Its place in the Markdown it writes, which the source view is about to show.
+    enterPlace.current = formattedPlace(editorRef.current);
   }
   shownSource.current = sourceMode;
   useEffect(() => {
     if (sourceMode) {
+      // The source view shows the whole text: the rest of a document still coming in goes in
+      // first, so the text handed over is the editor's, not the file's read again.
+      completeLoading(editorRef.current);
       model.flushPendingEdit();
       sourceStart.current = model.getState().doc.content;
       return;
@@ -109,12 +116,15 @@ export function DocumentTab({ tabId, model, active, options, autoSave, onEditorC
     const now = model.getState().doc.content;
     const editor = editorRef.current;
     if (before === null || !editor) return;
-    if (before !== now) takeBackSource(editor, now);
+    const ranges = leaveChanges.current;
+    leaveChanges.current = null;
+    if (before !== now) takeBackSource(editor, before, now, ranges ?? undefined);
     const place = leavePlace.current;
     leavePlace.current = null;
     if (place) restoreFormattedPlace(editor, now, place);
   }, [sourceMode, model]);
   const onLeaveSource = useCallback((place: ReadingPlace) => (leavePlace.current = place), []);
+  const onLeaveChanges = useCallback((ranges: ChangedRange[] | null) => (leaveChanges.current = ranges), []);
 
   const onReady = useCallback(
     (editor: Editor) => {
@@ -172,6 +182,7 @@ export function DocumentTab({ tabId, model, active, options, autoSave, onEditorC
           active={takesInput}
           initialPlace={enterPlace.current}
           onLeave={onLeaveSource}
+          onLeaveChanges={onLeaveChanges}
           onLoadError={onNotice}
         />
       )}

@@ -65,6 +65,16 @@ function blockText(node: PMNode, parent: PMNode, index: number): BlockText {
  * cost of writing after an edit follows what the edit touched (plus one pass over the blocks).
  */
 export function writeMarkdownByBlocks(doc: PMNode): string {
+  return writeBlocks(doc, null);
+}
+
+/** The document's Markdown as `writeMarkdownByBlocks` writes it, and where each top-level block's text starts in it. */
+export function markdownWithBlockStarts(doc: PMNode): { markdown: string; starts: number[] } {
+  const starts: number[] = [];
+  return { markdown: writeBlocks(doc, starts), starts };
+}
+
+function writeBlocks(doc: PMNode, starts: number[] | null): string {
   const parts: string[] = [];
   let length = 0;
   let lastChar = '';
@@ -85,6 +95,7 @@ export function writeMarkdownByBlocks(doc: PMNode): string {
       }
       closed = null;
     }
+    starts?.push(length);
     if (block.text) {
       parts.push(block.text);
       length += block.text.length;

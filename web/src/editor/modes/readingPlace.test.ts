@@ -8,16 +8,17 @@ const markdown = ['---', 'title: x', '---', '', '# Title', '', 'one', 'two', '',
 
 describe('the reading place across source mode', () => {
   it.each([
-    ['Title', 4],
-    ['two', 6],
-    ['b', 9],
-    ['code', 12],
-    ['last', 16],
-  ])('a caret after %j is the line %i where its top-level block starts', (after, line) => {
+    ['Title', 4, 4],
+    ['two', 6, 6],
+    ['b', 9, 8],
+    ['code', 12, 11],
+    ['last', 16, 15],
+  ])('a caret after %j is the line %i where its top-level block starts (%i in the Markdown the editor writes)', (after, line, written) => {
     const editor = open(markdown);
     select(editor, posAfter(editor, after));
     // Without a layout the view is held at the caret.
     expect(formattedPlace(editor, markdown)).toEqual({ caretLine: line, line, offset: 0 });
+    expect(formattedPlace(editor)).toEqual({ caretLine: written, line: written, offset: 0 });
   });
 
   it.each([

@@ -5,7 +5,9 @@
 
 import type { Editor } from '@tiptap/core';
 import { TextSelection } from '@tiptap/pm/state';
-import type { MarkdownReader } from '../markdown/markdownReader';
+import { markdownWithBlockStarts } from '../markdown/blockMarkdown';
+import { markdownStorage } from '../markdown/markdownExtension';
+import { markerFreeDocument } from '../syntaxMarkers/stripSyntaxMarkers';
 
 export interface ReadingPlace {
   /** The caret's line of the Markdown, counted from 0. */
@@ -16,13 +18,34 @@ export interface ReadingPlace {
   offset: number;
 }
 
-/** Texts longer than this are not read for their block lines; the view opens at its start. */
+/** Texts longer than this are not read again for their block lines; the view opens at its start. */
 const MAX_MAPPED_LENGTH = 4 * 1024 * 1024;
 
-function blockStartLines(editor: Editor, markdown: string): number[] | null {
+/** The line (counted from 0) of each offset of `starts` (ascending) in `text`. */
+export function linesAt(text: string, starts: readonly number[]): number[] {
+  const lines: number[] = [];
+  let line = 0;
+  let at = 0;
+  for (const start of starts) {
+    for (let nl = text.indexOf('\n', at); nl >= 0 && nl < start; nl = text.indexOf('\n', nl + 1)) {
+      line++;
+      at = nl + 1;
+    }
+    lines.push(line);
+  }
+  return lines;
+}
+
+/**
+ * The first line of each top-level block of the editor's document in `markdown`: where the
+ * editor writes each block, when `markdown` is what it writes (given or not), else the blocks of
+ * `markdown` read again.
+ */
+function blockStartLines(editor: Editor, markdown?: string): number[] | null {
+  const written = markdownWithBlockStarts(markerFreeDocument(editor.state.doc));
+  if (markdown === undefined || written.markdown === markdown) return linesAt(written.markdown, written.starts);
   if (markdown.length > MAX_MAPPED_LENGTH) return null;
-  const reader = (editor.storage as unknown as { markdown?: { parser?: MarkdownReader } }).markdown?.parser;
-  return reader?.blockStartLines(markdown) ?? null;
+  return markdownStorage(editor)?.parser?.blockStartLines(markdown) ?? null;
 }
 
 function scrollRegionOf(editor: Editor): HTMLElement | null {
@@ -66,8 +89,11 @@ function blockOfLine(lines: number[], line: number): number {
   return index;
 }
 
-/** Where the writer is in the formatted view on screen, as a place in `markdown`. */
-export function formattedPlace(editor: Editor, markdown: string): ReadingPlace | null {
+/**
+ * Where the writer is in the formatted view on screen, as a place in `markdown` (by default the
+ * Markdown the editor writes for its document).
+ */
+export function formattedPlace(editor: Editor, markdown?: string): ReadingPlace | null {
   if (editor.isDestroyed) return null;
   const lines = blockStartLines(editor, markdown);
   if (!lines?.length) return null;

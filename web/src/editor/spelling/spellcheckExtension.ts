@@ -125,10 +125,23 @@ export function misspelledWordAt(state: EditorState, pos: number): { word: strin
 const nextTurn = () => new Promise<void>((resolve) => setTimeout(resolve, 0));
 
 /**
+ * How long building one drawing transaction may take: half of `spellSliceMs`, or as long as the
+ * view's walk that follows it (`walkMs`) when that is longer, so building adds at most as much again.
+ */
+const buildMs = (walkMs: number) => (walkMs > slowWalkMs && walkMs !== Infinity ? walkMs : spellSliceMs / 2);
+
+/**
+ * A view whose walk over the document takes longer than this (a very long document) gets the marks
+ * left to draw at once: frames cannot be kept short by drawing less there. Below it, drawing block
+ * by block keeps each frame to about the walk.
+ */
+const slowWalkMs = 4 * drawFrameMs;
+
+/**
  * Draws the marks of `blocks` (of the marker-free view of `doc`, while the view shows it): those on
  * screen in one transaction at once, then the rest nearest first, one transaction a frame, each
  * sized so that drawing it (the view lays out every block whose marks change) takes at most about
- * a frame, building it at most half of `spellSliceMs`. Blocks scrolled into view meanwhile go first in the next one; blocks
+ * a frame, building it at most half of `spellSliceMs` (see `buildMs` for a very long document). Blocks scrolled into view meanwhile go first in the next one; blocks
  * whose marks stay as they are cost nothing to draw and ride along. Answers false when the pass
  * must end.
  */
@@ -143,6 +156,8 @@ async function drawBlocks(
   const done = new Set<SpellBlock>();
   let next = 0;
   let size = 1;
+  /** The shortest a drawing transaction took: about what the view's walk over the document costs. */
+  let walkMs = Infinity;
   for (let first = true; first || done.size < ordered.length; first = false) {
     if (!first) await afterFrame();
     const plugin = spellcheckKey.getState(view.state);
@@ -163,7 +178,7 @@ async function drawBlocks(
     for (const b of shown) if (!done.has(b)) take(b);
     for (; next < ordered.length && !first; next++) {
       if (done.has(ordered[next])) continue;
-      if (meta.blocks.length && (changing >= size || performance.now() - t0 > spellSliceMs / 2)) break;
+      if (meta.blocks.length && (changing >= size || performance.now() - t0 > buildMs(walkMs))) break;
       take(ordered[next]);
     }
     if (changing) {
@@ -177,9 +192,14 @@ async function drawBlocks(
       for (const block of meta.blocks) plugin.drawn.add(block);
     }
     // Each transaction costs the view a walk over the whole document and a layout whatever it
-    // draws, so a slice grows while it stays short and halves when it ran long.
+    // draws, so a slice grows while it stays short and halves when it ran long. Where the walk
+    // alone takes several frames (a very long document), drawing less cannot keep a frame short
+    // and drawing block by block would only repeat the walk: the rest goes in at once.
+    if (!changing) continue;
     const took = performance.now() - t0;
-    if (took <= drawFrameMs / 2) size *= 2;
+    walkMs = Math.min(walkMs, took);
+    if (walkMs > slowWalkMs) size = Infinity;
+    else if (took <= drawFrameMs / 2) size *= 2;
     else if (took <= drawFrameMs) size += 1;
     else size = Math.max(1, size >> 1);
   }

@@ -258,6 +258,26 @@ describe('the spellcheck extension', () => {
     expect(marked(e)).toEqual(['wrod', 'recieve']);
   });
 
+  test("where the view's walk over the document alone takes more than a frame, many blocks' marks go in a few transactions", async () => {
+    const e = make(Array.from({ length: 30 }, (_, i) => `Paragraph ${i} with wrod.`).join('\n\n'));
+    const now = vi.spyOn(performance, 'now');
+    let clock = 0;
+    now.mockImplementation(() => clock);
+    // Every drawing transaction costs the view 100 ms, whatever it draws.
+    const dispatch = e.view.dispatch.bind(e.view);
+    e.view.dispatch = (tr) => {
+      if ((tr.getMeta(spellcheckKey) as { kind?: string } | undefined)?.kind === 'checked') clock += 100;
+      dispatch(tr);
+    };
+    const draws = drawsOf(e);
+    e.commands.setSpellCheckEnabled(true);
+    await vi.runAllTimersAsync();
+    now.mockRestore();
+    expect(marked(e)).toHaveLength(30);
+    expect(draws.flat()).toHaveLength(30);
+    expect(draws.length).toBeLessThanOrEqual(3);
+  });
+
   test('a pass whose blocks have no mark before or after draws nothing, and those blocks count as drawn', async () => {
     const e = make('Teh one.\n\nTwo here.\n\nThree here.');
     e.commands.setSpellCheckEnabled(true);
