@@ -42,7 +42,7 @@ describe('a long document lays out only the blocks near the screen and the selec
       expect(near[0]).toBe(0);
       expect(near.length).toBeGreaterThan(5);
       expect(near.length).toBeLessThan(blocks().length);
-      expect(parseInt(dom.style.getPropertyValue('--lq-far-below'), 10)).toBeGreaterThan(0);
+      expect(parseInt(dom.style.paddingBottom, 10)).toBeGreaterThan(0);
     } else {
       expect(marked(NEAR_CLASS)).toEqual([]);
     }
@@ -83,7 +83,7 @@ describe('a long document lays out only the blocks near the screen and the selec
     expect(near).toContain(last);
     expect(near).toContain(last - 5);
     expect(near).not.toContain(0);
-    expect(parseInt((editor().view.dom as HTMLElement).style.getPropertyValue('--lq-far-above'), 10)).toBeGreaterThan(0);
+    expect(parseInt((editor().view.dom as HTMLElement).style.paddingTop, 10)).toBeGreaterThan(0);
     // Typing there keeps the marks on the live elements.
     act(() => {
       editor().commands.insertContent('y');

@@ -286,8 +286,10 @@ class ScreenRange {
       y += h;
     });
     outsideObserver(view, () => {
-      view.dom.style.setProperty('--lq-far-above', `${Math.round(above)}px`);
-      view.dom.style.setProperty('--lq-far-below', `${Math.round(below)}px`);
+      // The padding itself, not a custom property: a custom property is inherited, and changing
+      // one restyles every block of the document (each slice read in changes the padding).
+      view.dom.style.paddingTop = `${Math.round(above)}px`;
+      view.dom.style.paddingBottom = `${Math.round(below)}px`;
       for (const [index, top] of placed) blockElements(view, index, index + 1)[0]?.style.setProperty(FAR_TOP_PROPERTY, `${Math.round(top)}px`);
     });
   }
