@@ -220,10 +220,11 @@ function frame(cb: () => void): void {
 }
 
 /**
- * About how many characters a slice reads: its reading and drawing (only the blocks it adds, see
- * insertedBlocks.ts) stay within a frame or two, whatever the length of the document.
+ * About how many characters a slice reads. Its drawing costs what it adds (see insertedBlocks.ts),
+ * not the document; the size weighs the time a slice holds the page against how soon the whole
+ * text is in, as every slice also waits for a frame.
  */
-export const sliceChars = 32 * 1024;
+export const sliceChars = 96 * 1024;
 /** While keys come this soon after each other, no slice goes in: the writer's keys go first. */
 const typingPauseMs = 400;
 
