@@ -1,12 +1,8 @@
 import type { EditorView } from '@tiptap/pm/view';
 
-/** The scrolling element around the editor. */
+/** The scrolling element around the editor: its scroll region, or the page's where there is none. */
 export function scrollerOf(dom: HTMLElement): HTMLElement {
-  for (let el = dom.parentElement; el; el = el.parentElement) {
-    const overflow = getComputedStyle(el).overflowY;
-    if (overflow === 'auto' || overflow === 'scroll') return el;
-  }
-  return (document.scrollingElement as HTMLElement | null) ?? document.documentElement;
+  return dom.closest<HTMLElement>('.editor-scroll-region') ?? (document.scrollingElement as HTMLElement | null) ?? document.documentElement;
 }
 
 /**
