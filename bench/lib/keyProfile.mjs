@@ -52,6 +52,12 @@ function profileKeys(editor, count, gapMs) {
   wrap(view.docView, 'update', '(part) view update: document DOM');
   wrap(view.domObserver, 'flush', 'DOM observer: read typed text');
   wrap(editor, 'emit', (args) => `editor event: ${args[0]}`);
+  // Library work that may grow with the document, wherever it is called from.
+  const docProto = Object.getPrototypeOf(view.state.doc);
+  wrap(docProto, 'resolve', '(library) node.resolve');
+  wrap(Object.getPrototypeOf(view.state.doc.content), 'findIndex', '(library) fragment.findIndex');
+  const someSet = view.state.plugins.map((p) => p.getState?.(view.state)).find((v) => v && !Array.isArray(v) && typeof v.map === 'function' && typeof v.find === 'function' && typeof v.forChild === 'function');
+  if (someSet) for (const k of ['map', 'add', 'remove', 'find']) wrap(Object.getPrototypeOf(someSet), k, `(library) decorationSet.${k}`);
 
   const doc0 = view.state.doc;
   const textEnd = (doc, index) => {
