@@ -84,6 +84,8 @@ function profileKeys(editor, count, gapMs) {
     };
     requestAnimationFrame(frame);
     for (const k of Object.keys(times)) delete times[k];
+    // A build that times its own sections leaves them in window.__lqSections ({ name: { ms, calls } }).
+    if (window.__lqSections) for (const k of Object.keys(window.__lqSections)) delete window.__lqSections[k];
     const keyMs = [];
     let index = Math.floor(doc0.childCount / 2);
     const started = performance.now();
@@ -111,7 +113,7 @@ function profileKeys(editor, count, gapMs) {
       longFrames: gaps.filter((g) => g > 50).length,
       longestFrame: Math.max(...gaps),
       missedMs: gaps.filter((g) => g > 50).reduce((a, b) => a + b, 0),
-      times,
+      times: { ...times, ...Object.fromEntries(Object.entries(window.__lqSections ?? {}).map(([k, v]) => [`(section) ${k}`, v])) },
     };
   })();
 }
@@ -122,6 +124,8 @@ async function main() {
   const gapMs = Number(process.argv.find((a) => a.startsWith('--key-gap='))?.slice(10) ?? 150);
   const sizes = [['1 MB', 1024 * 1024]];
   if (!process.argv.includes('--no-10mb')) sizes.push(['10 MB', 10 * 1024 * 1024]);
+  // --only-10mb: the 10 MB document alone.
+  if (process.argv.includes('--only-10mb')) sizes.shift();
   try {
     for (const [name, bytes] of sizes) {
       const marker = `END-OF-DOCUMENT-${bytes}`;

@@ -50,11 +50,16 @@ const mostRedrawn = 64;
 const enabled = new WeakSet<EditorView>();
 const patched = new WeakSet<object>();
 
-/** What a document description last drew: the document, the decoration sets by source, where its blocks start (once asked). */
+/**
+ * What a document description last drew: the document, the decoration sets by source, where its
+ * blocks start (once asked), and whether its drawn blocks are the document's blocks one for one
+ * (the library's walk may leave widgets between them).
+ */
 interface Drawn {
   doc: PMNode;
   sets: DecorationSet[];
   starts: number[] | null;
+  synced: boolean;
 }
 const drawnAs = new WeakMap<Desc, Drawn>();
 
@@ -64,7 +69,7 @@ const docViewOf = (view: EditorView) => (view as unknown as { docView: Desc }).d
 export function redrawChangedBlocksOnly(view: EditorView): void {
   enabled.add(view);
   const docView = docViewOf(view);
-  if (!drawnAs.has(docView)) drawnAs.set(docView, { doc: docView.node!, sets: decorationSets(view), starts: null });
+  if (!drawnAs.has(docView)) drawnAs.set(docView, { doc: docView.node!, sets: decorationSets(view), starts: null, synced: inSync(docView) });
   const proto = Object.getPrototypeOf(docView) as Desc;
   if (patched.has(proto)) return;
   patched.add(proto);
@@ -76,11 +81,24 @@ export function redrawChangedBlocksOnly(view: EditorView): void {
     }
     const was = drawnAs.get(this);
     const sets = decorationSets(v);
-    const starts = was ? drawShort(this, v, was, sets) : undefined;
-    if (starts === undefined) walk.call(this, v, pos);
-    drawnAs.set(this, { doc: this.node!, sets, starts: starts ?? null });
+    const starts = was?.synced ? drawShort(this, v, was, sets) : undefined;
+    if (starts === undefined) {
+      walk.call(this, v, pos);
+      drawnAs.set(this, { doc: this.node!, sets, starts: null, synced: inSync(this) });
+    } else drawnAs.set(this, { doc: this.node!, sets, starts, synced: true });
   };
 }
+
+/** Whether `desc` draws each block of its document by one description, in order, and nothing else. */
+function inSync(desc: Desc): boolean {
+  const doc = desc.node!;
+  if (desc.children.length !== doc.childCount) return false;
+  for (let i = 0; i < doc.childCount; i++) if (desc.children[i].node !== doc.child(i)) return false;
+  return true;
+}
+
+/** A fragment's own array of children (prosemirror-model's `content`), read without a call per child. */
+const blocksOf = (doc: PMNode) => (doc.content as unknown as { content: readonly PMNode[] }).content;
 
 /**
  * The view's decoration sets, one per source in the order the view asks them (an empty set for a
@@ -160,14 +178,18 @@ function drawShort(desc: Desc, view: EditorView, was: Drawn, sets: DecorationSet
   const oldCount = drawn.length;
   const count = doc.childCount;
   if (oldCount !== was.doc.childCount) return undefined;
-  // The blocks unchanged at the start (`head`) and at the end (`tail`); drawn[head, oldEnd) become doc's [head, newEnd).
+  // The blocks unchanged at the start (`head`) and at the end (`tail`); drawn[head, oldEnd) become
+  // doc's [head, newEnd). The drawn blocks are the last document's, so the two documents' arrays
+  // of blocks are compared rather than every drawn block looked up.
   let head = oldCount;
   let tail = 0;
   if (doc !== was.doc) {
+    const now = blocksOf(doc);
+    const before = blocksOf(was.doc);
     head = 0;
     const most = Math.min(oldCount, count);
-    while (head < most && drawn[head].node === doc.child(head)) head++;
-    while (tail < most - head && drawn[oldCount - 1 - tail].node === doc.child(count - 1 - tail)) tail++;
+    while (head < most && before[head] === now[head]) head++;
+    while (tail < most - head && before[oldCount - 1 - tail] === now[count - 1 - tail]) tail++;
   }
   const oldEnd = oldCount - tail;
   const newEnd = count - tail;
@@ -181,20 +203,24 @@ function drawShort(desc: Desc, view: EditorView, was: Drawn, sets: DecorationSet
       if (damaged.length > mostRedrawn) return undefined;
     }
   }
-  let starts: number[] | null = null;
-  /** Where the blocks start, found once and only when needed: from the last drawing's starts where it has them. */
+  let starts: number[] | null = doc === was.doc ? was.starts : null;
+  /**
+   * Where the blocks start, found once and only when needed: from the last drawing's starts where
+   * it has them (taken over and changed in place: the last drawing lets go of them).
+   */
   const startsNow = (): number[] => {
     if (starts) return starts;
     if (!was.starts) return (starts = blockStarts(doc));
-    if (doc === was.doc) return (starts = was.starts);
     const shift = doc.content.size - was.doc.content.size;
-    const next = was.starts.slice(0, head);
-    let pos = head > 0 ? was.starts[head - 1] + doc.child(head - 1).nodeSize : 0;
+    const next = was.starts;
+    if (newEnd !== oldEnd) next.splice(head, oldEnd - head, ...new Array<number>(newEnd - head));
+    let pos = head > 0 ? next[head - 1] + doc.child(head - 1).nodeSize : 0;
     for (let i = head; i < newEnd; i++) {
-      next.push(pos);
+      next[i] = pos;
       pos += doc.child(i).nodeSize;
     }
-    for (let i = oldEnd; i < oldCount; i++) next.push(was.starts[i] + shift);
+    if (shift) for (let i = newEnd; i < count; i++) next[i] += shift;
+    was.starts = null;
     return (starts = next);
   };
   const changed: Changed = { from: doc.content.size, oldSize: 0, newSize: 0 };
