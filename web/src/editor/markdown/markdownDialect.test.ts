@@ -585,3 +585,15 @@ describe('link definitions no link uses stay where they stand', () => {
     ['before a paragraph that could be its title', '- [x]: /y\n\n  "z"', '- [x]: /y\n\n  "z"'],
   ]);
 });
+
+describe('footnotes are never written where an HTML block left open would take them in', () => {
+  savedTwice([
+    ['a draft ending in an open comment', 'Draft[^1].\n\n[^1]: the note\n\n<!-- TODO', 'Draft[^1].\n\n[^1]: the note\n\n<!-- TODO'],
+    ['an open comment of several lines', 'x[^a] y[^b]\n\n[^b]: B\n\n<!--\nlater\n\nmore\n\n[^a]: A', 'x\\[^a\\] y[^b]\n\n[^b]: B\n\n<!--\nlater\n\nmore\n\n[^a]: A'],
+    ...(['<pre>', '<script>', '<style>', '<textarea>', '<?x', '<!X'] as const).map(
+      (open): SaveCase => [`an open ${open}`, `x[^1]\n\n[^1]: n\n\n${open}\ntext`, `x[^1]\n\n[^1]: n\n\n${open}\ntext`],
+    ),
+    ['an unused footnote too', 'x[^1]\n\n[^u]: kept\n\n[^1]: n\n\n<!-- open', 'x[^1]\n\n[^1]: n\n\n[^u]: kept\n\n<!-- open'],
+    ['a closed comment keeps them after it', 'x[^1]\n\n<!-- done -->\n\n[^1]: n', 'x[^1]\n\n<!-- done -->\n\n[^1]: n'],
+  ]);
+});
