@@ -2,15 +2,15 @@ import { Editor } from '@tiptap/core';
 import { EditorView } from '@codemirror/view';
 import { act, render } from '@testing-library/react';
 import { beforeAll, describe, expect, test, vi } from 'vitest';
-import { codeLanguageNames } from './codeGrammars';
+import { codeLanguageNames } from './extensions/codeGrammars';
 import { imageFilesFromClipboard, imageFilesFromPastedSlice } from './image/imageInsertion';
-import { codeLanguages, loadCodeLanguages } from './codeLanguages';
-import { editorToHtml, editorToMarkdown, editorToPlainText } from './conversions';
+import { codeLanguages, loadCodeLanguages } from './extensions/codeLanguages';
+import { editorToHtml, editorToMarkdown, editorToPlainText } from './markdown/conversions';
 import { createEditorExtensions } from './createEditorExtensions';
-import { normalizeMarkdown } from './markdown/normalizeMarkdown';
+import { normalizeMarkdown } from './normalizeMarkdown';
 import { deferredReportDelayMs, MarkdownEditor } from './MarkdownEditor';
 import { testDocument } from './test/testDocument';
-import { setEditorMarkdown } from './setEditorMarkdown';
+import { setEditorMarkdown } from './markdown/setEditorMarkdown';
 import { SourceView } from './SourceView';
 
 describe('createEditorExtensions', () => {

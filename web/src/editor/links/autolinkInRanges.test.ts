@@ -2,7 +2,7 @@ import { combineTransactionSteps, getChangedRanges } from '@tiptap/core';
 import { Selection, type Transaction } from '@tiptap/pm/state';
 import type { Transform } from '@tiptap/pm/transform';
 import { describe, expect, test } from 'vitest';
-import { editorToMarkdown } from '../conversions';
+import { editorToMarkdown } from '../markdown/conversions';
 import { editorsForTests, posAfter, press, select, typeText } from '../test/keys';
 import { stepsOf } from './autolinkInRanges';
 

@@ -1,5 +1,5 @@
 import { Mark, type Node as PMNode } from '@tiptap/pm/model';
-import { parsePositiveInteger } from '../image/imageMarkdown';
+import { parsePositiveInteger } from './imageMarkdown';
 import { delimitersValid, fixDelimiters, inUnderscores, splitAround } from './delimiterRuns';
 import { escapeMarkdown } from './escapeMarkdown';
 import { endsAtItsLastLine, interruptsParagraph, startsHtmlBlock } from './htmlBlockStart';

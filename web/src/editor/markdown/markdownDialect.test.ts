@@ -3,8 +3,8 @@ import footnotePlugin from 'markdown-it-footnote';
 import taskListPlugin from 'markdown-it-task-lists';
 import { describe, expect, test } from 'vitest';
 import { shownMarkdown } from '../test/shownMarkdown';
-import { lost, visibleReading } from './fidelity/visibleReading';
-import { normalizeMarkdown } from './normalizeMarkdown';
+import { lost, visibleReading } from '../fidelity/visibleReading';
+import { normalizeMarkdown } from '../normalizeMarkdown';
 
 // Each case: Markdown read, then the Markdown written back, which a second
 // save writes unchanged. A case with one text must come back unchanged.

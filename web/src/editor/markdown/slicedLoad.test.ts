@@ -2,7 +2,7 @@ import { Editor } from '@tiptap/core';
 import { redo, undo } from '@tiptap/pm/history';
 import type { Node as PMNode } from '@tiptap/pm/model';
 import { afterEach, describe, expect, test } from 'vitest';
-import { editorToMarkdown } from '../conversions';
+import { editorToMarkdown } from './conversions';
 import { createEditorExtensions } from '../createEditorExtensions';
 import { markerFreeDocument } from '../syntaxMarkers/stripSyntaxMarkers';
 import { completeLoading, isLoading, markdownStorage } from './markdownExtension';

@@ -7,7 +7,7 @@ import type StateCore from 'markdown-it/lib/rules_core/state_core.mjs';
 import type Token from 'markdown-it/lib/token.mjs';
 import { addDefinitions, definitionsOf, inlineEnv, sameDefinitions, scanDefinitions, type MarkdownDefinitions } from './definitionScan';
 import { enabledRules, type RuleEntry } from '../libraryInternals/markdownItRules';
-import { footnoteBlockTokens, takeFootnoteDefinitions } from '../nodes/footnoteReader';
+import { footnoteBlockTokens, takeFootnoteDefinitions } from './footnoteReader';
 import { definitionsKeptThoughUsed, shareDefinitionLabels, usedDefinitions, withUsedDefinitions } from './linkDefinitions';
 import { readTokens } from './tokenReader';
 

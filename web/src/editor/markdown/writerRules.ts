@@ -1,5 +1,5 @@
 import type { Mark, Node as PMNode } from '@tiptap/pm/model';
-import { serializeImage } from '../image/imageMarkdown';
+import { serializeImage } from './imageMarkdown';
 import { destinationBeforeTitle } from './inlineWriting';
 import { listMarkerKind, listStart } from './listMarkers';
 import type { MarkWriter, MarkdownWriterState, NodeWriter } from './MarkdownWriterState';

@@ -8,7 +8,7 @@ import type { Node as PMNode } from '@tiptap/pm/model';
 import { markdownWithBlockStarts } from '../markdown/blockMarkdown';
 import { markdownStorage } from '../markdown/markdownExtension';
 import { slicedReadingLength } from '../markdown/slicedLoad';
-import { setEditorMarkdown } from '../setEditorMarkdown';
+import { setEditorMarkdown } from '../markdown/setEditorMarkdown';
 import { markerFreeDocument } from '../syntaxMarkers/stripSyntaxMarkers';
 
 /** A line that may define a link reference or a footnote: these reach blocks anywhere in the text. */

@@ -3,8 +3,8 @@ import { unescapeAll } from 'markdown-it/lib/common/utils.mjs';
 import type Token from 'markdown-it/lib/token.mjs';
 import footnotePlugin from 'markdown-it-footnote';
 import taskListPlugin from 'markdown-it-task-lists';
-import { setupWikilinks } from '../../nodes/wikilink';
-import { setupEmptyTaskItems } from '../emptyTaskItems';
+import { setupWikilinks } from '../nodes/wikilink';
+import { setupEmptyTaskItems } from '../markdown/emptyTaskItems';
 
 // What a reader of a Markdown file sees, as stock markdown-it (with the
 // plugins the editor reads with: footnotes and task lists) shows it, in a
@@ -20,7 +20,7 @@ setupWikilinks(md);
 setupEmptyTaskItems(md);
 // The dialect reads "^[...]" as text, not as a footnote.
 md.inline.ruler.disable('footnote_inline');
-// From here on a lookup of a link definition is a link using it (see `definitionsOf`).
+// From here on a lookup of a link definition is a link using it (see `definitionsEnv`).
 md.core.ruler.after('block', 'definitions_read', (state) => {
   state.env.definitionsRead = true;
 });
