@@ -22,6 +22,7 @@ import { FootnoteDefinition, FootnoteReference } from './nodes/footnotes';
 import { ListItemNode } from './nodes/listItem';
 import { Wikilink } from './nodes/wikilink';
 import { RawHtmlBlock, RawHtmlInline } from './rawHtml/rawHtml';
+import { LinkDefinition } from './nodes/linkDefinition';
 import { Search } from './search/searchExtension';
 import { Spellcheck } from './spelling/spellcheckExtension';
 import { SyntaxMarker } from './syntaxMarkers/syntaxMarker';
@@ -96,6 +97,7 @@ export function createEditorExtensions(options: EditorExtensionOptions | null = 
     TextNode,
     RawHtmlBlock,
     RawHtmlInline,
+    LinkDefinition,
     SoftBreak,
     ListItemBackspace,
     ListShortcuts,

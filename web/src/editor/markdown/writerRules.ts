@@ -344,6 +344,13 @@ export const nodeWriters: Record<string, NodeWriter> = {
     state.text(text, false);
     state.closeBlock(node);
   },
+  linkDefinition(state, node) {
+    // Indentation before the label shows nothing; after a list it would take the definition into the list.
+    const text = node.textContent.replace(/^[ \t]+/, '');
+    if (!text) return;
+    state.text(text, false);
+    state.closeBlock(node);
+  },
   rawHtmlInline(state, node) {
     // A tag (or a kept link source) over several lines continues on the block's own line prefix.
     state.text(node.attrs.html ?? '', false);

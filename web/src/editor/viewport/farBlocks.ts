@@ -85,7 +85,7 @@ export function blockHeight(node: ProseMirrorNode): number {
 
 function estimate(node: ProseMirrorNode): number {
   const name = node.type.name;
-  if (name === 'codeBlock' || name === 'frontmatter' || name === 'rawHtmlBlock') return (node.textContent.split('\n').length + 1) * 22 + 30;
+  if (name === 'codeBlock' || name === 'frontmatter' || name === 'rawHtmlBlock' || name === 'linkDefinition') return (node.textContent.split('\n').length + 1) * 22 + 30;
   if (node.isTextblock) {
     const lines = Math.max(1, Math.ceil(node.content.size / charsPerLine));
     return name === 'heading' ? lines * 40 + 40 : lines * lineHeightPx + 14;
