@@ -55,6 +55,7 @@ test-asan: asan
 
 test-web: deps
 	npm run typecheck
+	npm run lint
 	npx vitest run
 
 test-e2e: build
