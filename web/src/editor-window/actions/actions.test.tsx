@@ -1,7 +1,7 @@
 import type { Editor } from '@tiptap/core';
 import { act, cleanup, renderHook } from '@testing-library/react';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
-import { editorToMarkdown } from '../../editor/conversions';
+import { editorToMarkdown } from '../../editor/markdown/conversions';
 import { doc, editorWith, p } from '../../editor/test/builder';
 import { typeText } from '../../editor/test/keys';
 import { installFakeBridge, type FakeBridge } from '../../framework/fakeBridge';
@@ -131,6 +131,8 @@ describe('dispatchAction without an editor', () => {
     const { context, calls: seen } = fakeContext();
     dispatchAction(id, context);
     expect(seen).toEqual(calls);
+    // Every action of the table has a run: none is taken for unknown or fails for want of one.
+    expect(warn).not.toHaveBeenCalled();
   });
 
   it('opens an Open Recent item by its whole path', () => {

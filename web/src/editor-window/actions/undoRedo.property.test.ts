@@ -9,7 +9,7 @@ import type { Editor } from '@tiptap/core';
 import type { Node as PMNode } from '@tiptap/pm/model';
 import { TextSelection } from '@tiptap/pm/state';
 import { afterEach, beforeEach, describe, expect, test, vi } from 'vitest';
-import { editorToMarkdown } from '../../editor/conversions';
+import { editorToMarkdown } from '../../editor/markdown/conversions';
 import { runHistoryCommand } from '../../editor/formatting/editCommands';
 import { markerFreeDocument } from '../../editor/syntaxMarkers/stripSyntaxMarkers';
 import { editorWith } from '../../editor/test/builder';

@@ -2,7 +2,7 @@ import type { Editor } from '@tiptap/core';
 import { redoDepth, undoDepth } from '@tiptap/pm/history';
 import { TextSelection } from '@tiptap/pm/state';
 import { afterEach, beforeEach, describe, expect, test, vi } from 'vitest';
-import { editorToMarkdown } from '../conversions';
+import { editorToMarkdown } from '../markdown/conversions';
 import { editorsForTests, posAfter, press, select, shownText, typeText } from '../test/keys';
 import { POINTER_SETTLE_MS } from './syntaxReveal';
 import { transformBetween } from './markerFreeHistory';
