@@ -4,7 +4,7 @@ import type { EditorView } from '@tiptap/pm/view';
 import { act, render } from '@testing-library/react';
 import { afterEach, beforeAll, beforeEach, describe, expect, test, vi } from 'vitest';
 import { installFakeHost, type FakeHost } from '../../foundation/testing';
-import { editorToMarkdown } from '../conversions';
+import { editorToMarkdown } from '../markdown/conversions';
 import { completeLoading } from '../markdown/markdownExtension';
 import { slicedReadingLength } from '../markdown/slicedLoad';
 import { MarkdownEditor } from '../MarkdownEditor';
