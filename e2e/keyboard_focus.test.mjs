@@ -7,7 +7,7 @@
 import { mkdirSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { assert, test } from './lib/harness.mjs';
-import { artifactsDir, focusMainWindow, withProgram, x11 } from './lib/program.mjs';
+import { artifactsDir, focusMainWindow, requestWindowClose, withProgram, x11 } from './lib/program.mjs';
 import { clickElement, openFile, openFolder, pickMenuItem, tempDir, wait, waitFor } from './lib/steps.mjs';
 
 const typed = 'Shopping';
@@ -71,13 +71,13 @@ async function pickFromFileMenu(keys) {
 }
 
 /** Answers the page's prompt with `text` typed over its proposal. */
-async function answerPrompt(browser, text) {
+async function answerPrompt(browser, text, { submit = true } = {}) {
   await waitFor('the prompt with the focus', () => browser.execute(() => document.activeElement?.classList.contains('confirm-input')));
   await focusMainWindow();
   await key('ctrl+a');
   await x11('xdotool', ['type', '--delay', '20', text]);
   await waitFor('the answer typed', () => browser.execute((t) => document.activeElement?.value === t, text));
-  await key('Return');
+  if (submit) await key('Return');
 }
 
 const openLetterAndClickIn = async ({ browser, dir }) => {
@@ -241,6 +241,147 @@ for (const r of routes) {
             faults.push(`the keys are not in the document shown: ${JSON.stringify(was[surface])} became ${JSON.stringify(now?.[surface])}`);
           if (r.created && readFileSync(join(dir, r.created), 'utf8') !== typed)
             faults.push(`${r.created} on disk: ${JSON.stringify(readFileSync(join(dir, r.created), 'utf8'))}`);
+          assert(faults.length === 0, faults.join('; '));
+        },
+        { home },
+      );
+    } finally {
+      rmSync(dir, { recursive: true, force: true });
+      rmSync(home, { recursive: true, force: true });
+    }
+  });
+}
+
+// Dialogs hold the keyboard while they are open and hand it back when they close. The writer
+// works in letter.md (autosave off, so only Ctrl+S writes), a dialog comes up, a few keys are
+// typed at it, it is answered with Escape or Enter, and the writer goes on typing at once: the
+// stray keys are nowhere, the keys after it are in the document, and Ctrl+S writes them.
+
+const stray = 'zq';
+const dialogShown = (browser) => browser.execute(() => document.querySelector('.confirm-dialog')?.textContent ?? null);
+const letterText = (browser) => browser.execute(() => document.querySelector('.document-tab:not(.document-tab--hidden) .ProseMirror')?.textContent ?? null);
+
+/** Another program rewrites `file`; waits for the reload question. */
+async function changeOutside(browser, file, text) {
+  await wait(1200); // past the host's window for the program's own writes
+  writeFileSync(file, text);
+  await waitFor('the reload question', async () => (await dialogShown(browser))?.includes('changed outside LumenQuill'));
+}
+
+/** Opens letter.md, lets another program rewrite it, and answers Reload with the pointer. */
+async function openAndReload({ browser, dir }) {
+  await openLetterAndClickIn({ browser, dir });
+  await changeOutside(browser, join(dir, 'letter.md'), 'Their text\n');
+  await clickElement(browser, 'the Reload button', () => document.querySelector('.confirm-btn--confirm'));
+  await waitFor('the reloaded text', async () => (await letterText(browser))?.includes('Their text'));
+}
+
+const dialogCases = [
+  {
+    name: '"File changed externally" after an earlier reload',
+    open: async (ctx) => {
+      await openAndReload(ctx);
+      await changeOutside(ctx.browser, join(ctx.dir, 'letter.md'), 'Third text\n');
+    },
+    answer: 'Escape', // Keep my changes
+    // The reloaded editor opens at the start of its text.
+    file: 'letter.md',
+    onDisk: `${typed}Their text\n`,
+  },
+  {
+    name: '"Unsaved changes" after a reload',
+    open: async (ctx) => {
+      await openAndReload(ctx);
+      await x11('xdotool', ['type', '--delay', '40', 'Draft ']);
+      await key('ctrl+w');
+      await waitFor('the close question', async () => (await dialogShown(ctx.browser))?.includes('Unsaved changes'));
+    },
+    answer: 'Return', // the focused Cancel
+    file: 'letter.md',
+    onDisk: `Draft ${typed}Their text\n`,
+  },
+  {
+    name: 'the close guard, cancelled',
+    open: async (ctx) => {
+      await openLetterAndClickIn(ctx);
+      await x11('xdotool', ['type', '--delay', '40', ' Draft']);
+      await requestWindowClose('LumenQuill');
+      await waitFor('the close question', async () => (await dialogShown(ctx.browser))?.includes('Discard & quit'));
+    },
+    answer: 'Escape',
+    file: 'letter.md',
+    onDisk: `Dear Ann,\n\nThanks for the visit.\n\nBest, Tom Draft${typed}\n`,
+  },
+  {
+    name: "the image's Width prompt, cancelled",
+    prompt: true,
+    open: async ({ browser, dir }) => {
+      writeFileSync(join(dir, 'red.png'), Buffer.from('iVBORw0KGgoAAAANSUhEUgAAACgAAAAUCAIAAABwJOjsAAAAI0lEQVR42u3NsQ0AAAjAoP7/tJ7hIAk7TZ1ILBaLxWKx+E+8ffodDqIehz0AAAAASUVORK5CYII=', 'base64'));
+      writeFileSync(join(dir, 'letter.md'), 'Dear Ann,\n\n![red](red.png)\n');
+      await openFile(browser, join(dir, 'letter.md'));
+      await waitFor('the picture', () => browser.execute(() => document.querySelector('.document-tab:not(.document-tab--hidden) .lq-image img')?.naturalWidth === 40));
+      await clickElement(browser, 'the picture', () => document.querySelector('.document-tab:not(.document-tab--hidden) .lq-image img'));
+      await wait(400); // the toolbar settles over the picture
+      await clickElement(browser, 'Width…', () => [...document.querySelectorAll('.lq-image-toolbar button')].find((b) => b.textContent === 'Width…'));
+      await waitFor('the Width prompt', async () => (await dialogShown(browser))?.includes('Width in pixels'));
+    },
+    answer: 'Escape',
+    // The picture is still selected: the arrow key steps past it before the writer types.
+    then: ['End'],
+    file: 'letter.md',
+    onDisk: `Dear Ann,\n\n![red](red.png)${typed}\n`,
+  },
+  {
+    name: "the sidebar's Rename, answered",
+    prompt: true,
+    open: async ({ browser, dir }) => {
+      await openFolder(browser, dir);
+      await openLetterAndClickIn({ browser, dir });
+      await clickElement(browser, 'letter.md in the sidebar', () => [...document.querySelectorAll('.sidebar-tree .sidebar-entry')].find((e) => e.textContent === 'letter.md'), { button: 3 });
+      await pickMenuItem(browser, 'Rename');
+      await answerPrompt(browser, 'letter2.md', { submit: false });
+    },
+    answer: 'Return',
+    file: 'letter2.md',
+    onDisk: `${files['letter.md'].trimEnd()}${typed}\n`,
+  },
+];
+
+for (const c of dialogCases) {
+  test(`${c.name}: the dialog holds the keys, Escape or Enter answers it, and the keys after it reach the document`, async () => {
+    const dir = tempDir('focus');
+    const home = tempDir('focus-home');
+    for (const [name, text] of Object.entries(files)) writeFileSync(join(dir, name), text);
+    mkdirSync(dataDir(home), { recursive: true });
+    writeFileSync(join(dataDir(home), 'preferences.json'), JSON.stringify({ autoSave: false }));
+    try {
+      await withProgram(
+        async ({ browser }) => {
+          await waitFor('the editor page', () => browser.execute(() => !!document.querySelector('.ProseMirror')), 20000);
+          const ctx = { browser, dir };
+          await c.open(ctx);
+          const behind = await letterText(browser);
+          await focusMainWindow();
+          await wait(300);
+          const faults = [];
+          if (!c.prompt) {
+            await x11('xdotool', ['type', '--delay', '40', stray]);
+            await wait(300);
+            if (!(await dialogShown(browser))) faults.push('the dialog went at the stray keys');
+            const now = await letterText(browser);
+            if (now !== behind) faults.push(`the document behind the dialog changed: ${JSON.stringify(behind)} became ${JSON.stringify(now)}`);
+          }
+          await key(c.answer);
+          await waitFor('the dialog answered', async () => !(await dialogShown(browser)));
+          await x11('import', ['-window', 'root', join(artifactsDir, `keyboard-focus-dialog-${dialogCases.indexOf(c)}.png`)]);
+          for (const k of c.then ?? []) await key(k);
+          await x11('xdotool', ['type', '--delay', '40', typed]);
+          await wait(300);
+          await key('ctrl+s');
+          const path = join(dir, c.file);
+          await waitFor(`${c.file} saved`, () => readFileSync(path, 'utf8').includes(typed)).catch(() => {});
+          const onDisk = readFileSync(path, 'utf8');
+          if (onDisk !== c.onDisk) faults.push(`${c.file} on disk: ${JSON.stringify(onDisk)}, expected ${JSON.stringify(c.onDisk)}`);
           assert(faults.length === 0, faults.join('; '));
         },
         { home },

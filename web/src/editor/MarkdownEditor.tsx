@@ -223,8 +223,8 @@ export function MarkdownEditor(props: MarkdownEditorProps) {
     if (!editor || editor.isDestroyed) return;
     const editable = canEdit && onScreen;
     if (editor.isEditable !== editable) editor.setEditable(editable, false);
-    if (onScreen) focusShownSurface(() => editor.view.focus());
-    else if (editor.view.hasFocus()) (editor.view.dom as HTMLElement).blur();
+    if (onScreen) return focusShownSurface({ element: editor.view.dom as HTMLElement, focus: () => !editor.isDestroyed && editor.view.focus() });
+    if (editor.view.hasFocus()) (editor.view.dom as HTMLElement).blur();
   }, [editor, canEdit, onScreen]);
 
   // The Markdown of the document as first shown is written once the page is idle after the

@@ -140,8 +140,8 @@ export function SourceView(props: SourceViewProps) {
     const v = view.current;
     if (!v) return;
     v.dispatch({ effects: editable.reconfigure(EditorView.editable.of(active)) });
-    if (active) focusShownSurface(() => v.focus());
-    else if (v.hasFocus) v.contentDOM.blur();
+    if (active) return focusShownSurface({ element: v.contentDOM, focus: () => view.current === v && v.focus() });
+    if (v.hasFocus) v.contentDOM.blur();
   }, [active, editable]);
 
   // A text from outside (not the one just reported) replaces the view's text.

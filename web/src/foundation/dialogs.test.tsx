@@ -1,6 +1,7 @@
 import { act, cleanup, fireEvent, render, screen } from '@testing-library/react';
 import { afterEach, describe, expect, it } from 'vitest';
 import { confirmDialog, DialogHost, promptDialog, unsavedChangesMessage } from './dialogs';
+import { claimKeyboardHome } from './keyboardHome';
 
 afterEach(cleanup);
 
@@ -142,6 +143,99 @@ describe('the queue', () => {
     await settle();
     expect([a.answer(), b.answer()]).toEqual([false, null]);
     await expect(confirmDialog({ message: 'C' })).resolves.toBe(false);
+  });
+});
+
+describe('the keyboard', () => {
+  /** A page with an editable surface (the keyboard home), a text field and a plain button. */
+  function page() {
+    const surface = document.createElement('div');
+    surface.contentEditable = 'true';
+    surface.tabIndex = 0;
+    surface.textContent = 'Dear Ann';
+    const field = document.createElement('input');
+    const button = document.createElement('button');
+    document.body.append(surface, field, button);
+    let homeFocused = 0;
+    const release = claimKeyboardHome({ element: surface, focus: () => (homeFocused++, surface.focus()) });
+    return {
+      surface,
+      field,
+      button,
+      homeFocused: () => homeFocused,
+      done: () => (release(), surface.remove(), field.remove(), button.remove()),
+    };
+  }
+  const caretIn = (node: Node) => {
+    const range = document.createRange();
+    range.setStart(node, 1);
+    window.getSelection()!.removeAllRanges();
+    window.getSelection()!.addRange(range);
+  };
+
+  it('is held by the dialog: the selection behind goes, focus and text input aimed outside are refused', async () => {
+    const p = page();
+    render(<DialogHost />);
+    p.surface.focus();
+    caretIn(p.surface.firstChild!);
+    await ask(() => confirmDialog({ message: 'Sure?' }));
+    expect(document.activeElement?.textContent).toBe('Cancel');
+    expect(p.surface.contains(window.getSelection()!.anchorNode)).toBe(false);
+    p.surface.focus();
+    expect(document.activeElement?.textContent).toBe('Cancel');
+    const typed = new InputEvent('beforeinput', { data: 'z', inputType: 'insertText', bubbles: true, cancelable: true });
+    expect(p.surface.dispatchEvent(typed)).toBe(false);
+    const inBox = new InputEvent('beforeinput', { data: 'z', inputType: 'insertText', bubbles: true, cancelable: true });
+    expect(box().dispatchEvent(inBox)).toBe(true);
+    p.done();
+  });
+
+  it('goes round the dialog with Tab', async () => {
+    render(<DialogHost />);
+    await ask(() => promptDialog({ message: 'Name?' }));
+    const order = [input()];
+    for (let i = 0; i < 3; i++) {
+      fireEvent.keyDown(document.activeElement!, { key: 'Tab' });
+      order.push(document.activeElement as HTMLInputElement);
+    }
+    expect(order.map((e) => e.className)).toEqual([
+      'confirm-input',
+      'confirm-btn confirm-btn--cancel',
+      'confirm-btn confirm-btn--confirm',
+      'confirm-input',
+    ]);
+  });
+
+  it.each([
+    ['the editable surface, through the home', (p: ReturnType<typeof page>) => p.surface, 'surface', 1],
+    ['a text field', (p: ReturnType<typeof page>) => p.field, 'field', 0],
+    ['a button: to the home instead', (p: ReturnType<typeof page>) => p.button, 'surface', 1],
+    ['nothing: to the home', () => null, 'surface', 1],
+  ] as const)('goes back when the last dialog closes, from %s', async (_what, from, to, throughHome) => {
+    const p = page();
+    render(<DialogHost />);
+    from(p)?.focus();
+    await ask(() => confirmDialog({ message: 'First' }));
+    await ask(() => promptDialog({ message: 'Second' }));
+    fireEvent.click(screen.getByText('Cancel'));
+    await settle();
+    expect(document.activeElement).toBe(input());
+    fireEvent.keyDown(input(), { key: 'Escape' });
+    await settle();
+    expect(document.activeElement).toBe(p[to]);
+    expect(p.homeFocused()).toBe(throughHome);
+    p.done();
+  });
+
+  it('is left where the answer put it', async () => {
+    const p = page();
+    render(<DialogHost />);
+    p.surface.focus();
+    await ask(() => confirmDialog({ message: 'Sure?' }).then(() => p.field.focus()));
+    fireEvent.click(screen.getByText('OK'));
+    await settle();
+    expect(document.activeElement).toBe(p.field);
+    p.done();
   });
 });
 
