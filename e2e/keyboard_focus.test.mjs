@@ -8,7 +8,7 @@ import { mkdirSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { assert, test } from './lib/harness.mjs';
 import { artifactsDir, focusMainWindow, requestWindowClose, withProgram, x11 } from './lib/program.mjs';
-import { clickElement, openFile, openFolder, pickMenuItem, tempDir, wait, waitFor } from './lib/steps.mjs';
+import { clickAt, clickElement, openFile, openFolder, pickMenuItem, tempDir, wait, waitFor } from './lib/steps.mjs';
 
 const typed = 'Shopping';
 const files = {
@@ -320,7 +320,14 @@ const dialogCases = [
       writeFileSync(join(dir, 'letter.md'), 'Dear Ann,\n\n![red](red.png)\n');
       await openFile(browser, join(dir, 'letter.md'));
       await waitFor('the picture', () => browser.execute(() => document.querySelector('.document-tab:not(.document-tab--hidden) .lq-image img')?.naturalWidth === 40));
-      await clickElement(browser, 'the picture', () => document.querySelector('.document-tab:not(.document-tab--hidden) .lq-image img'));
+      // The picture selected with a click shows its toolbar (clicked again if the first click
+      // came while the page was still laying the picture out).
+      for (let attempt = 0; ; attempt++) {
+        await clickElement(browser, 'the picture', () => document.querySelector('.document-tab:not(.document-tab--hidden) .lq-image img'));
+        const shown = await waitFor('the image toolbar', () => browser.execute(() => !!document.querySelector('.lq-image-toolbar')), 3000).catch(() => false);
+        if (shown) break;
+        if (attempt === 2) throw new Error('the image toolbar never showed');
+      }
       await wait(400); // the toolbar settles over the picture
       await clickElement(browser, 'Width…', () => [...document.querySelectorAll('.lq-image-toolbar button')].find((b) => b.textContent === 'Width…'));
       await waitFor('the Width prompt', async () => (await dialogShown(browser))?.includes('Width in pixels'));
@@ -382,6 +389,78 @@ for (const c of dialogCases) {
           await waitFor(`${c.file} saved`, () => readFileSync(path, 'utf8').includes(typed)).catch(() => {});
           const onDisk = readFileSync(path, 'utf8');
           if (onDisk !== c.onDisk) faults.push(`${c.file} on disk: ${JSON.stringify(onDisk)}, expected ${JSON.stringify(c.onDisk)}`);
+          assert(faults.length === 0, faults.join('; '));
+        },
+        { home },
+      );
+    } finally {
+      rmSync(dir, { recursive: true, force: true });
+      rmSync(home, { recursive: true, force: true });
+    }
+  });
+}
+
+// A press anywhere in the editor's area puts the caret in the document: below a short document
+// at its end, beside a line in that line. The writer first clicks on the status bar, so the
+// keyboard is nowhere, then clicks into the editor's area, types, selects all and copies.
+
+/** A point of the shown document's scroll region (or source view), `where` it is asked for. */
+const regionPoint = (where) => {
+  const tab = document.querySelector('.document-tab:not(.document-tab--hidden)');
+  const region = tab?.querySelector('.source-view') ?? tab?.querySelector('.editor-scroll-region');
+  const lines = tab?.querySelectorAll('.source-view .cm-line, .ProseMirror > p');
+  if (!region || !lines?.length) return null;
+  const r = region.getBoundingClientRect();
+  const line = (i) => lines[i].getBoundingClientRect();
+  if (where === 'below') return { x: r.left + r.width / 2, y: r.bottom - 40 };
+  if (where === 'left of the first line') return { x: r.left + 8, y: line(0).top + line(0).height / 2 };
+  return { x: r.right - 40, y: line(1).top + line(1).height / 2 }; // right of the second line
+};
+
+const pressCases = [
+  { name: 'below the last line of a short document', where: 'below', onDisk: `Dear Ann,\n\nThanks for the visit.\n\nBest, Tom${typed}\n` },
+  { name: 'in the margin left of the first line', where: 'left of the first line', onDisk: `${typed}Dear Ann,\n\nThanks for the visit.\n\nBest, Tom\n` },
+  { name: 'right of a line', where: 'right of the second line', onDisk: `Dear Ann,\n\nThanks for the visit.${typed}\n\nBest, Tom\n` },
+  { name: 'below the last line in source mode', where: 'below', source: true, onDisk: `Dear Ann,\n\nThanks for the visit.\n\nBest, Tom${typed}\n` },
+];
+
+for (const c of pressCases) {
+  test(`a press ${c.name} puts the caret there, and Ctrl+A then takes the document alone`, async () => {
+    const dir = tempDir('focus');
+    const home = tempDir('focus-home');
+    const file = join(dir, 'letter.md');
+    writeFileSync(file, files['letter.md']);
+    mkdirSync(dataDir(home), { recursive: true });
+    writeFileSync(join(dataDir(home), 'preferences.json'), JSON.stringify({ autoSave: false }));
+    try {
+      await withProgram(
+        async ({ browser }) => {
+          await waitFor('the editor page', () => browser.execute(() => !!document.querySelector('.ProseMirror')), 20000);
+          await openFile(browser, file);
+          await waitShown(browser, 'letter.md', 'Best, Tom');
+          if (c.source) {
+            await focusMainWindow();
+            await key('ctrl+slash');
+            await waitFor('the source view', () => browser.execute(() => !!document.querySelector('.document-tab:not(.document-tab--hidden) .source-view .cm-line')));
+          }
+          await clickElement(browser, 'the status bar', () => document.querySelector('.status-bar'));
+          await waitFor('the keyboard nowhere', () => browser.execute(() => document.activeElement === document.body));
+          await clickAt(browser, `the editor's area ${c.where}`, regionPoint, { arg: c.where });
+          await wait(200);
+          await x11('xdotool', ['type', '--delay', '40', typed]);
+          await wait(300);
+          await key('ctrl+a');
+          await wait(200);
+          await key('ctrl+c');
+          await wait(300);
+          const copied = await x11('xclip', ['-o', '-selection', 'clipboard']).catch((e) => `(nothing: ${e.message})`);
+          await x11('import', ['-window', 'root', join(artifactsDir, `keyboard-focus-press-${pressCases.indexOf(c)}.png`)]);
+          await key('ctrl+s');
+          await waitFor('the save', () => readFileSync(file, 'utf8').includes(typed)).catch(() => {});
+          const faults = [];
+          const onDisk = readFileSync(file, 'utf8');
+          if (onDisk !== c.onDisk) faults.push(`on disk: ${JSON.stringify(onDisk)}, expected ${JSON.stringify(c.onDisk)}`);
+          if (copied.trim() !== c.onDisk.trim()) faults.push(`Ctrl+A, Ctrl+C copied ${JSON.stringify(copied)}`);
           assert(faults.length === 0, faults.join('; '));
         },
         { home },
