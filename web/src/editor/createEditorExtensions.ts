@@ -1,6 +1,6 @@
 import type { AnyExtension } from '@tiptap/core';
 import StarterKit from '@tiptap/starter-kit';
-import { codeLanguageRegistry, codeLanguages, loadCodeLanguages } from './codeLanguages';
+import { codeLanguageRegistry, codeLanguages, loadCodeLanguages } from './extensions/codeLanguages';
 import { ClearDocumentCheck } from './extensions/clearDocumentCheck';
 import { CodeBlockNode } from './extensions/codeBlockNode';
 import { EmptyDocumentPlaceholder } from './extensions/emptyDocumentPlaceholder';
@@ -22,10 +22,11 @@ import { FootnoteDefinition, FootnoteReference } from './nodes/footnotes';
 import { ListItemNode } from './nodes/listItem';
 import { Wikilink } from './nodes/wikilink';
 import { RawHtmlBlock, RawHtmlInline } from './rawHtml/rawHtml';
+import { LinkDefinition } from './nodes/linkDefinition';
 import { Search } from './search/searchExtension';
 import { Spellcheck } from './spelling/spellcheckExtension';
 import { SyntaxMarker } from './syntaxMarkers/syntaxMarker';
-import { SyntaxMarkerClipboard } from './syntaxMarkers/syntaxMarkerClipboard';
+import { SyntaxMarkerClipboard } from './syntaxMarkerClipboard';
 import { SyntaxReveal } from './syntaxReveal/syntaxReveal';
 
 export interface EditorExtensionOptions {
@@ -96,6 +97,7 @@ export function createEditorExtensions(options: EditorExtensionOptions | null = 
     TextNode,
     RawHtmlBlock,
     RawHtmlInline,
+    LinkDefinition,
     SoftBreak,
     ListItemBackspace,
     ListShortcuts,

@@ -2,7 +2,7 @@
 
 import type { Editor } from '@tiptap/core';
 import { useEffect, useEffectEvent } from 'react';
-import { copyAsFormattedText, copyAsMarkdown, runClipboardCopy } from '../../editor/copyCommands';
+import { copyAsFormattedText, copyAsMarkdown, runClipboardCopy } from '../../editor/formatting/copyCommands';
 import { runHistoryCommand } from '../../editor/formatting/editCommands';
 import type { PreferencesPatch } from '../../foundation/preferences';
 import type { Preferences } from '../../foundation/types';

@@ -141,12 +141,10 @@ export function DocumentTab({ tabId, model, active, options, autoSave, onEditorC
     [tabId, onEditorChange],
   );
 
-  // The editor of each load hands its edits to the model through the model's port for that load.
+  // The editor and the source view of each load hand their edits to the model through the
+  // model's ports for that load.
   // eslint-disable-next-line react-hooks/exhaustive-deps
-  const port = useMemo(() => model.editorPort(), [model, instanceId]);
-  const onSourcePending = useCallback(() => model.markEditPending(instanceId), [model, instanceId]);
-  const onSourceEdit = useCallback(() => model.noteEdit(instanceId), [model, instanceId]);
-  const onSourceFlushReady = useCallback((flush: (() => void) | null) => model.setEditFlush('source', flush), [model]);
+  const [port, sourcePort] = useMemo(() => [model.editorPort(), model.editorPort('source')], [model, instanceId]);
   useEffect(() => () => model.setEditFlush('source', null), [model]);
   const images = useMemo<PastedImages | undefined>(
     () => (onPasteImageFiles ? { fromClipboard: imageFilesFromClipboard, fromPastedSlice: imageFilesFromPastedSlice, insert: onPasteImageFiles } : undefined),
@@ -174,11 +172,8 @@ export function DocumentTab({ tabId, model, active, options, autoSave, onEditorC
       />
       {sourceMode && (
         <SourceView
+          document={sourcePort}
           value={doc.content}
-          onChange={model.setContent}
-          onChangePending={onSourcePending}
-          onEdit={onSourceEdit}
-          onFlushReady={onSourceFlushReady}
           active={takesInput}
           initialPlace={enterPlace.current}
           onLeave={onLeaveSource}

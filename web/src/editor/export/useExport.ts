@@ -5,7 +5,7 @@ import { errorText } from '../../foundation/errors';
 import { writeDocument, writePdfExport } from '../../foundation/ipc';
 import { displayTitle, exportFileName } from '../../foundation/paths';
 import { resolveTheme } from '../../foundation/theme';
-import { editorToHtml } from '../conversions';
+import { editorToHtml } from '../markdown/conversions';
 import { buildExportDocument, type ExportTheme, type PaperSize } from './buildExportDocument';
 import { withFileImageSources } from './fileImageSources';
 

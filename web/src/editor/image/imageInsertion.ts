@@ -6,7 +6,7 @@ import { errorText, errorTexts } from '../../foundation/errors';
 import { insertImageFromBytes, insertImageFromFile, openImageFileDialog } from '../../foundation/ipc';
 import { basename, imageTypes, stripExtension } from '../../foundation/paths';
 import type { ImageInsertOptions, Preferences } from '../../foundation/types';
-import { percentEncodeLink } from './imageMarkdown';
+import { percentEncodeLink } from '../markdown/imageMarkdown';
 
 /** A pasted or dropped image file with the extension its type gives. */
 export interface ImageFile {

@@ -1,6 +1,6 @@
 import type { Editor } from '@tiptap/core';
 import { describe, expect, test } from 'vitest';
-import { editorToMarkdown } from '../conversions';
+import { editorToMarkdown } from '../markdown/conversions';
 import { editorsForTests, posAfter, press, select, shownText, typeText } from '../test/keys';
 import { spellcheckKey } from '../spelling/spellcheckExtension';
 import { decideMarkerKey, decidePairedInsertion } from './decisions';

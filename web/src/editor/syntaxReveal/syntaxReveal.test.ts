@@ -1,7 +1,7 @@
 import { Fragment } from '@tiptap/pm/model';
 import { undoDepth } from '@tiptap/pm/history';
 import { describe, expect, test, vi } from 'vitest';
-import { editorToMarkdown } from '../conversions';
+import { editorToMarkdown } from '../markdown/conversions';
 import { findSyntaxMarkers } from '../syntaxMarkers/findSyntaxMarkers';
 import { editorsForTests, posAfter, press, select, shownText, typeText } from '../test/keys';
 import { desiredMarkers } from './desiredMarkers';
