@@ -1,6 +1,6 @@
 import { act, cleanup, fireEvent, render, screen } from '@testing-library/react';
 import { afterEach, describe, expect, it } from 'vitest';
-import { confirmDialog, DialogHost, promptDialog, unsavedChangesMessage } from './dialogs';
+import { confirmDialog, confirmUnsavedChanges, DialogHost, promptDialog, setDialogHandler, unsavedChangesMessage, type DialogOptions } from './dialogs';
 import { claimKeyboardHome } from './keyboardHome';
 
 afterEach(cleanup);
@@ -236,6 +236,73 @@ describe('the keyboard', () => {
     await settle();
     expect(document.activeElement).toBe(p.field);
     p.done();
+  });
+});
+
+describe('a question that goes out of date', () => {
+  it('shows its revised text in place, keeps the focus, and goes when withdrawn', async () => {
+    render(<DialogHost />);
+    let revise: (next: DialogOptions | null) => void = () => {};
+    let stopped = 0;
+    const q = await ask(() =>
+      confirmDialog({
+        message: 'Two unsaved',
+        watch: (r) => ((revise = r), () => stopped++),
+      }),
+    );
+    const cancel = document.activeElement;
+    await act(async () => revise({ message: 'One unsaved', confirmLabel: 'Discard' }));
+    expect(screen.getByText('One unsaved')).toBeTruthy();
+    expect(screen.getByText('Discard')).toBeTruthy();
+    expect(document.activeElement).toBe(cancel);
+    expect(q.answer()).toBe('pending');
+    await act(async () => revise(null));
+    expect(box()).toBeNull();
+    expect(q.answer()).toBe(false);
+    expect(stopped).toBe(1);
+  });
+
+  it('stops watching once answered', async () => {
+    render(<DialogHost />);
+    let stopped = 0;
+    await ask(() => confirmDialog({ message: 'Sure?', watch: () => () => stopped++ }));
+    fireEvent.click(screen.getByText('OK'));
+    await settle();
+    expect(stopped).toBe(1);
+  });
+});
+
+describe('confirmUnsavedChanges', () => {
+  it.each([
+    ['nothing unsaved: no question', [[]], null, true],
+    ['answered Discard', [['a.md']], true, true],
+    ['answered Cancel', [['a.md']], false, false],
+    ['everything saved while asking', [['a.md', 'b.md'], ['b.md'], []], null, true],
+  ] as const)('%s', async (_what, states, reply, expected) => {
+    let at = 0;
+    let notify = () => {};
+    const messages: (string | null)[] = [];
+    setDialogHandler(
+      (request) =>
+        new Promise((resolve) => {
+          messages.push(request.options.message);
+          request.options.watch?.((next) => {
+            messages.push(next?.message ?? null);
+            if (next === null) resolve(false);
+          });
+          if (reply !== null) resolve(reply);
+        }),
+    );
+    const answer = confirmUnsavedChanges(() => [...states[at]], (listener) => ((notify = listener), () => {}), 'Discard');
+    while (at < states.length - 1) {
+      at++;
+      notify();
+    }
+    expect(await answer).toBe(expected);
+    setDialogHandler(null);
+    if (states[0].length === 0) expect(messages).toEqual([]);
+    if (states.length === 3)
+      expect(messages).toEqual(['2 documents have unsaved changes: "a.md", "b.md". Discard them and close?', '"b.md" has unsaved changes. Discard it and close?', null]);
   });
 });
 

@@ -17,6 +17,12 @@ export interface DialogOptions {
   initialValue?: string;
   /** Prompts only: an empty answer resolves to "" instead of null (a cancel is still null). */
   allowEmpty?: boolean;
+  /**
+   * For a question that can go out of date while it waits: called once the request is queued with
+   * a function that replaces its options (null withdraws it, which answers like a cancel); answers
+   * the function that stops the watching, called once the request is settled.
+   */
+  watch?: (revise: (next: DialogOptions | null) => void) => () => void;
 }
 
 export type DialogKind = 'confirm' | 'prompt';
@@ -55,10 +61,42 @@ export function unsavedChangesMessage(titles: readonly string[]): string {
   return `${titles.length} documents have unsaved changes: ${quoted}. Discard them and close?`;
 }
 
+/**
+ * Asks before documents with unsaved changes are closed, and answers whether to go on closing.
+ * `dirtyTitles` gives the titles of those still unsaved, read again at every `subscribe`
+ * notification: a document saved while the question is open leaves it, and once none is left the
+ * question goes and the close goes on, as it does when nothing was unsaved to begin with.
+ */
+export async function confirmUnsavedChanges(
+  dirtyTitles: () => string[],
+  subscribe: (listener: () => void) => () => void,
+  confirmLabel: string,
+): Promise<boolean> {
+  const options = (titles: string[]): DialogOptions => ({ title: 'Unsaved changes', message: unsavedChangesMessage(titles), confirmLabel, cancelLabel: 'Cancel' });
+  let titles = dirtyTitles();
+  if (titles.length === 0) return true;
+  let withdrawn = false;
+  const answer = await confirmDialog({
+    ...options(titles),
+    watch: (revise) =>
+      subscribe(() => {
+        const now = dirtyTitles();
+        if (now.join('\n') === titles.join('\n')) return;
+        titles = now;
+        withdrawn = now.length === 0;
+        revise(withdrawn ? null : options(now));
+      }),
+  });
+  return answer || withdrawn;
+}
+
 interface QueuedRequest extends DialogRequest {
   id: number;
   settle: (answer: DialogAnswer) => void;
 }
+
+/** The request's shown options: any revision replaces what the caller first asked. */
+const revisedOptions = new WeakMap<QueuedRequest, DialogOptions>();
 
 const cancelAnswer = (kind: DialogKind): DialogAnswer => (kind === 'confirm' ? false : null);
 
@@ -74,10 +112,34 @@ export function DialogHost() {
     let nextId = 0;
     const handler: DialogHandler = (request) =>
       new Promise<DialogAnswer>((resolve) => {
-        const queued: QueuedRequest = { ...request, id: nextId++, settle: resolve };
+        let stopWatching = () => {};
+        const queued: QueuedRequest = {
+          ...request,
+          id: nextId++,
+          settle: (answer) => {
+            stopWatching();
+            resolve(answer);
+          },
+        };
         if (queueRef.current.length === 0 && !document.querySelector('.confirm-dialog')) cameFrom.current = document.activeElement;
         queueRef.current = [...queueRef.current, queued];
         setQueue((q) => [...q, queued]);
+        const { watch } = request.options;
+        if (watch) {
+          const stop = watch((next) => {
+            if (!queueRef.current.includes(queued)) return;
+            if (next === null) {
+              answerRef.current(queued, cancelAnswer(queued.kind));
+              return;
+            }
+            revisedOptions.set(queued, next);
+            setQueue((q) => [...q]);
+          });
+          stopWatching = () => {
+            stopWatching = () => {};
+            stop();
+          };
+        }
       });
     setDialogHandler(handler);
     return () => {
@@ -88,10 +150,12 @@ export function DialogHost() {
   }, []);
 
   const answer = useCallback((request: QueuedRequest, value: DialogAnswer) => {
+    if (!queueRef.current.includes(request)) return;
     queueRef.current = queueRef.current.filter((r) => r !== request);
     setQueue((q) => q.filter((r) => r !== request));
     request.settle(value);
   }, []);
+  const answerRef = useRef(answer);
 
   const current = queue[0];
   const showing = current !== undefined;
@@ -108,7 +172,8 @@ export function DialogHost() {
   }, [showing]);
 
   if (!current) return null;
-  return <DialogView key={current.id} request={current} onAnswer={(value) => answer(current, value)} />;
+  const options = revisedOptions.get(current) ?? current.options;
+  return <DialogView key={current.id} request={{ ...current, options }} onAnswer={(value) => answer(current, value)} />;
 }
 
 function DialogView({ request, onAnswer }: { request: QueuedRequest; onAnswer: (value: DialogAnswer) => void }) {
