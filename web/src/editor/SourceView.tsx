@@ -115,7 +115,7 @@ export function SourceView(props: SourceViewProps) {
       view.current = null;
       v.destroy();
     };
-  }, [pause]);
+  }, [pause, editable]);
 
   // Measured and handed over while the view is still on the page.
   useLayoutEffect(

@@ -129,6 +129,8 @@ describe('dispatchAction without an editor', () => {
     const { context, calls: seen } = fakeContext();
     dispatchAction(id, context);
     expect(seen).toEqual(calls);
+    // Every action of the table has a run: none is taken for unknown or fails for want of one.
+    expect(warn).not.toHaveBeenCalled();
   });
 
   it('opens an Open Recent item by its whole path', () => {

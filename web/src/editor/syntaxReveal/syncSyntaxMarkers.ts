@@ -26,7 +26,7 @@ function markRangeAround(doc: PMNode, pos: number, name: string): [number, numbe
   const after = $pos.index();
   // Inside a text node, the same node is before and after.
   const before = $pos.textOffset > 0 ? after : after - 1;
-  let index = has(after) ? after : has(before) ? before : -1;
+  const index = has(after) ? after : has(before) ? before : -1;
   if (index < 0) return null;
   let first = index;
   while (has(first - 1)) first--;
