@@ -18,7 +18,7 @@ describe('createEditorExtensions', () => {
     expect(createEditorExtensions().map((e) => e.name)).toEqual([
       'starterKit', 'placeholder', 'image', 'taskList', 'taskItem', 'tightTaskList', 'joinedLists', 'table', 'tableRow',
       'tableHeader', 'tableCell', 'codeBlock', 'search', 'pairedAutoInsertion', 'footnoteReference',
-      'footnoteDefinition', 'wikilink', 'frontmatter', 'text', 'rawHtmlBlock', 'rawHtmlInline', 'softBreak',
+      'footnoteDefinition', 'wikilink', 'frontmatter', 'text', 'rawHtmlBlock', 'rawHtmlInline', 'oversizedBlock', 'softBreak',
       'listItemBackspace', 'listShortcuts', 'syntaxMarker', 'syntaxMarkerClipboard', 'syntaxReveal', 'spellcheck',
       'focusMode', 'markdown', 'clearDocumentCheck',
     ]);

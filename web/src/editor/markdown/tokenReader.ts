@@ -192,6 +192,8 @@ class TokenReader {
         return this.sourceBlock('frontmatter', t.content);
       case 'rawHtmlBlock':
         return this.sourceBlock('rawHtmlBlock', t.content.replace(/\n+$/, ''));
+      case 'oversizedBlock':
+        return this.sourceBlock('oversizedBlock', t.content);
       case 'hr':
         this.builder.leaf(this.shared.horizontalRule, []);
         return;

@@ -344,6 +344,13 @@ export const nodeWriters: Record<string, NodeWriter> = {
     state.text(text, false);
     state.closeBlock(node);
   },
+  oversizedBlock(state, node) {
+    // Its own Markdown, read again as it was.
+    const text = node.textContent;
+    if (!text) return;
+    state.text(text, false);
+    state.closeBlock(node);
+  },
   rawHtmlInline(state, node) {
     // A tag (or a kept link source) over several lines continues on the block's own line prefix.
     state.text(node.attrs.html ?? '', false);
