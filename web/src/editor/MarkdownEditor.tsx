@@ -3,8 +3,8 @@ import type { Node as ProseMirrorNode, Slice } from '@tiptap/pm/model';
 import { EditorContent, useEditor, type UseEditorOptions } from '@tiptap/react';
 import './editorSurface.css';
 import { useEffect, useEffectEvent, useLayoutEffect, useRef, useState } from 'react';
-import { afterPaint, afterPaintWhenIdle } from './afterPaintWhenIdle';
-import { editorToMarkdown } from './conversions';
+import { afterPaint, afterPaintWhenIdle } from './base/afterPaintWhenIdle';
+import { editorToMarkdown } from './markdown/conversions';
 import { createEditorExtensions, pasteRuleExtensions } from './createEditorExtensions';
 import type { EditorDocumentPort } from './documentPort';
 import type { ImageFile } from './image/imageInsertion';
@@ -21,6 +21,7 @@ import { markerFreeDocument, markerFreePosition } from './syntaxMarkers/stripSyn
 import { SYNTAX_REVEAL_SYNC_META } from './syntaxReveal/syncSyntaxMarkers';
 import { defaultPreferences } from '../foundation/defaultPreferences';
 import { focusShownSurface } from './keyboardFocus';
+import { useLatestCallback } from '../foundation/useLatestCallback';
 
 /** Quiet time after the last selection change or scroll before the view state is reported. */
 export const viewStateReportDelayMs = 500;
@@ -102,8 +103,8 @@ export function MarkdownEditor(props: MarkdownEditorProps) {
   const editorRef = useRef<Editor | null>(null);
 
   // What the editor tells its document and its owner, always to the ones given last.
-  const handOver = useEffectEvent((markdown: string) => props.document.changed(markdown));
-  const handOverNormalized = useEffectEvent((markdown: string) => props.document.normalized(markdown));
+  const handOver = useLatestCallback((markdown: string) => props.document.changed(markdown));
+  const handOverNormalized = useLatestCallback((markdown: string) => props.document.normalized(markdown));
   const reportLoading = useEffectEvent((loading: boolean) => props.document.loading(loading));
   const orphaned = useEffectEvent(() => props.document.orphaned());
   const offerFlush = useEffectEvent((flush: (() => void) | null) => props.document.setFlush(flush));
@@ -129,7 +130,7 @@ export function MarkdownEditor(props: MarkdownEditorProps) {
   });
 
   /** A change the user made: the document hears of it at once, and gets its Markdown after a pause. */
-  const userChanged = useEffectEvent((ed: Editor) => {
+  const userChanged = useLatestCallback((ed: Editor) => {
     if (!pause.pending) props.document.pending();
     props.document.edited();
     pause.changed(() => {
@@ -139,14 +140,14 @@ export function MarkdownEditor(props: MarkdownEditorProps) {
   });
 
   /** In typewriter mode the caret is kept in the middle instead of scrolled into view. */
-  const scrollToSelection = useEffectEvent((ed: Editor | undefined): boolean => {
+  const scrollToSelection = useLatestCallback((ed: Editor | undefined): boolean => {
     if (!options.typewriterMode) return false;
     if (ed) (options.centerCaretInView ?? centerCaret)(ed);
     return true;
   });
 
   /** Pasted picture files go to the image module; true when the paste was taken. */
-  const pasteImages = useEffectEvent((data: DataTransfer | null, slice: Slice): boolean => {
+  const pasteImages = useLatestCallback((data: DataTransfer | null, slice: Slice): boolean => {
     const { images } = props;
     if (!images) return false;
     const files = images.fromClipboard(data);

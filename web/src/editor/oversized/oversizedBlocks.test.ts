@@ -1,6 +1,6 @@
 import { Editor } from '@tiptap/core';
 import { afterEach, describe, expect, test } from 'vitest';
-import { editorToMarkdown } from '../conversions';
+import { editorToMarkdown } from '../markdown/conversions';
 import { createEditorExtensions } from '../createEditorExtensions';
 import { MAX_INLINE_PIECES, MAX_TABLE_CELLS, MAX_TABLE_COLUMNS } from './oversizedBlockRules';
 

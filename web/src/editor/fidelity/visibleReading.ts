@@ -3,8 +3,8 @@ import { unescapeAll } from 'markdown-it/lib/common/utils.mjs';
 import type Token from 'markdown-it/lib/token.mjs';
 import footnotePlugin from 'markdown-it-footnote';
 import taskListPlugin from 'markdown-it-task-lists';
-import { setupWikilinks } from '../../nodes/wikilink';
-import { setupEmptyTaskItems } from '../emptyTaskItems';
+import { setupWikilinks } from '../nodes/wikilink';
+import { setupEmptyTaskItems } from '../markdown/emptyTaskItems';
 
 // What a reader of a Markdown file sees, as stock markdown-it (with the
 // plugins the editor reads with: footnotes and task lists) shows it, in a
@@ -20,6 +20,10 @@ setupWikilinks(md);
 setupEmptyTaskItems(md);
 // The dialect reads "^[...]" as text, not as a footnote.
 md.inline.ruler.disable('footnote_inline');
+// From here on a lookup of a link definition is a link using it (see `definitionsEnv`).
+md.core.ruler.after('block', 'definitions_read', (state) => {
+  state.env.definitionsRead = true;
+});
 
 const WORD = /[\p{L}\p{N}]+/gu;
 const HTML_ADDRESS = /\b(href|src)\s*=\s*("([^"]*)"|'([^']*)'|([^\s>]+))/gi;
@@ -36,6 +40,28 @@ export interface VisibleReading {
   images: string[];
   /** Every word (letters and digits) a reader can see, code and HTML source included. */
   words: string[];
+  /** The link reference definitions, as label, address and title (the first of each label, which is the one that counts). */
+  definitions: string[];
+  /** Those of `definitions` that no link or image uses: what shows of them is nothing, the file still holds them. */
+  unusedDefinitions: string[];
+  /** The labels of the footnotes shown at the end, in order. */
+  footnotes: string[];
+}
+
+/**
+ * An env whose link definitions note every lookup after the blocks are read (by a link or an
+ * image naming the label).
+ */
+function definitionsEnv(): { env: Record<string, unknown>; used: Set<string> } {
+  const used = new Set<string>();
+  const env: Record<string, unknown> = {};
+  env.references = new Proxy({} as Record<string, unknown>, {
+    get(target, key) {
+      if (env.definitionsRead && typeof key === 'string' && key in target) used.add(key);
+      return Reflect.get(target, key);
+    },
+  });
+  return { env, used };
 }
 
 /**
@@ -87,9 +113,25 @@ export function visibleReading(src: string): VisibleReading {
   // Line endings as markdown-it reads them (the editor writes the file's own ones back).
   src = src.replace(/\r\n?/g, '\n');
   const frontmatter = FRONTMATTER.exec(src);
-  const tokens = md.parse(frontmatter ? src.slice(frontmatter[0].length) : src, {});
+  const { env, used } = definitionsEnv();
+  const tokens = md.parse(frontmatter ? src.slice(frontmatter[0].length) : src, env);
   const tight = taskListParagraphs(tokens);
-  const result: VisibleReading = { blocks: frontmatter ? ['frontmatter ' + (frontmatter[1] ?? '')] : [], links: [], images: [], words: [] };
+  const result: VisibleReading = {
+    blocks: frontmatter ? ['frontmatter ' + (frontmatter[1] ?? '')] : [],
+    links: [],
+    images: [],
+    words: [],
+    definitions: [],
+    unusedDefinitions: [],
+    footnotes: [],
+  };
+  const references = env.references as Record<string, { href: string; title: string }>;
+  for (const label of Object.keys(references)) {
+    const { href, title } = references[label];
+    const definition = `[${label}]: <${address(href)}> "${title}"`;
+    result.definitions.push(definition);
+    if (!used.has(label)) result.unusedDefinitions.push(definition);
+  }
   const words = (text: string) => {
     for (const w of text.match(WORD) ?? []) result.words.push(w);
   };
@@ -119,6 +161,7 @@ export function visibleReading(src: string): VisibleReading {
     } else {
       const attrs = (t.attrs ?? []).filter(([k]) => k === 'start' || k === 'style').map(([k, v]) => `${k}=${v}`);
       if (t.type === 'footnote_open' || t.type === 'footnote_ref') attrs.push(`label=${t.meta?.label}`);
+      if (t.type === 'footnote_open') result.footnotes.push(String(t.meta?.label));
       result.blocks.push([t.type, t.tag, ...attrs].join(' '));
     }
   }

@@ -1,4 +1,4 @@
-import { afterAll, describe, expect, test } from 'vitest';
+import { describe, expect, test } from 'vitest';
 import { normalizeMarkdown } from '../normalizeMarkdown';
 import { generateDocument } from './documentGenerator';
 import { checkFidelity, type FindingKind } from './fidelityCheck';
@@ -15,7 +15,6 @@ import { shrink } from './shrink';
 const DOCUMENTS = 1000;
 
 const saver = createMarkdownSaver();
-afterAll(() => saver.destroy());
 
 /** A report of a failing document: its smallest failing form and what saving makes of it. */
 function report(seed: number, markdown: string, kind: FindingKind): { minimal: string; text: string } {

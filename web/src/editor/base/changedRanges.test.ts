@@ -1,7 +1,7 @@
 import type { Node as ProseMirrorNode } from '@tiptap/pm/model';
 import { describe, expect, test } from 'vitest';
 import { forTopLevelBlocksBetween, nodesBetweenNear } from './changedRanges';
-import { editorWith } from './test/builder';
+import { editorWith } from '../test/builder';
 
 describe('the top-level blocks between two positions', () => {
   test('are the ones the document walk visits, and so are the nodes inside them, for every pair of positions', () => {

@@ -1,5 +1,5 @@
 import type { Editor } from '@tiptap/core';
-import { completeLoading } from './markdown/markdownExtension';
+import { completeLoading } from './markdownExtension';
 
 /**
  * Replace the editor's whole content with the document read from `markdown`,

@@ -1,7 +1,7 @@
 import { Decoration, DecorationSet } from '@tiptap/pm/view';
 import { describe, expect, test } from 'vitest';
 import { rangeDecorations } from './decorationSets';
-import { blockquote, doc, leaf, li, p, ul } from './test/builder';
+import { blockquote, doc, leaf, li, p, ul } from '../test/builder';
 
 describe('rangeDecorations', () => {
   // Every word of every textblock, at any depth.

@@ -1,5 +1,5 @@
 import type { Editor } from '@tiptap/core';
-import { editorToHtml, editorToMarkdown, editorToPlainText } from './conversions';
+import { editorToHtml, editorToMarkdown, editorToPlainText } from '../markdown/conversions';
 
 /** The message shown when the clipboard refuses a copy. */
 export const COPY_FAILED_MESSAGE = "Couldn't copy to the clipboard.";

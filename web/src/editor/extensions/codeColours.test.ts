@@ -4,7 +4,7 @@ import { describe, expect, test } from 'vitest';
 
 // The editor's style sheet colours the highlighter's token classes with the
 // export page's palettes: light, and dark for the dark and midnight themes.
-const sheet = readFileSync(resolve(import.meta.dirname, 'editorSurface.css'), 'utf8');
+const sheet = readFileSync(resolve(import.meta.dirname, '../editorSurface.css'), 'utf8');
 
 /** The colour a token of `tokenClass` gets under `theme`, resolving the sheet's custom properties. */
 function tokenColour(theme: string, tokenClass: string): string {

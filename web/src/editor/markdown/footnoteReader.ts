@@ -2,7 +2,7 @@ import type MarkdownIt from 'markdown-it';
 import footnotePlugin from 'markdown-it-footnote';
 import type StateCore from 'markdown-it/lib/rules_core/state_core.mjs';
 import type Token from 'markdown-it/lib/token.mjs';
-import { onceFor } from '../markdown/markdownItOnce';
+import { onceFor } from './markdownItOnce';
 
 interface FootnoteEnv {
   footnotes?: { refs?: Record<string, number>; list?: { label?: string; count: number }[] };

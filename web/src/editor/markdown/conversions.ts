@@ -1,8 +1,8 @@
 import { getHTMLFromFragment, getTextBetween, getTextSerializersFromSchema, type Editor } from '@tiptap/core';
 import type { Node as PMNode } from '@tiptap/pm/model';
-import { writeMarkdownByBlocks } from './markdown/blockMarkdown';
-import { completeLoading } from './markdown/markdownExtension';
-import { markerFreeDocument } from './syntaxMarkers/stripSyntaxMarkers';
+import { writeMarkdownByBlocks } from './blockMarkdown';
+import { completeLoading } from './markdownExtension';
+import { markerFreeDocument } from '../syntaxMarkers/stripSyntaxMarkers';
 
 /** Plain text of `doc` between two positions: blocks separated by a blank line, atoms by their text forms. */
 export function plainTextBetween(doc: PMNode, from: number, to: number): string {

@@ -1,7 +1,7 @@
 import type { Node as PMNode } from '@tiptap/pm/model';
-import { escapeHtml } from '../escapeHtml';
-import type { MarkdownWriterState } from '../markdown/MarkdownWriterState';
-import { LINE_BREAK, destinationBeforeTitle } from '../markdown/inlineWriting';
+import { escapeHtml } from '../base/escapeHtml';
+import type { MarkdownWriterState } from './MarkdownWriterState';
+import { LINE_BREAK, destinationBeforeTitle } from './inlineWriting';
 
 /**
  * A positive integer from an attribute value: an integer number above 0, or

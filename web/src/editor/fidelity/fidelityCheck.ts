@@ -6,7 +6,7 @@ import { firstDifference, lost, visibleReading } from './visibleReading';
 // original showed.
 
 /** What went wrong, most harmful first. */
-export const FINDING_KINDS = ['crash', 'slow', 'lostWords', 'lostLinks', 'lostImages', 'changed', 'notFixed'] as const;
+export const FINDING_KINDS = ['crash', 'slow', 'lostWords', 'lostLinks', 'lostImages', 'lostFootnotes', 'lostDefinitions', 'changed', 'notFixed'] as const;
 export type FindingKind = (typeof FINDING_KINDS)[number];
 
 export interface Finding {
@@ -41,6 +41,11 @@ export function checkFidelity(markdown: string, save: Save, timeBoundMs = TIME_B
   if (links.length) return { kind: 'lostLinks', detail: links.slice(0, 5).join(' ') };
   const images = lost(before.images, after.images);
   if (images.length) return { kind: 'lostImages', detail: images.slice(0, 5).join(' ') };
+  const footnotes = lost(before.footnotes, after.footnotes);
+  if (footnotes.length) return { kind: 'lostFootnotes', detail: footnotes.slice(0, 5).join(' ') };
+  // A definition no link uses must stay; one a link uses is written inline with the link.
+  const definitions = lost(before.unusedDefinitions, after.definitions);
+  if (definitions.length) return { kind: 'lostDefinitions', detail: definitions.slice(0, 5).join(' ') };
   const difference = firstDifference(before.blocks, after.blocks);
   if (difference) return { kind: 'changed', detail: difference };
   if (twice !== once) return { kind: 'notFixed', detail: `once: ${JSON.stringify(once).slice(0, 300)}\n    twice: ${JSON.stringify(twice).slice(0, 300)}` };

@@ -4,7 +4,7 @@
 
 import type { Node as ProseMirrorNode } from '@tiptap/pm/model';
 import { type Decoration, DecorationSet } from '@tiptap/pm/view';
-import { setFromChildren, type SetChildren } from './libraryInternals/decorationSetParts';
+import { setFromChildren, type SetChildren } from '../libraryInternals/decorationSetParts';
 
 /**
  * The set of one decoration per range of `ranges` (in document order, each inside one top-level

@@ -1,10 +1,10 @@
 import { Extension } from '@tiptap/core';
 import { Fragment, Slice, type Node as PMNode } from '@tiptap/pm/model';
 import { Plugin, PluginKey, type EditorState } from '@tiptap/pm/state';
-import { plainTextBetween } from '../conversions';
-import { findSyntaxMarkers } from './findSyntaxMarkers';
-import { stripSyntaxMarkers } from './stripSyntaxMarkers';
-import { SYNTAX_MARKER } from './syntaxMarker';
+import { plainTextBetween } from './markdown/conversions';
+import { findSyntaxMarkers } from './syntaxMarkers/findSyntaxMarkers';
+import { stripSyntaxMarkers } from './syntaxMarkers/stripSyntaxMarkers';
+import { SYNTAX_MARKER } from './syntaxMarkers/syntaxMarker';
 
 function isMarkerText(node: PMNode): boolean {
   return node.isText && node.marks.some((m) => m.type.name === SYNTAX_MARKER);
