@@ -21,9 +21,12 @@ async function firstScreenShown(browser, document, since) {
   return Date.now() - since;
 }
 
-/** The elements the active tab's formatted view lays out. */
+/** The elements the active tab's formatted view lays out (those with a box: far blocks of a long document have none). */
 const laidOutElements = (browser) =>
-  browser.execute(() => document.querySelector('.document-tab:not(.document-tab--hidden) .ProseMirror')?.getElementsByTagName('*').length ?? 0);
+  browser.execute(() => {
+    const view = document.querySelector('.document-tab:not(.document-tab--hidden) .ProseMirror');
+    return view ? [...view.getElementsByTagName('*')].filter((e) => e.getClientRects().length > 0).length : 0;
+  });
 
 /** Ctrl+W as real keys into the window, answered by the tab leaving and a host call made and answered; the ms it took. */
 async function closeWithKeys(browser, name, answerDialog = false) {
