@@ -17,7 +17,7 @@ export async function realKeyPlaces(place) {
     next?.();
   };
   window.addEventListener('keydown', onNext, true);
-  installKeyProbe((t, n) => post({ stamp: t, n }));
+  installKeyProbe((t, n, phases) => post({ stamp: t, n, phases }));
   for (let which = 0; which < 3; which++) {
     place(which);
     await painted();

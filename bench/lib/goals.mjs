@@ -9,6 +9,7 @@ import { wait } from '../../e2e/lib/steps.mjs';
 import { closeInPage, openFollowed } from './largeOpen.mjs';
 import {
   bareRun,
+  phaseText,
   placeFormatted,
   placeSource,
   programPssMb,
@@ -197,6 +198,7 @@ export async function runGoals(dir, baseline, sourceBaseline, loadProcs) {
     results.push(rows);
     printRows(`Goals, ${name}: load average ${loadBefore.toFixed(1)} at the start, ${load1().toFixed(1)} at the end`, rows, results.length > 1 ? results[0] : null);
     const o = f.ours10m;
+    if (o?.real?.paced) console.log(`10 MB paced keys, medians of their phases: ${phaseText('bare page', f.bare10m?.real?.paced?.phases)}; ${phaseText('LumenQuill', o.real.paced.phases)}`);
     if (o) console.log(
       `10 MB details: key in the first screen shown ${sec(o.open?.key)}, whole text in ${sec(o.open?.whole)} (bare page open ${sec(f.bare10m.open?.painted)}), ` +
         `${o.open?.gapsOver200} frame gaps over 200 ms; real key medians start/middle/end ${o.real?.places.map((p) => msf(p.median)).join(' / ') ?? 'n/a'} (burst), ` +

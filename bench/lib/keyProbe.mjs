@@ -4,23 +4,31 @@
 /**
  * In the page: from now on, every keydown leaves the wall-clock time (ms since 1970, comparable
  * with the benchmark's own clock) at which the next frame after it was drawn, in
- * `window.__lqKeyStamps`; `onStamp` (optional) hears each.
+ * `window.__lqKeyStamps`, and beside it in `window.__lqKeyPhases` [keydown, frame start]: when
+ * the page got the key and when the frame after it began (its script and editing done, its
+ * style, layout and paint to come). `onStamp` (optional) hears each with its phases.
  */
 export function installKeyProbe(onStamp) {
   const stamps = [];
+  const phases = [];
   window.__lqKeyStamps = stamps;
+  window.__lqKeyPhases = phases;
   if (window.__lqKeyProbe) window.removeEventListener('keydown', window.__lqKeyProbe, true);
+  const now = () => performance.timeOrigin + performance.now();
   window.__lqKeyProbe = (event) => {
     // F9 steers the benchmark (see baseline/realKeyPlaces.mjs); it is not a typed key.
     if (event.key === 'F9') return;
+    const down = now();
     // The frame's callbacks run before its style, layout and paint; a task queued from them runs after.
-    requestAnimationFrame(() =>
+    requestAnimationFrame(() => {
+      const frame = now();
       setTimeout(() => {
-        const t = performance.timeOrigin + performance.now();
+        const t = now();
         stamps.push(t);
-        if (onStamp) onStamp(t, stamps.length);
-      }, 0),
-    );
+        phases.push([down, frame]);
+        if (onStamp) onStamp(t, stamps.length, [down, frame]);
+      }, 0);
+    });
   };
   window.addEventListener('keydown', window.__lqKeyProbe, true);
 }

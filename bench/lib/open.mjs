@@ -13,7 +13,7 @@ import { callHost, focusMainWindow, startProgram } from '../../e2e/lib/program.m
 import { placeCaret, wait } from '../../e2e/lib/steps.mjs';
 import { prepareBaseline, runBareWindow, startBareWindow } from './bare.mjs';
 import { installKeyProbe, sourceTypingPosition, typingPosition } from './keyProbe.mjs';
-import { focusWindow, load1, pressKey, startCpuLoad, summarize, typePacedKeys, typeRealKeys, windowOfPid } from './realKeys.mjs';
+import { focusWindow, load1, phaseMedians, pressKey, startCpuLoad, summarize, typePacedKeys, typeRealKeys, windowOfPid } from './realKeys.mjs';
 import { readDocumentTimes } from './bigReply.mjs';
 import { measureKeyCost, measureSourceKeyCost } from './keyCost.mjs';
 import { msUntilHostLogs } from './programClock.mjs';
@@ -302,6 +302,10 @@ const pacedKeysPerPlace = Number(process.argv.find((a) => a.startsWith('--paced-
 /** The least ms between two paced keys: a writer's pace where the page keeps up. */
 const pacedGapMs = Number(process.argv.find((a) => a.startsWith('--paced-gap='))?.slice(12) ?? realKeyGapMs);
 
+/** The medians of paced keys' phases, as words. */
+export const phaseText = (who, p) =>
+  p ? `${who}: sent → keydown ${p.input.toFixed(0)} ms, → frame start (script, editing) ${p.handled.toFixed(0)} ms, → drawn (style, layout, paint) ${p.drawn.toFixed(0)} ms` : `${who}: n/a`;
+
 /** The figures of real keys typed at several places (lists of ms, one per place): all of them and each place's. */
 const placesSummary = (places) => ({ ...summarize(places.flat()), places: places.map(summarize) });
 
@@ -309,18 +313,23 @@ const placesSummary = (places) => ({ ...summarize(places.flat()), places: places
  * Both ways of typing at one place: a burst of keys one every `realKeyGapMs` whatever the screen
  * does, then paced keys, each sent once the one before has shown. Answers { burst, paced } (ms per key).
  */
-async function typeAtPlace(stampCount, readStamps, burstCount = realKeysPerPlace, pacedCount = pacedKeysPerPlace) {
+async function typeAtPlace(stampCount, readStamps, burstCount = realKeysPerPlace, pacedCount = pacedKeysPerPlace, readPhases = undefined) {
   const burst = burstCount ? await typeRealKeys({ count: burstCount, gapMs: realKeyGapMs, stampCount, readStamps }) : [];
   // The burst's backlog drained before the paced keys start.
   if (burstCount && pacedCount) await wait(300);
-  const paced = pacedCount ? await typePacedKeys({ count: pacedCount, minGapMs: pacedGapMs, stampCount, readStamps }) : [];
+  const paced = pacedCount ? await typePacedKeys({ count: pacedCount, minGapMs: pacedGapMs, stampCount, readStamps, readPhases }) : [];
   return { burst, paced };
 }
 
-/** The figures of both ways of typing: the burst's as before, the paced keys' under `paced` (null when left out). */
+/**
+ * The figures of both ways of typing: the burst's as before, the paced keys' under `paced` (null
+ * when left out), with the medians of their phases (sent → keydown, → frame start, → drawn).
+ */
 const regimesSummary = (typed) => ({
   ...placesSummary(typed.map((t) => t.burst)),
-  paced: typed.some((t) => t.paced.length) ? placesSummary(typed.map((t) => t.paced)) : null,
+  paced: typed.some((t) => t.paced.length)
+    ? { ...placesSummary(typed.map((t) => t.paced)), phases: phaseMedians(typed.flatMap((t) => t.paced.phases ?? [])) }
+    : null,
 });
 
 /**
@@ -336,11 +345,12 @@ export async function programRealKeys(browser, place, places = [0, 1, 2], { burs
   await browser.execute(`(${installKeyProbe.toString()})()`);
   const stampCount = () => browser.execute(() => window.__lqKeyStamps.length);
   const readStamps = () => browser.execute(() => window.__lqKeyStamps);
+  const readPhases = () => browser.execute(() => window.__lqKeyPhases);
   const typed = [];
   for (const which of places) {
     await place(browser, which);
     await wait(100);
-    typed.push(await typeAtPlace(stampCount, readStamps, burst, pacedCount));
+    typed.push(await typeAtPlace(stampCount, readStamps, burst, pacedCount, readPhases));
   }
   return regimesSummary(typed);
 }
@@ -450,6 +460,7 @@ export async function bareRun(baseline, file, keys, real = realKeysPerPlace, pac
     const stamps = () => run.messages.filter((m) => 'stamp' in m);
     const stampCount = async () => stamps().length;
     const readStamps = async () => stamps().map((m) => m.stamp);
+    const readPhases = async () => stamps().map((m) => m.phases);
     // Each place's message is waited for from before the key that asks for it, as it may come at once.
     let placed = Promise.race([run.next((m) => m.placed === 0), run.result]);
     for (let which = 0; which < 3; which++) {
@@ -461,7 +472,7 @@ export async function bareRun(baseline, file, keys, real = realKeysPerPlace, pac
         await focusWindow(id);
       }
       await wait(100);
-      typed.push(await typeAtPlace(stampCount, readStamps, real, paced));
+      typed.push(await typeAtPlace(stampCount, readStamps, real, paced, readPhases));
       // On to the next place; pressed again should the key be lost.
       placed = Promise.race([run.next((m) => m.placed === which + 1), run.result]);
       const moved = placed.then(() => true, () => true);
@@ -606,6 +617,7 @@ async function main() {
           row(`paced key → painted at ${name}, median`, b.median, o.median);
           row(`paced key → painted at ${name}, p95`, b.p95, o.p95);
           ['start', 'middle', 'end'].forEach((where, i) => row(`paced key → painted at ${name}, p95 at the ${where}`, b.places[i]?.p95, o.places[i]?.p95));
+          console.log(`paced keys at ${name}, medians of their phases: ${phaseText('bare', b.phases)}; ${phaseText('LumenQuill', o.phases)}`);
         }
         row(`PSS all processes after opening, ${name}`, bare.pssOpened, ours.pssOpened, 'MB');
         row(`PSS all processes after typing, ${name}`, bare.pss, ours.pss, 'MB');

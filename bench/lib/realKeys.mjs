@@ -75,10 +75,12 @@ export async function typeRealKeys({ count, gapMs = 150, key = 'x', stampCount, 
  * Types `count` keys `key` as a writer who watches the screen: each key is sent only once the one
  * before it has shown in a drawn frame, and never sooner than `minGapMs` after the one before (a
  * writer's own pace where the page keeps up). `stampCount()` and `readStamps()` as for
- * typeRealKeys. A key not drawn within `keyTimeoutMs` is left out and typing goes on. Answers the
- * ms from each key sent to its frame, in order.
+ * typeRealKeys; `readPhases()` (optional) answers the page's [keydown, frame start] per stamp. A
+ * key not drawn within `keyTimeoutMs` is left out and typing goes on. Answers the ms from each
+ * key sent to its frame, in order, with `phases` beside them when asked: per key, the ms from
+ * sending to the page's keydown, from there to the frame's start, and from there to drawn.
  */
-export async function typePacedKeys({ count, key = 'x', minGapMs = 150, stampCount, readStamps, keyTimeoutMs = 60000 }) {
+export async function typePacedKeys({ count, key = 'x', minGapMs = 150, stampCount, readStamps, readPhases, keyTimeoutMs = 60000 }) {
   const before = await stampCount();
   const sent = [];
   let expected = before;
@@ -98,7 +100,22 @@ export async function typePacedKeys({ count, key = 'x', minGapMs = 150, stampCou
     expected = shown;
   }
   const stamps = (await readStamps()).slice(before);
-  return sent.map(({ at, index }) => stamps[index] - at);
+  const ms = sent.map(({ at, index }) => stamps[index] - at);
+  if (readPhases) {
+    const phases = (await readPhases()).slice(before);
+    ms.phases = sent.map(({ at, index }) => {
+      const [down, frame] = phases[index] ?? [NaN, NaN];
+      return [down - at, frame - down, stamps[index] - frame];
+    });
+  }
+  return ms;
+}
+
+/** Medians of per-key phases ([input, script and editing, drawing] ms each): null without any. */
+export function phaseMedians(phases) {
+  if (!phases?.length) return null;
+  const med = (k) => pick(phases.map((p) => p[k]).sort((a, b) => a - b), 0.5);
+  return { input: med(0), handled: med(1), drawn: med(2) };
 }
 
 const pick = (sorted, q) => sorted[Math.min(sorted.length - 1, Math.floor(q * sorted.length))] ?? NaN;

@@ -12,7 +12,7 @@ import { join } from 'node:path';
 import { callHost, focusMainWindow } from '../../e2e/lib/program.mjs';
 import { prepareBaseline } from './bare.mjs';
 import { installKeyProbe, typingPosition } from './keyProbe.mjs';
-import { bareRun, placeFormatted, programRealKeys, resetTabs, sampleMarkdown, timeOpen, withProgram } from './open.mjs';
+import { bareRun, phaseText, placeFormatted, programRealKeys, resetTabs, sampleMarkdown, timeOpen, withProgram } from './open.mjs';
 import { treePssMb } from './processMemory.mjs';
 import { load1, summarize, typeRealKeys } from './realKeys.mjs';
 
@@ -43,6 +43,9 @@ async function main() {
   const keys = arg('keys', 300);
   const gapMs = arg('key-gap', 150);
   const burst = process.argv.includes('--burst');
+  // --in-page: the keys dispatched in the page as text insertions (no X key, no page editing), a
+  // frame and --key-gap ms apart, to tell the editor's own memory from the webview's typing.
+  const inPage = process.argv.includes('--in-page');
   const perPlace = Math.ceil(keys / 3);
   const dir = mkdtempSync(join(tmpdir(), 'lq-typing-memory-'));
   const marker = `END-OF-DOCUMENT-${mb}`;
@@ -50,7 +53,7 @@ async function main() {
   writeFileSync(path, sampleMarkdown(mb * 1024 * 1024, marker));
   try {
     let bare = null;
-    if (!burst && !process.argv.includes('--no-bare')) {
+    if (!burst && !inPage && !process.argv.includes('--no-bare')) {
       console.log(`… bare page, ${mb} MB, ${perPlace * 3} paced keys (load ${load1().toFixed(1)})`);
       bare = await bareRun(await prepareBaseline(), { path }, 0, 0, perPlace);
     }
@@ -70,7 +73,28 @@ async function main() {
       const counted = await browser.execute(() => ({ ...window.__lqViewCounts }));
       let s;
       let places = null;
-      if (burst) {
+      if (inPage) {
+        const text = await browser.executeAsync(
+          `const done = arguments[arguments.length - 1];
+           const editor = document.querySelector('.document-tab:not(.document-tab--hidden) .ProseMirror').editor;
+           const view = editor.view;
+           const at = (${typingPosition.toString()})(view.state.doc, 1);
+           editor.chain().setTextSelection(at).scrollIntoView().run();
+           (async () => {
+             const ms = [];
+             for (let i = 0; i < ${keys}; i++) {
+               await new Promise((r) => requestAnimationFrame(() => r()));
+               const t0 = performance.now();
+               view.dispatch(view.state.tr.insertText('x'));
+               await new Promise((r) => requestAnimationFrame(() => setTimeout(r, 0)));
+               ms.push(performance.now() - t0);
+               await new Promise((r) => setTimeout(r, ${gapMs}));
+             }
+             return ms;
+           })().then((ms) => done(JSON.stringify(ms)), (e) => done(JSON.stringify({ error: String(e) })));`,
+        );
+        s = summarize(JSON.parse(text));
+      } else if (burst) {
         await focusMainWindow();
         await browser.execute(`(${installKeyProbe.toString()})()`);
         await browser.execute(
@@ -113,10 +137,11 @@ async function main() {
       const settled = await browser.execute(() => ({ ...window.__lqViewCounts }));
       const afterPause = programPssMb();
       const per = (n) => (n / s.keys).toFixed(2);
-      const how = burst ? `one every ${gapMs} ms in the middle` : `paced (each once the one before showed, at least ${gapMs} ms apart), ${perPlace} at the start, middle and end`;
+      const how = inPage ? `dispatched in the page, a frame and ${gapMs} ms apart, in the middle` : burst ? `one every ${gapMs} ms in the middle` : `paced (each once the one before showed, at least ${gapMs} ms apart), ${perPlace} at the start, middle and end`;
       console.log(`${mb} MB (load ${loadavg()[0].toFixed(1)}): opened in ${(open / 1000).toFixed(2)} s; ${s.keys} real keys ${how}`);
       console.log(`  real key → painted: median ${ms0(s.median)}, p95 ${ms0(s.p95)}, max ${ms0(s.max)}`);
       if (places) console.log(`  p95 at the start / middle / end: ${places.map((p) => ms0(p.p95)).join(' / ')}`);
+      if (s.phases) console.log(`  phases, medians: ${phaseText('LumenQuill', s.phases)}${bare?.real?.paced ? `; ${phaseText('bare page', bare.real.paced.phases)}` : ''}`);
       if (bare?.real?.paced) {
         const b = bare.real.paced;
         console.log(`  bare page, the same keys: median ${b.median} ms, p95 ${b.p95} ms (ratio ${(s.p95 / b.p95).toFixed(2)}×), by place ${b.places.map((p) => ms0(p.p95)).join(' / ')}`);
