@@ -54,3 +54,13 @@ export function treePssMb(root, skip = []) {
   for (const pid of processTree(root)) if (!skip.includes(nameOf(pid))) kb += pssKb(pid);
   return kb / 1024;
 }
+
+/** PSS in MB of `root` and each of its descendants by name (summed per name), leaving out those named in `skip`. */
+export function treePssByName(root, skip = []) {
+  const out = {};
+  for (const pid of processTree(root)) {
+    const name = nameOf(pid);
+    if (!skip.includes(name)) out[name] = (out[name] ?? 0) + pssKb(pid) / 1024;
+  }
+  return out;
+}

@@ -13,13 +13,19 @@ import { callHost, focusMainWindow } from '../../e2e/lib/program.mjs';
 import { prepareBaseline } from './bare.mjs';
 import { installKeyProbe, typingPosition } from './keyProbe.mjs';
 import { bareRun, phaseText, placeFormatted, programRealKeys, resetTabs, sampleMarkdown, timeOpen, withProgram } from './open.mjs';
-import { treePssMb } from './processMemory.mjs';
+import { treePssByName, treePssMb } from './processMemory.mjs';
 import { load1, summarize, typeRealKeys } from './realKeys.mjs';
 
 const arg = (name, fallback) => Number(process.argv.find((a) => a.startsWith(`--${name}=`))?.slice(name.length + 3) ?? fallback);
 const wait = (ms) => new Promise((r) => setTimeout(r, ms));
 const ms0 = (x) => `${Math.round(x)} ms`;
 const programPssMb = () => treePssMb(process.pid, ['node', 'WebKitWebDriver']);
+const programPssByName = () => treePssByName(process.pid, ['node', 'WebKitWebDriver']);
+const byName = (before, after) =>
+  Object.keys(after)
+    .filter((k) => after[k] >= 1)
+    .map((k) => `${k} ${(before[k] ?? 0).toFixed(0)} → ${after[k].toFixed(0)} MB`)
+    .join(', ');
 
 /** In the page: counts the active view's state updates and dispatches from now on. */
 function countViewUpdates() {
@@ -67,8 +73,22 @@ async function main() {
       // The whole text in, written out and saved state settled before the keys.
       const until = Date.now() + 600000;
       while (Date.now() < until && (await browser.execute(() => !!document.querySelector('.document-tab:not(.document-tab--hidden) .ProseMirror').editor.storage.markdown.load?.loading))) await wait(500);
+      // Code colours come in while the page is idle, a slice at a time: all in before the keys,
+      // so that what they add is not taken for what typing adds.
+      const coloured = Date.now();
+      while (
+        Date.now() < until &&
+        (await browser.execute(() => {
+          const view = document.querySelector('.document-tab:not(.document-tab--hidden) .ProseMirror').editor.view;
+          const plugin = view.state.plugins.find((p) => p.key.startsWith('lqCodeHighlight'));
+          return !!plugin?.getState(view.state)?.behind;
+        }))
+      )
+        await wait(500);
+      console.log(`  code colours all in ${((Date.now() - coloured) / 1000).toFixed(1)} s after the whole text`);
       await wait(5000);
       const before = programPssMb();
+      const beforeByName = programPssByName();
       await browser.execute(`(${countViewUpdates.toString()})()`);
       const counted = await browser.execute(() => ({ ...window.__lqViewCounts }));
       let s;
@@ -119,6 +139,7 @@ async function main() {
       }
       const typed = await browser.execute(() => ({ ...window.__lqViewCounts }));
       const afterKeys = programPssMb();
+      const afterByName = programPssByName();
       // The pause after typing: the text is written out and autosaved; the frames the page
       // missed meanwhile hold that work.
       await browser.execute(() => {
@@ -155,6 +176,7 @@ async function main() {
       console.log(
         `  PSS all processes: before the keys ${before.toFixed(0)} MB, after them ${afterKeys.toFixed(0)} MB (${((afterKeys / before - 1) * 100).toFixed(0)}%), after the pause ${afterPause.toFixed(0)} MB`,
       );
+      console.log(`  by process, before and after the keys: ${byName(beforeByName, afterByName)}`);
       if (bare) {
         console.log(
           `  bare page PSS: after opening ${bare.pssOpened.toFixed(0)} MB, after the same keys ${bare.pss.toFixed(0)} MB; ` +
