@@ -6,7 +6,7 @@
 // chance to write.
 import { mkdirSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
-import { assert, test } from './lib/harness.mjs';
+import { assert, assertEqual, test } from './lib/harness.mjs';
 import { artifactsDir, focusMainWindow, requestWindowClose, withProgram, x11 } from './lib/program.mjs';
 import { clickAt, clickElement, openFile, openFolder, pickMenuItem, tempDir, wait, waitFor } from './lib/steps.mjs';
 
@@ -471,3 +471,59 @@ for (const c of pressCases) {
     }
   });
 }
+
+// Source mode and back keep the writer's place to the character: the writer clicks into a word,
+// types, switches to the source view and types, switches back and types, and switches there and
+// back once more without moving before typing again. Every piece lands right after the last.
+test('switching to source mode and back keeps the caret where it was, to the character', async () => {
+  const dir = tempDir('focus');
+  const home = tempDir('focus-home');
+  const file = join(dir, 'letter.md');
+  writeFileSync(file, 'Dear Ann,\n\nThanks for **the** visit.\n\nBest, Tom\n');
+  mkdirSync(dataDir(home), { recursive: true });
+  writeFileSync(join(dataDir(home), 'preferences.json'), JSON.stringify({ autoSave: false }));
+  try {
+    await withProgram(
+      async ({ browser }) => {
+        await waitFor('the editor page', () => browser.execute(() => !!document.querySelector('.ProseMirror')), 20000);
+        await openFile(browser, file);
+        await waitShown(browser, 'letter.md', 'Best, Tom');
+        // Between the "o" and the "r" of "for".
+        await clickAt(browser, 'the word "for"', () => {
+          const p = [...document.querySelectorAll('.document-tab:not(.document-tab--hidden) .ProseMirror p')].find((e) => e.textContent.startsWith('Thanks'));
+          if (!p) return null;
+          const text = p.firstChild;
+          const range = document.createRange();
+          range.setStart(text, 9);
+          range.setEnd(text, 10);
+          const r = range.getBoundingClientRect();
+          return { x: r.left + 1, y: r.top + r.height / 2 };
+        });
+        const typeAndSwitch = async (piece, source) => {
+          await x11('xdotool', ['type', '--delay', '40', piece]);
+          await wait(300);
+          await key('ctrl+slash');
+          await waitFor(source ? 'the source view' : 'the formatted view', () =>
+            browser.execute((s) => !!document.querySelector(`.document-tab:not(.document-tab--hidden) ${s ? '.source-view .cm-line' : '.editor-scroll-region:not(.editor-scroll-region--hidden) .ProseMirror'}`), source),
+          );
+          await wait(300);
+        };
+        await typeAndSwitch('1', true);
+        await typeAndSwitch('2', false);
+        await typeAndSwitch('3', true);
+        await key('ctrl+slash'); // back without moving
+        await wait(500);
+        await x11('xdotool', ['type', '--delay', '40', '4']);
+        await wait(300);
+        await key('ctrl+s');
+        await waitFor('the save', () => readFileSync(file, 'utf8').includes('4')).catch(() => {});
+        await x11('import', ['-window', 'root', join(artifactsDir, 'keyboard-focus-source-caret.png')]);
+        assertEqual(readFileSync(file, 'utf8'), 'Dear Ann,\n\nThanks fo1234r **the** visit.\n\nBest, Tom\n', 'letter.md on disk');
+      },
+      { home },
+    );
+  } finally {
+    rmSync(dir, { recursive: true, force: true });
+    rmSync(home, { recursive: true, force: true });
+  }
+});
