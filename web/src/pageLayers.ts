@@ -29,6 +29,7 @@ export const editorFolders: readonly string[] = [
   'links',
   'lists',
   'tables',
+  'oversized',
   'extensions',
   'viewport',
   'search',
