@@ -2,19 +2,13 @@
 // what is on disk after each save is exactly the text they had before each step, with no marker
 // or letter left behind; a format switched on with nothing selected lasts until switched off,
 // from the keys and from the menu alike.
-import { readFileSync, rmSync, writeFileSync } from 'node:fs';
-import { join } from 'node:path';
 import { test } from './lib/harness.mjs';
-import { focusMainWindow, withProgram, x11 } from './lib/program.mjs';
-import { clickElement, placeCaret, tempDir, wait, waitFor } from './lib/steps.mjs';
-
-const activeEditor = '.document-tab:not(.document-tab--hidden) .ProseMirror';
+import { activeEditor, pressKey, saveAndExpect, typeKeys, withOpenDocument } from './lib/documents.mjs';
+import { x11 } from './lib/program.mjs';
+import { clickElement, placeCaret, wait, waitFor } from './lib/steps.mjs';
 
 /** Longer than the pause after which typing starts a new undo step. */
 const writersPause = 700;
-
-const typeKeys = (text, delay = 40) => x11('xdotool', ['type', '--delay', String(delay), text]);
-const pressKey = (key) => x11('xdotool', ['key', '--delay', '40', key]);
 
 /** The shown text of the active editor (syntax markers included). */
 const shown = (browser) => browser.execute((sel) => document.querySelector(sel)?.textContent ?? null, activeEditor);
@@ -23,37 +17,6 @@ const shown = (browser) => browser.execute((sel) => document.querySelector(sel)?
 async function waitForShown(browser, text) {
   await waitFor(`"${text}" in the editor`, async () => (await shown(browser)) === text).catch(async (err) => {
     throw new Error(`${err.message}\nin the editor: ${JSON.stringify(await shown(browser))}`);
-  });
-}
-
-/**
- * Writes `markdown` to a new file, starts the program, opens the file through the menu's Open
- * Recent event, waits for `text` and gives the window the keyboard; runs `fn` with the browser
- * and the file's path.
- */
-async function withOpenDocument(name, markdown, text, fn) {
-  const dir = tempDir('typing-history');
-  const file = join(dir, name);
-  writeFileSync(file, markdown);
-  try {
-    await withProgram(async ({ browser }) => {
-      await waitFor('the editor page', () => browser.execute(() => typeof window.__lq_deliver === 'function' && !!document.querySelector('.ProseMirror')), 20000);
-      await browser.execute((path) => window.__lq_deliver('menu', `file.open-recent::${path}`), file);
-      await waitForShown(browser, text);
-      await focusMainWindow();
-      await wait(200);
-      await fn(browser, file);
-    });
-  } finally {
-    rmSync(dir, { recursive: true, force: true });
-  }
-}
-
-/** Saves with Ctrl+S and waits for `expected` on disk; fails with what the file holds. */
-async function saveAndExpect(file, expected) {
-  await pressKey('ctrl+s');
-  await waitFor(`${JSON.stringify(expected)} on disk`, () => readFileSync(file, 'utf8') === expected).catch((err) => {
-    throw new Error(`${err.message}\non disk: ${JSON.stringify(readFileSync(file, 'utf8'))}`);
   });
 }
 
