@@ -30,7 +30,6 @@ export const editorFolders: readonly string[] = [
   'links',
   'lists',
   'tables',
-  'oversized',
   'extensions',
   'viewport',
   'search',
