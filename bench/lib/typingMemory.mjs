@@ -6,7 +6,7 @@
 // of --keys (default 300) at the start, middle and end; --burst sends them one every --key-gap ms
 // whatever the screen does, all in the middle, without the bare page. Figures only. Sizes: --mb=1
 // (default) or --mb=10 (run under the large lock).
-import { mkdtempSync, rmSync, writeFileSync } from 'node:fs';
+import { mkdtempSync, rmSync, statSync, writeFileSync } from 'node:fs';
 import { loadavg, tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { callHost, focusMainWindow } from '../../e2e/lib/program.mjs';
@@ -91,6 +91,15 @@ async function main() {
       const beforeByName = programPssByName();
       await browser.execute(`(${countViewUpdates.toString()})()`);
       const counted = await browser.execute(() => ({ ...window.__lqViewCounts }));
+      // Autosaves while typing: each hands the whole text over and writes it, which slow keys
+      // (a pause between two of them) bring about.
+      let saves = 0;
+      let mtime = statSync(path).mtimeMs;
+      const watch = setInterval(() => {
+        const now = statSync(path).mtimeMs;
+        if (now !== mtime) saves++;
+        mtime = now;
+      }, 200);
       let s;
       let places = null;
       if (inPage) {
@@ -138,6 +147,7 @@ async function main() {
         places = s.places;
       }
       const typed = await browser.execute(() => ({ ...window.__lqViewCounts }));
+      clearInterval(watch);
       const afterKeys = programPssMb();
       const afterByName = programPssByName();
       // The pause after typing: the text is written out and autosaved; the frames the page
@@ -176,7 +186,7 @@ async function main() {
       console.log(
         `  PSS all processes: before the keys ${before.toFixed(0)} MB, after them ${afterKeys.toFixed(0)} MB (${((afterKeys / before - 1) * 100).toFixed(0)}%), after the pause ${afterPause.toFixed(0)} MB`,
       );
-      console.log(`  by process, before and after the keys: ${byName(beforeByName, afterByName)}`);
+      console.log(`  by process, before and after the keys: ${byName(beforeByName, afterByName)}; autosaves while typing: ${saves}`);
       if (bare) {
         console.log(
           `  bare page PSS: after opening ${bare.pssOpened.toFixed(0)} MB, after the same keys ${bare.pss.toFixed(0)} MB; ` +
