@@ -2,8 +2,8 @@
 import { rmSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { assert, assertEqual, test } from './lib/harness.mjs';
-import { artifactsDir, callHost, windowsTitled, withProgram, x11 } from './lib/program.mjs';
-import { tempDir } from './lib/steps.mjs';
+import { artifactsDir, callHost, cpuTicks, windowsTitled, withProgram, x11 } from './lib/program.mjs';
+import { openFile, tempDir, wait, waitFor } from './lib/steps.mjs';
 
 
 // Starts a command without waiting for it; its reply lands in window.__e2eCalls[key].
@@ -118,3 +118,39 @@ test('the image scheme serves an allowed file and nothing else', () =>
       rmSync(dir, { recursive: true, force: true });
     }
   }));
+
+test("a document naming the kernel's endless files as images opens, answers, and shows them as missing", () => {
+  const dir = tempDir('e2e-img');
+  const png = Buffer.from('89504e470d0a1a0a0000000d49484452000000010000000108060000001f15c4890000000d4944415478da63f8cfc0f01f0005000201a3c5a1ba0000000049454e44ae426082', 'hex');
+  writeFileSync(join(dir, 'dot.png'), png);
+  const file = join(dir, 'downloaded.md');
+  writeFileSync(file, '![m](/proc/self/pagemap)\n\n![s](/sys/kernel/notes) ![z](/dev/zero)\n\n![dot](dot.png)\n\nThe text after.\n');
+  return withProgram(async ({ browser, pid }) => {
+    await openFile(browser, file);
+    const images = () =>
+      browser.execute(() =>
+        [...document.querySelectorAll('.document-tab:not(.document-tab--hidden) .lq-image')].map((v) => ({
+          label: v.dataset.label,
+          missing: v.dataset.missing === 'true',
+          // A request still streaming leaves the picture incomplete.
+          settled: v.querySelector('img').complete,
+          width: v.querySelector('img').naturalWidth,
+        })),
+      );
+    await waitFor('the ordinary image beside them showing', async () => (await images()).find((i) => i.label === 'dot')?.width === 1);
+    const shown = await waitFor('every image settled', async () => {
+      const all = await images();
+      return all.length === 4 && all.every((i) => i.settled) && all;
+    });
+    for (const label of ['m', 's', 'z'])
+      assertEqual(shown.find((i) => i.label === label)?.missing, true, `the image ${label} shows as missing`);
+    // Nothing keeps streaming: the host is idle and the window answers.
+    const before = cpuTicks(pid());
+    await wait(2000);
+    const used = cpuTicks(pid()) - before;
+    assert(used < 100, `the host used ${used / 100} s of CPU in 2 s while idle`);
+    const answer = await callHost(browser, 'os_locale');
+    assert(answer.ok, `the host answers: ${JSON.stringify(answer)}`);
+    assertEqual(await browser.execute(() => document.querySelector('.document-tab:not(.document-tab--hidden) .ProseMirror')?.textContent?.includes('The text after.')), true, 'the text shows');
+  }).finally(() => rmSync(dir, { recursive: true, force: true }));
+});

@@ -47,7 +47,7 @@ async function programGoals(file, { afterOpen = false, keys = true, source = fal
   let out = {};
   await withProgram(async (browser) => {
     await resetTabs(browser);
-    const whileLoading = afterOpen ? async (b) => (out.afterOpen = await programRealKeys(b, placeFormatted, [0])) : null;
+    const whileLoading = afterOpen ? async (b) => (out.afterOpen = await programRealKeys(b, placeFormatted, [0], { paced: false })) : null;
     out.open = await openFollowed(browser, file, whileLoading);
     await wait(500);
     out.pssOpened = programPssMb();
@@ -154,7 +154,10 @@ function goalRows(f) {
   const names = ['start', 'middle', 'end'];
   if (f.ours10m) {
     row('10 MB: first screen painted, editable ≤ 1 s', sec, o.open?.firstScreen, [['bare page', b.open?.painted], ['CodeMirror 6', bs.open?.painted]], { limit: 1000 });
-    names.forEach((where, i) => row(`10 MB: real key p95 at the ${where} ≤ 50 ms`, msf, place(o.real, i), [['bare page', place(b.real, i)]], { limit: 50 }));
+    names.forEach((where, i) => row(`10 MB: real key p95 at the ${where} ≤ 50 ms (burst)`, msf, place(o.real, i), [['bare page', place(b.real, i)]], { limit: 50 }));
+    names.forEach((where, i) =>
+      row(`10 MB: paced key p95 at the ${where} ≤ 1.0× bare (aim 50 ms)`, msf, place(o.real?.paced, i), [['bare page', place(b.real?.paced, i)]], { ratioLimit: 1.0 }),
+    );
     row('10 MB: real key p95 right after opening ≤ 50 ms', msf, o.afterOpen?.p95 ?? NaN, [['bare page (start)', place(b.real, 0)]], { limit: 50 });
     firstKeyRows('10 MB', f.first10m, 1000);
     row('10 MB: longest frame gap after the first screen ≤ 200 ms', msf, o.open?.worstGap, [], { limit: 200 });
@@ -178,7 +181,8 @@ function goalRows(f) {
     firstKeyRows('1 MB', f.first1m);
     row('1 MB: longest frame gap after the first screen ≤ 200 ms', msf, o1.open?.worstGap, [], { limit: 200 });
     row('1 MB: whole text in ≤ 1.0× bare full open', sec, o1.open?.whole, [['bare page', b1.open?.painted]], { ratioLimit: 1.0 });
-    row('1 MB: real key p95 ≤ 1.0× bare', msf, o1.real?.p95 ?? NaN, [['bare page', b1.real?.p95 ?? NaN]], { ratioLimit: 1.0 });
+    row('1 MB: real key p95 ≤ 1.0× bare (burst)', msf, o1.real?.p95 ?? NaN, [['bare page', b1.real?.p95 ?? NaN]], { ratioLimit: 1.0 });
+    row('1 MB: paced key p95 ≤ 1.0× bare', msf, o1.real?.paced?.p95 ?? NaN, [['bare page', b1.real?.paced?.p95 ?? NaN]], { ratioLimit: 1.0 });
     row('1 MB: PSS after opening ≤ 1.2× bare', mb, o1.pssOpened, [['bare page', b1.pssOpened]], { ratioLimit: 1.2 });
     row('1 MB: PSS after typing ≤ 1.2× bare', mb, o1.pss, [['bare page', b1.pss]], { ratioLimit: 1.2 });
   }
@@ -186,8 +190,9 @@ function goalRows(f) {
     const { bare100k: b100 = {}, ours100k: o100 = {} } = f;
     row('100 KB: open to first screen ≤ 1.2× bare', sec, o100.open?.firstScreen, [['bare page', b100.open?.painted]], { ratioLimit: 1.2 });
     row('100 KB: PSS after opening ≤ 1.2× bare', mb, o100.pssOpened, [['bare page', b100.pssOpened]], { ratioLimit: 1.2 });
+    row('100 KB: real key p95 ≤ 1.2× bare (burst)', msf, o100.real?.p95 ?? NaN, [['bare page', b100.real?.p95 ?? NaN]], { ratioLimit: 1.2 });
+    row('100 KB: paced key p95 ≤ 1.0× bare', msf, o100.real?.paced?.p95 ?? NaN, [['bare page', b100.real?.paced?.p95 ?? NaN]], { ratioLimit: 1.0 });
   }
-  if (f.ours100k) row('100 KB: real key p95 ≤ 1.2× bare', msf, f.ours100k?.real?.p95 ?? NaN, [['bare page', f.bare100k?.real?.p95 ?? NaN]], { ratioLimit: 1.2 });
   return rows;
 }
 
@@ -241,7 +246,8 @@ export async function runGoals(dir, baseline, sourceBaseline, loadProcs) {
     const o = f.ours10m;
     if (o) console.log(
       `10 MB details: key in the first screen shown ${sec(o.open?.key)}, whole text in ${sec(o.open?.whole)} (bare page open ${sec(f.bare10m.open?.painted)}), ` +
-        `${o.open?.gapsOver200} frame gaps over 200 ms; real key medians start/middle/end ${o.real?.places.map((p) => msf(p.median)).join(' / ') ?? 'n/a'}; ` +
+        `${o.open?.gapsOver200} frame gaps over 200 ms; real key medians start/middle/end ${o.real?.places.map((p) => msf(p.median)).join(' / ') ?? 'n/a'} (burst), ` +
+        `${o.real?.paced?.places.map((p) => msf(p.median)).join(' / ') ?? 'n/a'} (paced; bare page ${f.bare10m.real?.paced?.places.map((p) => msf(p.median)).join(' / ') ?? 'n/a'}); ` +
           `back from source: formatted view shown ${sec(o.switchBack?.shown ?? NaN)}, its whole text in ${sec(o.switchBack?.whole ?? NaN)}`,
     );
   }

@@ -13,7 +13,7 @@ import { callHost, focusMainWindow, startProgram } from '../../e2e/lib/program.m
 import { placeCaret, wait } from '../../e2e/lib/steps.mjs';
 import { prepareBaseline, runBareWindow, startBareWindow } from './bare.mjs';
 import { installKeyProbe, sourceTypingPosition, typingPosition } from './keyProbe.mjs';
-import { focusWindow, load1, pressKey, startCpuLoad, summarize, typeRealKeys, windowOfPid } from './realKeys.mjs';
+import { focusWindow, load1, pressKey, startCpuLoad, summarize, typePacedKeys, typeRealKeys, windowOfPid } from './realKeys.mjs';
 import { readDocumentTimes } from './bigReply.mjs';
 import { measureKeyCost, measureSourceKeyCost } from './keyCost.mjs';
 import { msUntilHostLogs } from './programClock.mjs';
@@ -298,16 +298,41 @@ async function bareBigRead(baseline, big) {
 const realKeysPerPlace = Number(process.argv.find((a) => a.startsWith('--real-keys='))?.slice(12) ?? 20);
 /** The ms between two real keys: a steady typist, who does not wait for the screen. */
 const realKeyGapMs = Number(process.argv.find((a) => a.startsWith('--key-gap='))?.slice(10) ?? 150);
+/** Paced keys per place, after the burst (each sent once the one before has shown); 0 leaves them out. */
+const pacedKeysPerPlace = Number(process.argv.find((a) => a.startsWith('--paced-keys='))?.slice(13) ?? realKeysPerPlace);
+/** The least ms between two paced keys: a writer's pace where the page keeps up. */
+const pacedGapMs = Number(process.argv.find((a) => a.startsWith('--paced-gap='))?.slice(12) ?? realKeyGapMs);
 
 /** The figures of real keys typed at several places (lists of ms, one per place): all of them and each place's. */
 const placesSummary = (places) => ({ ...summarize(places.flat()), places: places.map(summarize) });
 
 /**
- * Real keys into the program's focused page, `realKeysPerPlace` at each place `place(browser,
- * which)` puts the caret, for each of `which` in `places`.
+ * Both ways of typing at one place: a burst of keys one every `realKeyGapMs` whatever the screen
+ * does, then paced keys, each sent once the one before has shown. Answers { burst, paced } (ms per key).
  */
-export async function programRealKeys(browser, place, places = [0, 1, 2]) {
-  if (!realKeysPerPlace) return null;
+async function typeAtPlace(stampCount, readStamps, burstCount = realKeysPerPlace, pacedCount = pacedKeysPerPlace) {
+  const burst = burstCount ? await typeRealKeys({ count: burstCount, gapMs: realKeyGapMs, stampCount, readStamps }) : [];
+  // The burst's backlog drained before the paced keys start.
+  if (burstCount && pacedCount) await wait(300);
+  const paced = pacedCount ? await typePacedKeys({ count: pacedCount, minGapMs: pacedGapMs, stampCount, readStamps }) : [];
+  return { burst, paced };
+}
+
+/** The figures of both ways of typing: the burst's as before, the paced keys' under `paced` (null when left out). */
+const regimesSummary = (typed) => ({
+  ...placesSummary(typed.map((t) => t.burst)),
+  paced: typed.some((t) => t.paced.length) ? placesSummary(typed.map((t) => t.paced)) : null,
+});
+
+/**
+ * Real keys into the program's focused page at each place `place(browser, which)` puts the caret,
+ * for each of `which` in `places`: `burst` keys in a burst (default --real-keys), then `paced`
+ * paced ones (default --paced-keys; false leaves them out). Answers the burst's figures, with the
+ * paced keys' under `paced`.
+ */
+export async function programRealKeys(browser, place, places = [0, 1, 2], { burst = realKeysPerPlace, paced = true } = {}) {
+  const pacedCount = paced === true ? pacedKeysPerPlace : paced || 0;
+  if (!burst && !pacedCount) return null;
   await focusMainWindow();
   await browser.execute(`(${installKeyProbe.toString()})()`);
   const stampCount = () => browser.execute(() => window.__lqKeyStamps.length);
@@ -316,9 +341,9 @@ export async function programRealKeys(browser, place, places = [0, 1, 2]) {
   for (const which of places) {
     await place(browser, which);
     await wait(100);
-    typed.push(await typeRealKeys({ count: realKeysPerPlace, gapMs: realKeyGapMs, stampCount, readStamps }));
+    typed.push(await typeAtPlace(stampCount, readStamps, burst, pacedCount));
   }
-  return placesSummary(typed);
+  return regimesSummary(typed);
 }
 
 /** Puts the caret of the active formatted editor at a typing place and scrolls it into view. */
@@ -412,16 +437,17 @@ async function programFigures(file, keys, extra) {
 
 /**
  * Runs a bare page (`baseline`) on `file` in the minimal window: real keys at three places when
- * asked (`real` per place), then `keys` keys in the page; PSS after opening and at the end.
+ * asked (`real` per place in a burst, then `paced` paced ones), then `keys` keys in the page; PSS
+ * after opening and at the end.
  */
-export async function bareRun(baseline, file, keys, real = realKeysPerPlace) {
-  const url = `${baseline.page}?doc=${encodeURIComponent(pathToFileURL(file.path).href)}&keys=${keys}&realKeys=${real}`;
+export async function bareRun(baseline, file, keys, real = realKeysPerPlace, paced = real ? pacedKeysPerPlace : 0) {
+  const url = `${baseline.page}?doc=${encodeURIComponent(pathToFileURL(file.path).href)}&keys=${keys}&realKeys=${real + paced}`;
   const run = startBareWindow(baseline.program, url);
   let pssOpened = NaN;
   // Without real keys, memory after opening is taken as the page says it is open.
-  if (!real) run.next((m) => 'open' in m).then(() => (pssOpened = treePssMb(run.pid)), () => {});
+  if (!real && !paced) run.next((m) => 'open' in m).then(() => (pssOpened = treePssMb(run.pid)), () => {});
   const typed = [];
-  if (real) {
+  if (real || paced) {
     const stamps = () => run.messages.filter((m) => 'stamp' in m);
     const stampCount = async () => stamps().length;
     const readStamps = async () => stamps().map((m) => m.stamp);
@@ -436,7 +462,7 @@ export async function bareRun(baseline, file, keys, real = realKeysPerPlace) {
         await focusWindow(id);
       }
       await wait(100);
-      typed.push(await typeRealKeys({ count: real, gapMs: realKeyGapMs, stampCount, readStamps }));
+      typed.push(await typeAtPlace(stampCount, readStamps, real, paced));
       // On to the next place; pressed again should the key be lost.
       placed = Promise.race([run.next((m) => m.placed === which + 1), run.result]);
       const moved = placed.then(() => true, () => true);
@@ -451,7 +477,7 @@ export async function bareRun(baseline, file, keys, real = realKeysPerPlace) {
   const get = (k) => result.messages.find((m) => k in m)?.[k];
   const error = get('error');
   if (error) throw new Error(`bare page: ${error}`);
-  return { open: get('open'), key: get('keys'), pss: result.pssMb, pssOpened, real: real ? placesSummary(typed) : null, load: load1() };
+  return { open: get('open'), key: get('keys'), pss: result.pssMb, pssOpened, real: real || paced ? regimesSummary(typed) : null, load: load1() };
 }
 
 /** Opens `file` in a fresh bare window, types `keys` keys in the page, measures memory. */
@@ -581,6 +607,13 @@ async function main() {
           row(`real key → painted at ${name}, median`, bare.real.median, ours.real.median);
           row(`real key → painted at ${name}, p95`, bare.real.p95, ours.real.p95);
           row(`real key → painted at ${name}, max`, bare.real.max, ours.real.max);
+        }
+        if (bare.real?.paced && ours.real?.paced) {
+          const [b, o] = [bare.real.paced, ours.real.paced];
+          console.log(`paced real keys at ${name} (${b.keys} / ${o.keys} keys, each sent once the one before showed, at least ${pacedGapMs} ms apart)`);
+          row(`paced key → painted at ${name}, median`, b.median, o.median);
+          row(`paced key → painted at ${name}, p95`, b.p95, o.p95);
+          ['start', 'middle', 'end'].forEach((where, i) => row(`paced key → painted at ${name}, p95 at the ${where}`, b.places[i]?.p95, o.places[i]?.p95));
         }
         row(`PSS all processes after opening, ${name}`, bare.pssOpened, ours.pssOpened, 'MB');
         row(`PSS all processes after typing, ${name}`, bare.pss, ours.pss, 'MB');

@@ -71,6 +71,36 @@ export async function typeRealKeys({ count, gapMs = 150, key = 'x', stampCount, 
   return stamps.map((t, i) => t - sent[i]);
 }
 
+/**
+ * Types `count` keys `key` as a writer who watches the screen: each key is sent only once the one
+ * before it has shown in a drawn frame, and never sooner than `minGapMs` after the one before (a
+ * writer's own pace where the page keeps up). `stampCount()` and `readStamps()` as for
+ * typeRealKeys. A key not drawn within `keyTimeoutMs` is left out and typing goes on. Answers the
+ * ms from each key sent to its frame, in order.
+ */
+export async function typePacedKeys({ count, key = 'x', minGapMs = 150, stampCount, readStamps, keyTimeoutMs = 60000 }) {
+  const before = await stampCount();
+  const sent = [];
+  let expected = before;
+  for (let i = 0; i < count; i++) {
+    const last = sent.length ? sent[sent.length - 1].at : -Infinity;
+    const rest = minGapMs - (Date.now() - last);
+    if (rest > 0) await wait(rest);
+    const at = sendKey(key);
+    const until = at + keyTimeoutMs;
+    let shown = await stampCount();
+    while (shown <= expected && Date.now() < until) {
+      await wait(5);
+      shown = await stampCount();
+    }
+    // A key the page never drew has no stamp; the next key's stamp must not be taken for it.
+    if (shown > expected) sent.push({ at, index: expected - before });
+    expected = shown;
+  }
+  const stamps = (await readStamps()).slice(before);
+  return sent.map(({ at, index }) => stamps[index] - at);
+}
+
 const pick = (sorted, q) => sorted[Math.min(sorted.length - 1, Math.floor(q * sorted.length))] ?? NaN;
 
 /** Median, p95 and max of `ms`. */

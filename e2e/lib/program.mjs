@@ -1,6 +1,6 @@
 // Starting the real program under WebKitWebDriver and talking to its page.
 import { spawn } from 'node:child_process';
-import { mkdtempSync, readFileSync, rmSync } from 'node:fs';
+import { mkdtempSync, readdirSync, readFileSync, rmSync } from 'node:fs';
 import net from 'node:net';
 import { tmpdir } from 'node:os';
 import { dirname, join, resolve } from 'node:path';
@@ -81,6 +81,8 @@ export async function startProgram({ args = [], home, remoteOptions = {}, binary
     home,
     configDir,
     stderr: () => stderr,
+    /** The program's process id (the driver started it). */
+    pid: () => childProcesses(driver.pid, 'lumenquill')[0] ?? null,
     async close() {
       try {
         await browser.deleteSession();
@@ -91,6 +93,34 @@ export async function startProgram({ args = [], home, remoteOptions = {}, binary
       if (ownHome) rmSync(home, { recursive: true, force: true });
     },
   };
+}
+
+/** Name (as the kernel shortens it) and parent of process `pid`, or null when it is gone. */
+function processStat(pid) {
+  try {
+    const stat = readFileSync(`/proc/${pid}/stat`, 'utf8');
+    const close = stat.lastIndexOf(')');
+    const rest = stat.slice(close + 2).split(' ');
+    return { name: stat.slice(stat.indexOf('(') + 1, close), ppid: Number(rest[1]), ticks: Number(rest[11]) + Number(rest[12]) };
+  } catch {
+    return null;
+  }
+}
+
+/** The ids of the live child processes of `parent` whose name starts with `name`. */
+export function childProcesses(parent, name) {
+  return readdirSync('/proc')
+    .filter((d) => /^\d+$/.test(d))
+    .map(Number)
+    .filter((pid) => {
+      const s = processStat(pid);
+      return s && s.ppid === parent && s.name.startsWith(name);
+    });
+}
+
+/** CPU time process `pid` has used so far, in clock ticks (user and system). */
+export function cpuTicks(pid) {
+  return processStat(pid)?.ticks ?? 0;
 }
 
 /**

@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "base/log_line.h"
+#include "framework/image_scope.h"
 
 namespace lq::documents {
 
@@ -19,6 +20,12 @@ Result<std::string> canonical_image_path(const std::string& path) {
 Result<std::string> allow_image_file_task(fw::App& app, const std::string& path) {
   Result<std::string> canonical = canonical_image_path(path);
   if (!canonical) return canonical.error();
+  // The kernel's files (/proc, /sys, /dev) exist but are never a document's
+  // image: the page shows them as missing.
+  if (fw::is_system_file_path(*canonical)) {
+    log_line("could not allow image path: a system file, not an image: " + *canonical);
+    return AppError::NotFound;
+  }
   std::string refusal = app.image_scope().allow(*canonical);
   if (!refusal.empty()) {
     log_line("could not allow image path: " + refusal);

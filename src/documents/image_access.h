@@ -15,7 +15,8 @@ Result<std::string> canonical_image_path(const std::string& path);
 // Resolves path and allows exactly that file in the image scope; gives the
 // canonical path the page then asks for. Only regular files are allowed:
 // anything else (a folder, a device, a pipe) logs "could not allow image
-// path: ..." and gives InvalidPath, and nothing is added.
+// path: ..." and gives InvalidPath, and nothing is added. A file of the
+// kernel's own file systems (/proc, /sys, /dev) gives NotFound.
 Result<std::string> allow_image_file_task(fw::App& app, const std::string& path);
 
 }  // namespace lq::documents

@@ -8,6 +8,7 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <algorithm>
 #include <span>
 
 #include "base/percent_encoding.h"
@@ -37,8 +38,15 @@ constexpr size_t kSniffBytes = 512;
 
 }  // namespace
 
+bool is_system_file_path(std::string_view path) {
+  for (std::string_view root : {"/proc", "/sys", "/dev"})
+    if (path.starts_with(root) && (path.size() == root.size() || path[root.size()] == '/')) return true;
+  return false;
+}
+
 std::string ImageScope::allow(const std::string& canonical_path) {
   if (canonical_path.empty() || canonical_path.front() != '/') return "not an absolute path: " + canonical_path;
+  if (is_system_file_path(canonical_path)) return "a system file, not an image: " + canonical_path;
   auto real = resolved(canonical_path);
   if (!real) return std::strerror(errno);
   if (*real != canonical_path) return "not a canonical path: " + canonical_path;
@@ -66,6 +74,10 @@ ImageResponse ImageScope::serve(const std::string& path, std::string_view method
     out.status = 403;
     return out;
   }
+  if (is_system_file_path(path)) {
+    out.status = 404;
+    return out;
+  }
   // The path was canonical when it was allowed; a link put anywhere along it
   // since then makes it resolve elsewhere, and the request is refused.
   auto real = resolved(path);
@@ -91,6 +103,9 @@ ImageResponse ImageScope::serve(const std::string& path, std::string_view method
     out.status = 404;
     return out;
   }
+  // What the file says its length is now is all that is sent: a file that
+  // grows meanwhile (or one that reports less than it yields) is cut there.
+  file.set_limit(uint64_t(st.st_size));
   // The type comes from the name and the first bytes; the rest is not read here.
   uint8_t head[kSniffBytes];
   ssize_t n;
@@ -114,8 +129,23 @@ ImageFile& ImageFile::operator=(ImageFile&& other) noexcept {
   if (this != &other) {
     if (fd_ >= 0) ::close(fd_);
     fd_ = std::exchange(other.fd_, -1);
+    left_ = std::exchange(other.left_, 0);
   }
   return *this;
+}
+
+long ImageFile::read_some(void* buffer, size_t size) {
+  if (fd_ < 0) {
+    errno = EBADF;
+    return -1;
+  }
+  const size_t want = size_t(std::min<uint64_t>(size, left_));
+  if (want == 0) return 0;
+  ssize_t n;
+  do n = ::read(fd_, buffer, want);
+  while (n < 0 && errno == EINTR);
+  if (n > 0) left_ -= uint64_t(n);
+  return long(n);
 }
 
 ImageFile::~ImageFile() {

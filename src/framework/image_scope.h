@@ -9,7 +9,10 @@
 // Every request is checked again when it is served: the requested path must
 // be exactly one that was allowed, it must still resolve to itself (no link
 // has been put in its way since), and it must still be a regular file. Only
-// reading is served.
+// reading is served, and never more than the length the file had when the
+// request came (nor more than kMaxImageFileBytes). The kernel's own files
+// (/proc, /sys, /dev) are never images: they report a length of 0 and may
+// never end, so they are refused and answered as missing.
 #include <cstdint>
 #include <mutex>
 #include <optional>
@@ -27,12 +30,19 @@ inline constexpr const char* kImageScheme = "lq-image";
 // able to make the program (or the webview) hold a file of any size.
 inline constexpr uint64_t kMaxImageFileBytes = 128ull * 1024 * 1024;
 
-// An open file that an image response sends; closed when dropped.
+// True for a path in the kernel's own file systems (/proc, /sys, /dev and
+// everything below them), whatever kind of file it names there.
+bool is_system_file_path(std::string_view canonical_path);
+
+// An open file that an image response sends, read from its start and never
+// past `limit` bytes, however much more the file holds or gains meanwhile;
+// closed when dropped.
 class ImageFile {
  public:
   ImageFile() = default;
-  explicit ImageFile(int fd) : fd_(fd) {}
-  ImageFile(ImageFile&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
+  explicit ImageFile(int fd, uint64_t limit = 0) : fd_(fd), left_(limit) {}
+  ImageFile(ImageFile&& other) noexcept
+      : fd_(std::exchange(other.fd_, -1)), left_(std::exchange(other.left_, 0)) {}
   ImageFile& operator=(ImageFile&& other) noexcept;
   ImageFile(const ImageFile&) = delete;
   ImageFile& operator=(const ImageFile&) = delete;
@@ -40,11 +50,16 @@ class ImageFile {
 
   bool is_open() const { return fd_ >= 0; }
   int fd() const { return fd_; }
-  // Hands the descriptor over; the caller closes it.
-  int release() { return std::exchange(fd_, -1); }
+  // How many bytes may still be read.
+  uint64_t left() const { return left_; }
+  void set_limit(uint64_t limit) { left_ = limit; }
+  // Reads the next piece, at most `size` bytes and never past the limit: the
+  // count read, 0 at the limit or the file's end, -1 with errno on failure.
+  long read_some(void* buffer, size_t size);
 
  private:
   int fd_ = -1;
+  uint64_t left_ = 0;
 };
 
 // What the image scheme answers for one request. A served GET carries the
@@ -54,13 +69,14 @@ struct ImageResponse {
   int status = 200;  // 200, 403 (not allowed), 404 (gone or too large), 405 (not a read), 500
   std::string mime;
   uint64_t length = 0;  // the file's length in bytes, for GET and HEAD
-  ImageFile body;       // GET only
+  ImageFile body;       // GET only; reads exactly up to `length`
 };
 
 class ImageScope {
  public:
   // Allows exactly this path, which must be absolute and canonical and name a
-  // regular file. Returns the empty text, or why it was refused.
+  // regular file outside the kernel's file systems. Returns the empty text, or
+  // why it was refused.
   std::string allow(const std::string& canonical_path);
   bool is_allowed(const std::string& path) const;
 

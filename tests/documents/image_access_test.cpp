@@ -54,7 +54,11 @@ TEST(AllowImageFile, RefusesWhatIsNotAnExistingRegularFile) {
            Case{"", AppError::NotFound, "[lumenquill] io error: "},
            Case{dir / "folder", AppError::InvalidPath, "[lumenquill] could not allow image path: "},
            Case{dir / "pipe", AppError::InvalidPath, "[lumenquill] could not allow image path: "},
-           Case{"/dev/null", AppError::InvalidPath, "[lumenquill] could not allow image path: "},
+           Case{"/dev/null", AppError::NotFound, "[lumenquill] could not allow image path: "},
+           // The kernel's files exist, some as regular files of length 0 that
+           // never end: never an image, shown as missing.
+           Case{"/proc/self/pagemap", AppError::NotFound, "[lumenquill] could not allow image path: "},
+           Case{"/proc/self/../self/status", AppError::NotFound, "[lumenquill] could not allow image path: "},
        }) {
     fw::fake::FakeApp app;
     Logged l = allow(app, c.path);

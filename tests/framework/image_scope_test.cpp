@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 
@@ -14,12 +15,12 @@ namespace {
 
 std::string real(const std::string& p) { return std::filesystem::canonical(p).string(); }
 
-// What a response sends: its open file, read from where it stands.
+// What a response sends: its open file, read as the scheme reads it.
 std::string body_of(ImageResponse& r) {
   std::string out;
   if (!r.body.is_open()) return out;
   char buf[65536];
-  for (ssize_t n; (n = ::read(r.body.fd(), buf, sizeof buf)) > 0;) out.append(buf, size_t(n));
+  for (long n; (n = r.body.read_some(buf, sizeof buf)) > 0;) out.append(buf, size_t(n));
   return out;
 }
 
@@ -100,6 +101,47 @@ TEST(ImageScope, SendsTheFileAsItGoesAndRefusesOneBeyondTheLimitAsMissing) {
     ImageResponse refused = scope.serve(huge, method);
     EXPECT_EQ(refused.status, 404) << method;
     EXPECT_FALSE(refused.body.is_open()) << method;
+  }
+}
+
+TEST(ImageScope, NeverSendsMoreThanTheLengthTheFileHadWhenAsked) {
+  // A file that grows while it is sent (or one that yields more than it
+  // reports) is cut at the length the response announced.
+  test::TempDir dir;
+  const std::string start = std::string("\x89PNG\r\n\x1A\n", 8) + std::string(92, 'a');
+  std::string file = real(dir.put("growing.png", start));
+  ImageScope scope;
+  ASSERT_EQ(scope.allow(file), "");
+  ImageResponse r = scope.serve(file);
+  ASSERT_EQ(r.status, 200);
+  ASSERT_EQ(r.length, start.size());
+  {
+    std::FILE* f = std::fopen(file.c_str(), "ab");
+    ASSERT_NE(f, nullptr);
+    std::string more(300000, 'b');
+    std::fwrite(more.data(), 1, more.size(), f);
+    std::fclose(f);
+  }
+  EXPECT_EQ(body_of(r), start);
+  char c;
+  EXPECT_EQ(r.body.read_some(&c, 1), 0) << "nothing after the limit";
+}
+
+TEST(ImageScope, TheKernelsFilesAreNeverImages) {
+  // They exist and are "regular files" of length 0 that may never end
+  // (/proc/self/pagemap streams for ever): refused, and answered as missing.
+  for (std::string_view p : {"/proc", "/proc/self/pagemap", "/sys/kernel/notes", "/dev", "/dev/shm/x.png"})
+    EXPECT_TRUE(is_system_file_path(p)) << p;
+  for (std::string_view p : {"/", "/process/a.png", "/system.png", "/devices/a.png", "/home/u/proc/a.png", "/sysroot"})
+    EXPECT_FALSE(is_system_file_path(p)) << p;
+
+  ImageScope scope;
+  for (std::string path : {real("/proc/self/pagemap"), real("/proc/self/maps"), std::string("/proc/self/pagemap")}) {
+    EXPECT_NE(scope.allow(path), "") << path;
+    EXPECT_FALSE(scope.is_allowed(path)) << path;
+  }
+  if (std::filesystem::exists("/sys/kernel/notes")) {
+    EXPECT_NE(scope.allow("/sys/kernel/notes"), "");
   }
 }
 

@@ -1,22 +1,14 @@
 // The pages build in layers, as the host does: each folder of web/src imports only from the
-// folders below it. A file that reaches up or sideways fails here with the import that does it.
-// Every package the pages and the benchmark pages import is one the project declares.
+// folders below it, and each folder of the editor only from the editor's folders below it. A file
+// that reaches up or sideways fails here with the import that does it. Every package the pages
+// and the benchmark pages import is one the project declares.
 
 import { readdirSync, readFileSync } from 'node:fs';
 import { dirname, join, relative, resolve, sep } from 'node:path';
 import { describe, expect, it } from 'vitest';
+import { editorFolders, pageLayers } from './pageLayers';
 
 const root = import.meta.dirname;
-
-/** Each folder with the folders it may import from. */
-const layers: Readonly<Record<string, readonly string[]>> = {
-  framework: [],
-  foundation: ['framework'],
-  editor: ['foundation', 'framework'],
-  'editor-window': ['editor', 'foundation', 'framework'],
-  settings: ['editor', 'foundation', 'framework'],
-  'drag-ghost': ['editor', 'foundation', 'framework'],
-};
 
 /** Static imports and re-exports, side-effect imports, dynamic imports and mocked modules. */
 const importPattern = /(?:\bfrom\s*|\bimport\s*\(?\s*|\bvi\.mock\(\s*)(['"])(\.{1,2}\/[^'"]+)\1/g;
@@ -39,10 +31,31 @@ function directionFault(file: string, specifier: string): string | null {
   const from = layerOf(file);
   const to = layerOf(resolve(dirname(file), specifier));
   if (from === null || to === null || from === to) return null;
-  const allowed = layers[from];
+  const allowed = pageLayers[from];
   if (allowed === undefined) return `${from} is not a known folder of the pages`;
   if (allowed.includes(to)) return null;
   return `${from} imports from ${to}`;
+}
+
+const editorRoot = join(root, 'editor');
+
+/** The folder of web/src/editor a path lies in ('.' for the editor's top files); null outside the editor. */
+function editorFolderOf(path: string): string | null {
+  const rel = relative(editorRoot, path);
+  if (rel.startsWith('..')) return null;
+  const parts = rel.split(sep);
+  return parts.length > 1 ? parts[0] : '.';
+}
+
+/** Why `specifier`, imported by `file` inside the editor, breaks the editor's order; null when it does not. */
+function editorDirectionFault(file: string, specifier: string): string | null {
+  const from = editorFolderOf(file);
+  const to = editorFolderOf(resolve(dirname(file), specifier));
+  if (from === null || to === null || from === to || /\.test\.tsx?$/.test(file)) return null;
+  const rank = (folder: string) => editorFolders.indexOf(folder);
+  if (rank(from) < 0) return `editor/${from} is not a known folder of the editor`;
+  if (rank(to) < 0) return `editor/${to} is not a known folder of the editor`;
+  return rank(to) < rank(from) ? null : `editor/${from} imports from editor/${to}`;
 }
 
 function sourceFiles(dir: string, pattern = /\.(ts|tsx)$/): string[] {
@@ -92,10 +105,31 @@ describe('import directions of the pages', () => {
     expect(relativeImports(source)).toEqual(['../a', '../b', '../c', '../d.css', '../e', '../f']);
   });
 
+  it.each([
+    ['editor/markdown/a.ts', '../base/b', null],
+    ['editor/a.ts', './markdown/b', null],
+    ['editor/markdown/a.ts', './b', null],
+    ['editor/markdown/a.test.ts', '../test/b', null],
+    ['editor/markdown/a.test.ts', '../a', null],
+    ['editor/base/a.ts', '../markdown/b', 'editor/base imports from editor/markdown'],
+    ['editor/markdown/a.ts', '../a', 'editor/markdown imports from editor/.'],
+    ['editor/markdown/a.ts', '../test/b', 'editor/markdown imports from editor/test'],
+    ['editor/elsewhere/a.ts', '../base/b', 'editor/elsewhere is not a known folder of the editor'],
+  ])('inside the editor, %s importing %s: %s', (file, specifier, fault) => {
+    expect(editorDirectionFault(resolve(root, file), specifier)).toBe(fault);
+  });
+
+  it('knows every folder of the editor', () => {
+    const folders = readdirSync(editorRoot, { withFileTypes: true })
+      .filter((entry) => entry.isDirectory() && sourceFiles(join(editorRoot, entry.name)).length > 0)
+      .map((entry) => entry.name);
+    expect(folders.filter((folder) => !editorFolders.includes(folder))).toEqual([]);
+  });
+
   it('holds for every file of web/src', () => {
     const faults = sourceFiles(root).flatMap((file) =>
       relativeImports(readFileSync(file, 'utf8'))
-        .map((specifier) => ({ specifier, fault: directionFault(file, specifier) }))
+        .map((specifier) => ({ specifier, fault: directionFault(file, specifier) ?? editorDirectionFault(file, specifier) }))
         .filter((f) => f.fault !== null)
         .map((f) => `${relative(root, file)}: ${f.specifier} (${f.fault})`),
     );

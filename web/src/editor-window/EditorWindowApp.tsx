@@ -20,7 +20,7 @@ import { useFindReplace } from '../editor/search/useFindReplace';
 import { clearSpellCache } from '../editor/spelling/spellcheckExtension';
 import { ErrorBanner } from './ErrorBanner';
 import { EditorContextMenu, FindReplacePanel, ImageToolbar, preloadWindowParts, SelectionToolbar, SidebarContextMenu } from './lazyParts';
-import { afterPaintWhenIdle } from '../editor/afterPaintWhenIdle';
+import { afterPaintWhenIdle } from '../editor/base/afterPaintWhenIdle';
 import { TabBar } from './TabBar';
 import { tabPath } from './tabs/tabRecords';
 import { createTabTransfer } from './tabs/tabTransfer';

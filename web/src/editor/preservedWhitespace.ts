@@ -7,7 +7,7 @@ import { Extension } from '@tiptap/core';
 import type { Node as ProseMirrorNode } from '@tiptap/pm/model';
 import { Plugin, PluginKey, type EditorState, type Transaction } from '@tiptap/pm/state';
 import { Decoration, DecorationSet } from '@tiptap/pm/view';
-import { changedRanges, forTopLevelBlocksBetween } from './changedRanges';
+import { changedRanges, forTopLevelBlocksBetween } from './base/changedRanges';
 
 export const PRESERVED_WHITESPACE_CLASS = 'lq-preserve-whitespace';
 

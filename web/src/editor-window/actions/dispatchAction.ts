@@ -10,7 +10,7 @@ import { logOnce } from '../../foundation/logOnce';
 import { zoomStep, type PreferencesPatch } from '../../foundation/preferences';
 import type { Preferences } from '../../foundation/types';
 import { headingActionPrefix, headingLevel, isFixedActionId, openRecentActionPrefix, openRecentPath, type FixedActionId } from './actionIds';
-import { insertBlockAtCaret } from '../../editor/formatting/blockInsertionPoint';
+import { insertBlockAtCaret } from '../../editor/base/blockInsertionPoint';
 
 /** What a window can do; the optional ones belong to panels a window may not have yet. */
 export interface WindowActions {

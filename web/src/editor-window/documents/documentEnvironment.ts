@@ -1,7 +1,7 @@
 // What the documents of an editor window use from around them: the editor's normal form, the
 // save dialog, the next painted frame and the window's recent files.
 
-import { normalizeMarkdown } from '../../editor/markdown/normalizeMarkdown';
+import { normalizeMarkdown } from '../../editor/normalizeMarkdown';
 import { save as saveDialog } from '../../framework/dialog';
 import type { DocumentEnvironment } from './documentModel';
 import type { RecentFiles } from './recentFiles';

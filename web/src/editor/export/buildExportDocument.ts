@@ -1,4 +1,4 @@
-import { escapeHtml } from '../escapeHtml';
+import { escapeHtml } from '../base/escapeHtml';
 import { sanitizeExportBody } from './sanitizeExportBody';
 
 export type ExportTheme = 'light' | 'dark';

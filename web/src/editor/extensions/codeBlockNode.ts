@@ -1,5 +1,5 @@
 import { CodeBlock, type CodeBlockOptions } from '@tiptap/extension-code-block';
-import { codeLanguageRegistry, type Lowlight } from '../codeLanguages';
+import { codeLanguageRegistry, type Lowlight } from './codeLanguages';
 import { serializeCodeFence } from '../markdown/writerRules';
 import { codeHighlightPlugin } from './codeHighlight';
 

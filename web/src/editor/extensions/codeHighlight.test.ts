@@ -2,7 +2,7 @@ import { Editor, type JSONContent } from '@tiptap/core';
 import { DecorationSet, type Decoration } from '@tiptap/pm/view';
 import { createLowlight } from 'lowlight';
 import { afterEach, beforeAll, describe, expect, test, vi } from 'vitest';
-import { codeLanguages, loadCodeLanguages } from '../codeLanguages';
+import { codeLanguages, loadCodeLanguages } from './codeLanguages';
 import { createEditorExtensions } from '../createEditorExtensions';
 import { buildCodeHighlights, codeHighlightKey, highlightCodeBlock } from './codeHighlight';
 

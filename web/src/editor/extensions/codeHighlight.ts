@@ -12,8 +12,8 @@ import type { Node as ProseMirrorNode } from '@tiptap/pm/model';
 import { Plugin, PluginKey, type Transaction } from '@tiptap/pm/state';
 import { Decoration, DecorationSet, type EditorView } from '@tiptap/pm/view';
 import type { createLowlight } from 'lowlight';
-import { afterPaint, whenIdle } from '../afterPaintWhenIdle';
-import { changedRanges, forTopLevelBlocksBetween } from '../changedRanges';
+import { afterPaint, whenIdle } from '../base/afterPaintWhenIdle';
+import { changedRanges, forTopLevelBlocksBetween } from '../base/changedRanges';
 import { partsOf, setFromChildren } from '../libraryInternals/decorationSetParts';
 
 type Lowlight = ReturnType<typeof createLowlight>;

@@ -3,7 +3,7 @@
 import type { Editor } from '@tiptap/core';
 import { Fragment } from 'react';
 import { useContextMenuPosition } from '../../foundation/contextMenu';
-import { copyAsFormattedText, copyAsMarkdown, runClipboardCopy } from '../copyCommands';
+import { copyAsFormattedText, copyAsMarkdown, runClipboardCopy } from './copyCommands';
 import { runNativeEditCommand } from './editCommands';
 import { toggleListSplittingLines } from '../lists/toggleListSplittingLines';
 import { getTableContext, runTableCommand, setColumnAlignment, tableCommandEnablement } from '../tables/tableCommands';

@@ -1,7 +1,7 @@
 import type { Editor } from '@tiptap/core';
 import type { Node as PMNode } from '@tiptap/pm/model';
 import type { NodeView } from '@tiptap/pm/view';
-import { parsePositiveInteger } from './imageMarkdown';
+import { parsePositiveInteger } from '../markdown/imageMarkdown';
 import type { ImageStorage, RefreshableImageView } from './imageNode';
 import { imageAddressForFile } from './imageSourceCache';
 import { resolveImageTarget } from './resolveImageTarget';

@@ -3,7 +3,7 @@ import { NodeSelection } from '@tiptap/pm/state';
 import { computePosition, flip, offset, shift } from '@floating-ui/dom';
 import { useLayoutEffect, useRef } from 'react';
 import { useEditorTransactions } from '../formatting/useEditorState';
-import { parsePositiveInteger } from './imageMarkdown';
+import { parsePositiveInteger } from '../markdown/imageMarkdown';
 import { imageToolbarActions as act, selectedImage } from './imageToolbarActions';
 import './imageToolbar.css';
 

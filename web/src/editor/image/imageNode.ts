@@ -1,6 +1,6 @@
 import Image from '@tiptap/extension-image';
 import { ImageNodeView } from './ImageNodeView';
-import { parsePositiveInteger, serializeImage } from './imageMarkdown';
+import { parsePositiveInteger, serializeImage } from '../markdown/imageMarkdown';
 
 declare module '@tiptap/core' {
   interface Commands<ReturnType> {

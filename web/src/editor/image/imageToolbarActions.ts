@@ -3,7 +3,7 @@ import { NodeSelection } from '@tiptap/pm/state';
 import { promptDialog } from '../../foundation/dialogs';
 import { errorText } from '../../foundation/errors';
 import { revealInFileManager } from '../../foundation/ipc';
-import { parsePositiveInteger } from './imageMarkdown';
+import { parsePositiveInteger } from '../markdown/imageMarkdown';
 import type { ImageStorage } from './imageNode';
 import { resolveImageTarget } from './resolveImageTarget';
 

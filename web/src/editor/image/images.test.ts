@@ -5,7 +5,7 @@ import { NodeSelection } from '@tiptap/pm/state';
 import { afterEach, beforeEach, describe, expect, test, vi } from 'vitest';
 import { setDialogHandler, type DialogRequest } from '../../foundation/dialogs';
 import { installFakeHost, type FakeHost } from '../../foundation/testing';
-import { editorToMarkdown } from '../conversions';
+import { editorToMarkdown } from '../markdown/conversions';
 import { editorWith } from '../test/builder';
 import { altTextFromPath, imageFilesFromClipboard, imageFilesFromPastedSlice, insertImageFiles, insertImageFromPath, pickImage } from './imageInsertion';
 import { resizedWidth } from './ImageNodeView';

@@ -6,7 +6,7 @@
 // viewTeardown.test.ts fails when a new version of prosemirror-view changes it.
 
 import type { EditorView } from '@tiptap/pm/view';
-import { whenIdle } from '../afterPaintWhenIdle';
+import { whenIdle } from '../base/afterPaintWhenIdle';
 
 /** A node's description in the view (prosemirror-view's `ViewDesc`), as far as used here. */
 interface ViewDesc {

@@ -1,6 +1,6 @@
 import type { Editor } from '@tiptap/core';
 import { describe, expect, test } from 'vitest';
-import { editorToMarkdown } from '../conversions';
+import { editorToMarkdown } from '../markdown/conversions';
 import { block, br, doc, li, ol, p, ul, type Tagged } from '../test/builder';
 import { editorsForTests, press, select } from '../test/keys';
 import { listItemBackspace } from './listItemBackspace';

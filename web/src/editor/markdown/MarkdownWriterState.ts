@@ -1,5 +1,5 @@
 import { Mark, type Node as PMNode } from '@tiptap/pm/model';
-import { parsePositiveInteger } from '../image/imageMarkdown';
+import { parsePositiveInteger } from './imageMarkdown';
 import { delimitersValid, fixDelimiters, inUnderscores, splitAround } from './delimiterRuns';
 import { escapeMarkdown } from './escapeMarkdown';
 import { endsAtItsLastLine, interruptsParagraph, startsHtmlBlock } from './htmlBlockStart';
@@ -113,6 +113,8 @@ function followsWithoutBlankLine(prev: PMNode, next: PMNode): boolean {
   // A lone sized image is written as an img tag on its line, read as an HTML block that runs on to a blank line.
   if (isLoneSizedImage(prev)) return false;
   if (prev.type.name === 'rawHtmlBlock') return endsAtItsLastLine(prev.textContent);
+  // A definition ends at its line, unless the next line could be read as its title.
+  if (prev.type.name === 'linkDefinition') return next.type.name !== 'paragraph' || !/^\s*["'(]/.test(next.textContent);
   if (!CONTINUABLE_BLOCKS.has(prev.type.name)) return false;
   if (listMarkerKind(next) === 'ordered' && listStart(next) !== 1) return false;
   // An empty first item cannot end a paragraph ("-" under text underlines it as a heading).

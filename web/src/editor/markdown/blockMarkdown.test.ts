@@ -1,16 +1,15 @@
 import { createRequire } from 'node:module';
 import type { Node as PMNode } from '@tiptap/pm/model';
 import { Transform } from '@tiptap/pm/transform';
-import { afterAll, describe, expect, test } from 'vitest';
+import { describe, expect, test } from 'vitest';
 import { block, blockquote, br, doc, h, leaf, li, ol, p, pre, schema, strong, ul } from '../test/builder';
 import { writeMarkdownByBlocks } from './blockMarkdown';
 import { writeMarkdown } from './markdownWriter';
-import { createStandaloneReader } from './standaloneReader';
+import { createStandaloneReader } from '../standaloneReader';
 
 const require = createRequire(import.meta.url);
 const spec: { tests: { markdown: string; number: number }[] } = require('commonmark-spec');
 const reader = createStandaloneReader();
-afterAll(() => reader.destroy());
 
 const taskList = block('taskList');
 const taskItem = (checked: boolean) => block('taskItem', { checked });

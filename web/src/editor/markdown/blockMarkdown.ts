@@ -3,6 +3,7 @@ import { listMarkerKind } from './listMarkers';
 import { MarkdownWriterState } from './MarkdownWriterState';
 import { ruleAtTop, writerOptions } from './markdownWriter';
 import { CONTINUES_LIST, markWriters, nodeWriters, writtenContext } from './writerRules';
+import { writingOrder } from './writingOrder';
 
 /** How a block left waiting for its separator is marked: as a list of a kind, or not a list. */
 type Waiting = 'bullet' | 'ordered' | 'block';
@@ -68,7 +69,11 @@ export function writeMarkdownByBlocks(doc: PMNode): string {
   return writeBlocks(doc, null);
 }
 
-/** The document's Markdown as `writeMarkdownByBlocks` writes it, and where each top-level block's text starts in it. */
+/**
+ * The document's Markdown as `writeMarkdownByBlocks` writes it, and where each top-level block's
+ * text starts in it (footnote definitions after an HTML block that never closes are written
+ * before it, see `writingOrder`: their starts come before its start).
+ */
 export function markdownWithBlockStarts(doc: PMNode): { markdown: string; starts: number[] } {
   const starts: number[] = [];
   return { markdown: writeBlocks(doc, starts), starts };
@@ -79,7 +84,10 @@ function writeBlocks(doc: PMNode, starts: number[] | null): string {
   let length = 0;
   let lastChar = '';
   let closed: Waiting | null = null;
-  for (let i = 0; i < doc.childCount; i++) {
+  const order = writingOrder(doc);
+  if (starts) starts.length = doc.childCount;
+  for (let k = 0; k < doc.childCount; k++) {
+    const i = order ? order[k] : k;
     const node = doc.child(i);
     const block = blockText(node, doc, i);
     if (block.leads && closed !== null) {
@@ -95,7 +103,7 @@ function writeBlocks(doc: PMNode, starts: number[] | null): string {
       }
       closed = null;
     }
-    starts?.push(length);
+    if (starts) starts[i] = length;
     if (block.text) {
       parts.push(block.text);
       length += block.text.length;

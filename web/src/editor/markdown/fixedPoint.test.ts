@@ -2,7 +2,7 @@ import { createRequire } from 'node:module';
 import MarkdownIt from 'markdown-it';
 import { describe, expect, test } from 'vitest';
 import { shownMarkdown } from '../test/shownMarkdown';
-import { normalizeMarkdown } from './normalizeMarkdown';
+import { normalizeMarkdown } from '../normalizeMarkdown';
 
 const require = createRequire(import.meta.url);
 const spec: { tests: { markdown: string; number: number; section: string }[] } = require('commonmark-spec');

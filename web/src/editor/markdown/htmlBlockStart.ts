@@ -40,6 +40,15 @@ export function endsAtItsLastLine(html: string): boolean {
   return lines.findIndex((line) => end.test(line)) === lines.length - 1;
 }
 
+/**
+ * Whether the HTML block `html` is one that ends at a marker of its own (a comment, say) and
+ * holds no such marker: it runs on to the end of the document, taking in whatever comes after it.
+ */
+export function staysOpen(html: string): boolean {
+  const end = markedBlock(html);
+  return !!end && !html.split('\n').some((line) => end.test(line));
+}
+
 /** A whole open or closing tag (an HTML block of kind 7 when it stands alone at the start of a block). */
 const WHOLE_TAG = /^(?:<[A-Za-z][A-Za-z0-9-]*(?:\s+[A-Za-z_:][\w.:-]*(?:\s*=\s*(?:[^"'=<>`\s]+|'[^']*'|"[^"]*"))?)*\s*\/?>|<\/[A-Za-z][A-Za-z0-9-]*\s*>)$/;
 

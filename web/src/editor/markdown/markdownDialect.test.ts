@@ -3,7 +3,8 @@ import footnotePlugin from 'markdown-it-footnote';
 import taskListPlugin from 'markdown-it-task-lists';
 import { describe, expect, test } from 'vitest';
 import { shownMarkdown } from '../test/shownMarkdown';
-import { normalizeMarkdown } from './normalizeMarkdown';
+import { lost, visibleReading } from '../fidelity/visibleReading';
+import { normalizeMarkdown } from '../normalizeMarkdown';
 
 // Each case: Markdown read, then the Markdown written back, which a second
 // save writes unchanged. A case with one text must come back unchanged.
@@ -267,6 +268,11 @@ function savedTwice(cases: SaveCase[]) {
     expect(normalizeMarkdown(input)).toBe(saved);
     expect(normalizeMarkdown(saved)).toBe(saved);
     if (!shownOtherwise) expect(shownMarkdown(stock, saved)).toBe(shownMarkdown(stock, input));
+    // What shows nothing stays too: every definition no link uses, and the footnotes shown.
+    const before = visibleReading(input);
+    const after = visibleReading(saved);
+    expect(lost(before.unusedDefinitions, after.definitions)).toEqual([]);
+    expect(after.footnotes).toEqual(before.footnotes);
   });
 }
 
@@ -560,5 +566,34 @@ describe('footnote definitions keep what they hold', () => {
   // A definition opening another one (renderers show only the inner one's text) is read without failing.
   table([
     ['a definition opening with another definition', 'x[^1] z[^2]\n\n[^1]: [^2]: y', 'x[^1] z[^2]\n\n[^1]: \n\n[^2]: y'],
+  ]);
+});
+
+describe('link definitions no link uses stay where they stand', () => {
+  savedTwice([
+    ['the comment idiom', 'a\n\n[//]: # (Remember to ask Sam)\n\nb', 'a\n\n[//]: # (Remember to ask Sam)\n\nb'],
+    ['the comment idiom with an empty address', '[comment]: <> (not shown)', '[comment]: <> (not shown)'],
+    ['a spare address between the same blocks', '# h\n\n[later]: https://e.com/x "T"\n[other]:\n  /y\n\ntext', '# h\n\n[later]: https://e.com/x "T"\n\n[other]:\n  /y\n\ntext'],
+    ['a used definition goes inline, an unused one stays', 'see [r]\n\n[r]: /u\n[s]: /v', 'see [r](/u)\n\n[s]: /v'],
+    ['a second definition of a label defines nothing and stays', '[r]\n\n[r]: /a\n[r]: /b', '[r](/a)\n\n[r]: /b'],
+    ['a label matched without case and spacing', '[A  b]\n\n[a b]: /u', '[A  b](/u)'],
+    ['a definition used by an image', '![i][p]\n\n[p]: i.png', '![i](i.png)'],
+    ['a definition whose link the editor does not follow stays', '[x]\n\n[x]: data:image/png;base64,AA', 'x\n\n[x]: data:image/png;base64,AA', 'a data link is never made live'],
+    ['in a tight list item, before its text', '- [x]: /y\n  a\n- b', '- [x]: /y\n  a\n- b'],
+    ['in a quotation', '> [n]: # (note)\n>\n> q', '> [n]: # (note)\n>\n> q'],
+    ['in a footnote', 'x[^1]\n\n[^1]: [n]: /u', 'x[^1]\n\n[^1]: [n]: /u'],
+    ['before a paragraph that could be its title', '- [x]: /y\n\n  "z"', '- [x]: /y\n\n  "z"'],
+  ]);
+});
+
+describe('footnotes are never written where an HTML block left open would take them in', () => {
+  savedTwice([
+    ['a draft ending in an open comment', 'Draft[^1].\n\n[^1]: the note\n\n<!-- TODO', 'Draft[^1].\n\n[^1]: the note\n\n<!-- TODO'],
+    ['an open comment of several lines', 'x[^a] y[^b]\n\n[^b]: B\n\n<!--\nlater\n\nmore\n\n[^a]: A', 'x\\[^a\\] y[^b]\n\n[^b]: B\n\n<!--\nlater\n\nmore\n\n[^a]: A'],
+    ...(['<pre>', '<script>', '<style>', '<textarea>', '<?x', '<!X'] as const).map(
+      (open): SaveCase => [`an open ${open}`, `x[^1]\n\n[^1]: n\n\n${open}\ntext`, `x[^1]\n\n[^1]: n\n\n${open}\ntext`],
+    ),
+    ['an unused footnote too', 'x[^1]\n\n[^u]: kept\n\n[^1]: n\n\n<!-- open', 'x[^1]\n\n[^1]: n\n\n[^u]: kept\n\n<!-- open'],
+    ['a closed comment keeps them after it', 'x[^1]\n\n<!-- done -->\n\n[^1]: n', 'x[^1]\n\n<!-- done -->\n\n[^1]: n'],
   ]);
 });

@@ -83,7 +83,17 @@ export const MarkdownExtension = Markdown.extend({
     const editor = this.editor as Editor;
     const storage: MarkdownStorage = {
       options: markdownSettings,
-      parser: new MarkdownReader(editor, markdownSettings),
+      parser: new MarkdownReader(
+        {
+          get schema() {
+            return editor.schema;
+          },
+          get extensions() {
+            return editor.extensionManager.extensions;
+          },
+        },
+        markdownSettings,
+      ),
       serializer: { serialize: (content) => writeMarkdown(content as never) },
       getMarkdown: () => {
         completeLoading(editor);

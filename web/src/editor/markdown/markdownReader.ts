@@ -1,5 +1,5 @@
-import type { Editor } from '@tiptap/core';
-import { Fragment, type Node as PMNode } from '@tiptap/pm/model';
+import type { AnyExtension } from '@tiptap/core';
+import { Fragment, type Node as PMNode, type Schema } from '@tiptap/pm/model';
 import MarkdownIt from 'markdown-it';
 import { setupEmptyTaskItems } from './emptyTaskItems';
 import { SlicedReading } from './slicedReading';
@@ -12,7 +12,13 @@ interface ReaderOptions {
 }
 
 interface MarkdownParseSpec {
-  setup?: (this: { editor: Editor; options: unknown }, md: MarkdownIt) => void;
+  setup?: (this: { options: unknown }, md: MarkdownIt) => void;
+}
+
+/** What the reader reads with: the schema of its documents and the extensions that add to the dialect. */
+export interface ReaderSource {
+  readonly schema: Schema;
+  readonly extensions: readonly AnyExtension[];
 }
 
 /**
@@ -24,7 +30,7 @@ export class MarkdownReader {
   readonly md: MarkdownIt;
 
   constructor(
-    private readonly editor: Editor,
+    private readonly source: ReaderSource,
     { html, linkify, breaks }: ReaderOptions,
   ) {
     this.md = new MarkdownIt({ html, linkify, breaks });
@@ -33,22 +39,22 @@ export class MarkdownReader {
 
   /** Let each extension adjust markdown-it (each adds its rules once). */
   private adjust(): void {
-    for (const extension of this.editor.extensionManager.extensions) {
+    for (const extension of this.source.extensions) {
       const storage = (extension as unknown as { storage?: { markdown?: { parse?: MarkdownParseSpec } } }).storage;
-      storage?.markdown?.parse?.setup?.call({ editor: this.editor, options: extension.options }, this.md);
+      storage?.markdown?.parse?.setup?.call({ options: extension.options }, this.md);
     }
   }
 
   /** The document read from `markdown`. */
   read(markdown: string): PMNode {
     this.adjust();
-    return readTokens(this.md.parse(markdown, {}), this.editor.schema);
+    return readTokens(this.md.parse(markdown, {}), this.source.schema);
   }
 
   /** `markdown` to be read a slice at a time (see `SlicedReading`). */
   readInSlices(markdown: string): SlicedReading {
     this.adjust();
-    return new SlicedReading(this.md, this.editor.schema, markdown);
+    return new SlicedReading(this.md, this.source.schema, markdown);
   }
 
   /**
@@ -75,7 +81,7 @@ export class MarkdownReader {
     if (!inline) return doc;
     const first = doc.firstChild;
     if (doc.childCount !== 1 || !first || first.type.name !== 'paragraph' || content.startsWith('\n\n')) return doc.content;
-    const { schema } = this.editor;
+    const { schema } = this.source;
     const start = /^\s+/.exec(content)?.[0];
     const end = /\s+$/.exec(content)?.[0];
     const nodes: PMNode[] = [];

@@ -25,7 +25,7 @@ import {
 } from '../test/builder';
 import { markerFreeDocument } from '../syntaxMarkers/stripSyntaxMarkers';
 import { editorsForTests, press, select } from '../test/keys';
-import { editorToMarkdown } from '../conversions';
+import { editorToMarkdown } from './conversions';
 import { writeMarkdown } from './markdownWriter';
 
 // Documents that reading never produces but editing can: the writer must

@@ -1,6 +1,7 @@
 import type { Node as PMNode } from '@tiptap/pm/model';
 import { MarkdownWriterState } from './MarkdownWriterState';
 import { markWriters, nodeWriters } from './writerRules';
+import { writingOrder } from './writingOrder';
 
 /** The writer's settings: tight lists unless a list says otherwise; the hard break's node. */
 export const writerOptions = { tightLists: true, hardBreakNodeName: 'hardBreak' };
@@ -12,7 +13,9 @@ export const writerOptions = { tightLists: true, hardBreakNodeName: 'hardBreak' 
  */
 export function writeMarkdown(doc: PMNode): string {
   const state = new MarkdownWriterState(nodeWriters, markWriters, writerOptions);
-  state.renderContent(doc);
+  const order = writingOrder(doc);
+  if (order) for (const i of order) state.render(doc.child(i), doc, i);
+  else state.renderContent(doc);
   const out = state.out;
   return doc.firstChild?.type.name === 'horizontalRule' ? ruleAtTop(out) : out;
 }

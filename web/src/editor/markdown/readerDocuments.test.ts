@@ -1,6 +1,6 @@
 import { createRequire } from 'node:module';
-import { afterAll, describe, expect, test } from 'vitest';
-import { createStandaloneReader } from './standaloneReader';
+import { describe, expect, test } from 'vitest';
+import { createStandaloneReader } from '../standaloneReader';
 
 const require = createRequire(import.meta.url);
 const spec: { tests: { markdown: string; number: number; section: string }[] } = require('commonmark-spec');
@@ -10,7 +10,6 @@ const spec: { tests: { markdown: string; number: number; section: string }[] } =
 // the improvements listed in the snapshot file's history). A change here is a
 // change of what opening a file shows.
 const reader = createStandaloneReader();
-afterAll(() => reader.destroy());
 const read = (markdown: string) => JSON.stringify(reader.read(markdown).toJSON());
 
 describe('the reader gives the stored documents for the CommonMark examples', () => {

@@ -2,7 +2,7 @@ import { Editor } from '@tiptap/core';
 import { redo, undo } from '@tiptap/pm/history';
 import type { Node as PMNode } from '@tiptap/pm/model';
 import { afterEach, describe, expect, test } from 'vitest';
-import { editorToMarkdown } from '../conversions';
+import { editorToMarkdown } from './conversions';
 import { createEditorExtensions } from '../createEditorExtensions';
 import { markerFreeDocument } from '../syntaxMarkers/stripSyntaxMarkers';
 import { completeLoading, isLoading, markdownStorage } from './markdownExtension';
@@ -133,8 +133,10 @@ describe('a long document opened a slice at a time', () => {
     expect(isLoading(sliced)).toBe(false);
   });
 
-  test('definitions the text only seems to hold are put right once all is in', () => {
-    const tricky = '[x] and [y]\n\n```\n[x]: /fake\n```\n\n' + Array.from({ length: 60 }, (_, i) => `Paragraph ${i} [x]`).join('\n\n') + '\n\n[y]: /y';
+  test.each([
+    ['definitions the text only seems to hold', '[x] and [y]\n\n```\n[x]: /fake\n```\n\n' + Array.from({ length: 60 }, (_, i) => `Paragraph ${i} [x]`).join('\n\n') + '\n\n[y]: /y'],
+    ['definitions kept until a later link used them', '[x]: /x\n\n- [y]: /y\n\n[//]: # (kept)\n\n' + Array.from({ length: 60 }, (_, i) => `Paragraph ${i}`).join('\n\n') + '\n\n[x] [y]'],
+  ])('%s are put right once all is in', (_name, tricky) => {
     const whole = open(tricky);
     const sliced = open(new SlicedMarkdown(tricky, 300));
     completeLoading(sliced);

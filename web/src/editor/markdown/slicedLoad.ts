@@ -187,10 +187,18 @@ export class SlicedLoad {
    * otherwise than the whole text reads it is put right, where the user has not changed it.
    */
   private mend(whole: PMNode[]): void {
-    const wrong = new Map<PMNode, PMNode>();
-    this.read.forEach((node, i) => {
-      if (whole[i] && !node.eq(whole[i])) wrong.set(node, whole[i]);
-    });
+    const wrong = new Map<PMNode, PMNode | null>();
+    // The whole read may lack a top-level definition the slices kept, as a later link used it.
+    for (let i = 0, j = 0; i < this.read.length; i++) {
+      const node = this.read[i];
+      const right = whole[j];
+      if (node.type.name === 'linkDefinition' && (!right || (!node.eq(right) && whole.length - j < this.read.length - i))) {
+        wrong.set(node, null);
+        continue;
+      }
+      if (right && !node.eq(right)) wrong.set(node, right);
+      j++;
+    }
     this.read.length = 0;
     for (const node of whole) this.read.push(node);
     if (!wrong.size) return;
@@ -198,7 +206,11 @@ export class SlicedLoad {
     const tr = this.loadTransaction();
     state.doc.forEach((node, offset) => {
       const right = wrong.get(node);
-      if (right) tr.replaceWith(tr.mapping.map(offset), tr.mapping.map(offset + node.nodeSize), right);
+      if (right === undefined) return;
+      const from = tr.mapping.map(offset);
+      const to = tr.mapping.map(offset + node.nodeSize);
+      if (right) tr.replaceWith(from, to, right);
+      else tr.delete(from, to);
     });
     if (tr.docChanged) this.editor.view.dispatch(tr);
   }

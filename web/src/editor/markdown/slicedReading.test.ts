@@ -50,7 +50,8 @@ describe('a text read in slices gives the whole read, block by block', () => {
     ['a rule that is not front matter', repeat('text #N\n\n---\n\nmore', 20)],
     ['footnotes referenced early, defined late', repeat('See[^n#N] and[^x].', 20) + '\n\n' + repeat('[^n#N]: Note #N\n\n    with more', 20) + '\n\n[^x]: Shared\n\n[^unused]: never'],
     ['reference links defined at the end', repeat('A [link][r#N], [r1] and [missing][].', 30) + '\n\n' + repeat('[r#N]: https://example.org/#N "T#N"', 30)],
-    ['definitions inside lists, quotes and footnotes', repeat('- [a#N]\n\n> [b#N]', 10) + '\n\n' + repeat('- [a#N]: /a#N\n\n> [b#N]: /b#N', 10) + '\n\nx[^f]\n\n[^f]: [c]: /c\n\n[c]'],
+    ['definitions inside lists, quotes and footnotes', repeat('- [a#N]\n\n> [b#N]', 10) + '\n\n' + repeat('- [a#N]: /a#N\n\n> [b#N]: /b#N', 10) + '\n\n[c]\n\nx[^f]\n\n[^f]: [c]: /c'],
+    ['definitions no link uses, kept where they stand', repeat('[//]: # (note #N)\n\ntext #N [r#N]\n\n[spare#N]: /s "t"', 20) + '\n\n' + repeat('[r#N]: /r#N', 20)],
     ['task lists and mixed items', repeat('- [ ] open #N\n- [x] done\n- plain\n\n1. [ ] ordered', 20)],
     ['setext headings and hard breaks', repeat('Title #N\n===\n\nline  \nbreak\\\nend', 20)],
     ['a fence left open at the end', repeat('para #N', 20) + '\n\n```\nopen\n\nfence'],
@@ -79,12 +80,25 @@ describe('a text read in slices gives the whole read, block by block', () => {
   });
 });
 
+describe('a definition kept while no link had used it, then used further down', () => {
+  test.each([
+    ['standing alone', '[x]: /a\n\ntext\n\n[x]'],
+    ['inside a footnote', 'y[^f]\n\n[^f]: [c]: /c\n\n[c]'],
+  ])('%s: the slices are found out, and the reread drops it', (_name, markdown) => {
+    const text = repeat(markdown, 5);
+    const { exact, reread } = readSliced(text, 1);
+    expect(exact).toBe(false);
+    expect(blocks(reread)).toEqual(whole(text));
+  });
+});
+
 describe('definitions that are not what they look like', () => {
   test.each([
     ['in a fence', '[x]\n\n```\n[x]: /fake\n```\n\ntext'],
     ['in an HTML block', '[x]\n\n<div>\n[x]: /fake\n</div>\n\ntext'],
     ['after a paragraph line', '[x]\n\ntext\n[x]: /fake'],
     ['a later duplicate', '[x]\n\n```\n[x]: /fake\n```\n\n[x]: /real'],
+
   ])('%s: the slices read with them are found out, and the reread is exact', (_name, markdown) => {
     const text = repeat(markdown, 5);
     const { nodes, exact, reread } = readSliced(text, 1);

@@ -7,7 +7,8 @@ import type StateCore from 'markdown-it/lib/rules_core/state_core.mjs';
 import type Token from 'markdown-it/lib/token.mjs';
 import { addDefinitions, definitionsOf, inlineEnv, sameDefinitions, scanDefinitions, type MarkdownDefinitions } from './definitionScan';
 import { enabledRules, type RuleEntry } from '../libraryInternals/markdownItRules';
-import { footnoteBlockTokens, takeFootnoteDefinitions } from '../nodes/footnoteReader';
+import { footnoteBlockTokens, takeFootnoteDefinitions } from './footnoteReader';
+import { definitionsKeptThoughUsed, shareDefinitionLabels, usedDefinitions, withUsedDefinitions } from './linkDefinitions';
 import { readTokens } from './tokenReader';
 
 /** A slice may end before a line that starts with one of these: it could go on a list, a quote or indented text. */
@@ -60,6 +61,8 @@ export class SlicedReading {
   private readonly env: Record<string, unknown>;
   private readonly footnotes = new Map<string, Token[][]>();
   private readonly rules: CoreRule[];
+  /** The labels of the link definitions met in the slices so far (the first of a label defines it). */
+  private definitionLabels = new Set<string>();
 
   constructor(
     private readonly md: MarkdownIt,
@@ -118,7 +121,8 @@ export class SlicedReading {
   /** Once every slice is in: the footnote block and whether the slices read exactly. */
   end(): SlicedReadEnd {
     if (!this.done) throw new Error('The sliced read is not finished');
-    const exact = sameDefinitions(this.scanned, this.met);
+    // A definition kept in an early slice, as no link had used it yet, that a later link used.
+    const exact = sameDefinitions(this.scanned, this.met) && definitionsKeptThoughUsed(this.env).size === 0;
     return {
       tail: this.footnoteTail(this.env),
       exact,
@@ -175,7 +179,7 @@ export class SlicedReading {
 
   /** The blocks of `src`, and the definitions they hold. */
   private readBlocks(src: string): { tokens: Token[]; state: StateCore; definitions: MarkdownDefinitions } {
-    const blockEnv: Record<string, unknown> = {};
+    const blockEnv = shareDefinitionLabels({}, this.definitionLabels);
     const state = new this.md.core.State(src, this.md, blockEnv);
     for (const rule of this.rules) {
       rule.fn(state);
@@ -208,7 +212,8 @@ export class SlicedReading {
 
   /** Every top-level node, each slice read again with the definitions really met. */
   private reread(): PMNode[] {
-    const env = inlineEnv(this.met);
+    const env = withUsedDefinitions(inlineEnv(this.met), usedDefinitions(this.env));
+    this.definitionLabels = new Set();
     const footnotes = new Map<string, Token[][]>();
     const nodes: PMNode[] = [];
     for (const [from, to] of this.cuts) {

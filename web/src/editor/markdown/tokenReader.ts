@@ -2,9 +2,10 @@ import type { Attrs, Mark, Node as PMNode, Schema } from '@tiptap/pm/model';
 import { decodeHTMLAttribute } from 'entities';
 import { unescapeAll } from 'markdown-it/lib/common/utils.mjs';
 import type Token from 'markdown-it/lib/token.mjs';
-import { imageAltText } from '../image/imageAltText';
-import { imageTagAttributes, parsePositiveInteger } from '../image/imageMarkdown';
+import { imageAltText } from './imageAltText';
+import { imageTagAttributes, parsePositiveInteger } from './imageMarkdown';
 import { DocumentBuilder, type OpenedNode } from '../libraryInternals/documentBuilder';
+import { emptyLinkEnd } from './linkDefinitions';
 import { isSafeLinkTarget } from './linkTargets';
 import { linkEnd } from './writerRules';
 
@@ -192,6 +193,10 @@ class TokenReader {
         return this.sourceBlock('frontmatter', t.content);
       case 'rawHtmlBlock':
         return this.sourceBlock('rawHtmlBlock', t.content.replace(/\n+$/, ''));
+      case 'oversizedBlock':
+        return this.sourceBlock('oversizedBlock', t.content);
+      case 'linkDefinition':
+        return this.sourceBlock('linkDefinition', t.content);
       case 'hr':
         this.builder.leaf(this.shared.horizontalRule, []);
         return;
@@ -257,15 +262,6 @@ class TokenReader {
   }
 }
 
-/** The index of the end of the link opened at `open` when all it holds is white space and line breaks, else null. */
-function emptyLinkEnd(children: Token[], open: number): number | null {
-  for (let i = open + 1; i < children.length; i++) {
-    const t = children[i];
-    if (t.type === 'link_close') return i;
-    if (!((t.type === 'text' && !/\S/.test(t.content)) || t.type === 'softbreak' || t.type === 'hardbreak')) return null;
-  }
-  return null;
-}
 
 /** The Markdown source of white space and line breaks in a link's text. */
 function blankLinkText(tokens: Token[]): string {

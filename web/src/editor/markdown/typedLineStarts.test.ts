@@ -1,8 +1,8 @@
 import { describe, expect, test } from 'vitest';
-import { editorToMarkdown } from '../conversions';
+import { editorToMarkdown } from './conversions';
 import { doc, p } from '../test/builder';
 import { editorsForTests, press, select, typeText } from '../test/keys';
-import { normalizeMarkdown } from './normalizeMarkdown';
+import { normalizeMarkdown } from '../normalizeMarkdown';
 
 const open = editorsForTests();
 

@@ -1,5 +1,5 @@
 import type { Mark, Node as PMNode } from '@tiptap/pm/model';
-import { serializeImage } from '../image/imageMarkdown';
+import { serializeImage } from './imageMarkdown';
 import { destinationBeforeTitle } from './inlineWriting';
 import { listMarkerKind, listStart } from './listMarkers';
 import type { MarkWriter, MarkdownWriterState, NodeWriter } from './MarkdownWriterState';
@@ -339,6 +339,20 @@ export const nodeWriters: Record<string, NodeWriter> = {
   },
   rawHtmlBlock(state, node) {
     // Indentation before the first tag shows nothing, and written after a list it would take the block into the list.
+    const text = node.textContent.replace(/^[ \t]+/, '');
+    if (!text) return;
+    state.text(text, false);
+    state.closeBlock(node);
+  },
+  oversizedBlock(state, node) {
+    // Its own Markdown, read again as it was.
+    const text = node.textContent;
+    if (!text) return;
+    state.text(text, false);
+    state.closeBlock(node);
+  },
+  linkDefinition(state, node) {
+    // Indentation before the label shows nothing; after a list it would take the definition into the list.
     const text = node.textContent.replace(/^[ \t]+/, '');
     if (!text) return;
     state.text(text, false);

@@ -1,8 +1,8 @@
 import { describe, expect, it } from 'vitest';
 import { undo } from '@tiptap/pm/history';
-import { editorToMarkdown } from '../conversions';
+import { editorToMarkdown } from '../markdown/conversions';
 import { editorsForTests } from '../test/keys';
-import { setEditorMarkdown } from '../setEditorMarkdown';
+import { setEditorMarkdown } from '../markdown/setEditorMarkdown';
 import { commonPrefix, commonSuffix, replaceChangedBlocks } from './changedBlocks';
 
 const open = editorsForTests();

@@ -8,7 +8,7 @@ import type { Node as PMNode } from '@tiptap/pm/model';
 import { markdownWithBlockStarts } from '../markdown/blockMarkdown';
 import { markdownStorage } from '../markdown/markdownExtension';
 import { slicedReadingLength } from '../markdown/slicedLoad';
-import { setEditorMarkdown } from '../setEditorMarkdown';
+import { setEditorMarkdown } from '../markdown/setEditorMarkdown';
 import { markerFreeDocument } from '../syntaxMarkers/stripSyntaxMarkers';
 
 /** A line that may define a link reference or a footnote: these reach blocks anywhere in the text. */
@@ -102,6 +102,8 @@ export function replaceChangedBlocks(editor: Editor, before: string, now: string
   const free = markerFreeDocument(doc);
   const { markdown, starts } = markdownWithBlockStarts(free);
   if (markdown !== before || free.childCount !== doc.childCount || !starts.length || !ranges.length) return false;
+  // Blocks written out of their order (footnotes before an HTML block left open) are not mapped.
+  for (let i = 1; i < starts.length; i++) if (starts[i] < starts[i - 1]) return false;
   if (DEFINITION.test(now)) return false;
   const firstLineEnd = (i: number) => {
     const end = before.indexOf('\n', starts[i]);

@@ -1,7 +1,7 @@
 import { Node } from '@tiptap/core';
 import type MarkdownIt from 'markdown-it';
 import { nodeWriters } from '../markdown/writerRules';
-import { setupFootnotes } from './footnoteReader';
+import { setupFootnotes } from '../markdown/footnoteReader';
 
 /** The footnote label, read from "data-footnote-label"; each node writes it itself. */
 const labelAttribute = {

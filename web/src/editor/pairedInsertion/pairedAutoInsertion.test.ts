@@ -1,6 +1,6 @@
 import type { Editor } from '@tiptap/core';
 import { describe, expect, test } from 'vitest';
-import { editorToMarkdown } from '../conversions';
+import { editorToMarkdown } from '../markdown/conversions';
 import { editorsForTests, posAfter, press, select, shownText, typeText } from '../test/keys';
 import { spellcheckKey } from '../spelling/spellcheckExtension';
 import { decideMarkerKey, decidePairedInsertion } from './decisions';
@@ -83,6 +83,22 @@ describe('typing pairs and quotes', () => {
   ])('wrapping a selection with %s keeps it', (_what, markdown, typed, result) => {
     const editor = open(markdown);
     select(editor, 1, editor.state.doc.firstChild!.nodeSize - 1);
+    typeText(editor, typed);
+    expect(editorToMarkdown(editor)).toBe(result);
+  });
+
+  test.each([
+    // Markdown, the selection from after the first text to after the second, typed, Markdown after
+    ['a ***charlie*** b', ['a ***', 'charlie'], '[', 'a ***\\[charlie\\]*** b'],
+    ['x *echo* y', ['x *', 'echo'], '("', 'x *("echo")* y'],
+    ['a `c` b', ['a `', 'c'], '{', 'a `{c}` b'],
+    ['a **b** c', ['a **', 'b'], '"', 'a **"b"** c'],
+    ['a **b** c', ['', 'a **b'], '(', '(a **b**) c'],
+  ] as const)('wrapping the formatted selection in %j puts both halves on the same side of the formatting', (markdown, [start, end], typed, result) => {
+    const editor = open(markdown);
+    // Show the markers first, then select between them.
+    select(editor, posAfter(editor, end.replace(/[*`]/g, '')));
+    select(editor, start ? posAfter(editor, start) : 1, posAfter(editor, end));
     typeText(editor, typed);
     expect(editorToMarkdown(editor)).toBe(result);
   });

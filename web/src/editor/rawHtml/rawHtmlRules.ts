@@ -1,7 +1,7 @@
 import type MarkdownIt from 'markdown-it';
 import type StateBlock from 'markdown-it/lib/rules_block/state_block.mjs';
 import type StateInline from 'markdown-it/lib/rules_inline/state_inline.mjs';
-import { isSizedImageTag } from '../image/imageMarkdown';
+import { isSizedImageTag } from '../markdown/imageMarkdown';
 import { ruleNamed } from '../libraryInternals/markdownItRules';
 import { onceFor } from '../markdown/markdownItOnce';
 

@@ -1,6 +1,6 @@
 import type { Editor } from '@tiptap/core';
 import { afterEach, describe, expect, test, vi } from 'vitest';
-import { editorToMarkdown } from '../conversions';
+import { editorToMarkdown } from '../markdown/conversions';
 import { doc, editorWith, p, strong } from '../test/builder';
 import { highlightsAtOnce, searchKey, searchStorage } from './searchExtension';
 

@@ -2,8 +2,8 @@ import { Extension, type Editor } from '@tiptap/core';
 import { Plugin, PluginKey, TextSelection, type EditorState, type Transaction } from '@tiptap/pm/state';
 import { Decoration, DecorationSet, type EditorView } from '@tiptap/pm/view';
 import { clamp } from '../../foundation/preferences';
-import { rangeDecorations } from '../decorationSets';
-import { afterFrame } from '../spelling/drawOrder';
+import { rangeDecorations } from '../decorations/decorationSets';
+import { afterFrame } from '../base/afterPaintWhenIdle';
 import { findMatches, type MatchRange } from './findMatches';
 
 declare module '@tiptap/core' {

@@ -64,21 +64,3 @@ export function blocksInDrawOrder(
   ];
   return { ordered, onScreen: near };
 }
-
-/**
- * A new task once the page has drawn a frame, so work done in it leaves the frame's own work
- * (keys, layout, painting) on time. A page that draws no frames (hidden) goes on after 100 ms.
- */
-export function afterFrame(): Promise<void> {
-  return new Promise((resolve) => {
-    let started = false;
-    const go = () => {
-      if (started) return;
-      started = true;
-      clearTimeout(fallback);
-      setTimeout(resolve, 0);
-    };
-    const fallback = setTimeout(go, 100);
-    if (typeof requestAnimationFrame === 'function') requestAnimationFrame(go);
-  });
-}

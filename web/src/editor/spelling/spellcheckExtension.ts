@@ -3,10 +3,11 @@ import type { Node as PMNode } from '@tiptap/pm/model';
 import { Plugin, PluginKey, type EditorState } from '@tiptap/pm/state';
 import { Decoration, DecorationSet, type EditorView } from '@tiptap/pm/view';
 import { spellCheck } from '../../foundation/ipc';
-import { afterFrame, blocksInDrawOrder, blocksOnScreen } from './drawOrder';
+import { afterFrame } from '../base/afterPaintWhenIdle';
+import { blocksInDrawOrder, blocksOnScreen } from './drawOrder';
 import { blockRange, blockWordsKnown, mapWord, spellView, wordsOfBlock, type SpellBlock } from './spellWords';
 import type { Mappable } from '@tiptap/pm/transform';
-import { rangeDecorations } from '../decorationSets';
+import { rangeDecorations } from '../decorations/decorationSets';
 import type { SpellWord } from './tokenizeSpellWords';
 
 declare module '@tiptap/core' {

@@ -6,7 +6,7 @@ import { describe, expect, test } from 'vitest';
 import { blockquote, doc, em, marker, p, schema, strong, table, td, tr } from '../test/builder';
 import { findSyntaxMarkers } from './findSyntaxMarkers';
 import { markerFreePosition, stripSyntaxMarkers } from './stripSyntaxMarkers';
-import { selectionPlainText, sliceWithoutMarkers } from './syntaxMarkerClipboard';
+import { selectionPlainText, sliceWithoutMarkers } from '../syntaxMarkerClipboard';
 
 // Positions: "x " 1–3, marker 3–5, "ab" 5–7, marker 7–9.
 const bold = doc(p('x ', marker('bold')('**'), strong('ab'), marker('bold')('**'), ' y'));

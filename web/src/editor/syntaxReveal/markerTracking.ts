@@ -6,7 +6,7 @@ import type { Transaction } from '@tiptap/pm/state';
 import { AddMarkStep, RemoveMarkStep } from '@tiptap/pm/transform';
 import type { SyntaxMarkerRecord } from '../syntaxMarkers/findSyntaxMarkers';
 import { SYNTAX_MARKER } from '../syntaxMarkers/syntaxMarker';
-import { nodesBetweenNear } from '../changedRanges';
+import { nodesBetweenNear } from '../base/changedRanges';
 
 /** The ranges of `tr`'s document its steps replaced or re-marked. */
 export function touchedRanges(tr: Transaction): [number, number][] {

@@ -1,5 +1,5 @@
 import type { Editor } from '@tiptap/core';
-import { insertBlockAtCaret } from '../formatting/blockInsertionPoint';
+import { insertBlockAtCaret } from '../base/blockInsertionPoint';
 
 export type ColumnAlignment = 'left' | 'center' | 'right' | null;
 

@@ -4,7 +4,7 @@
 import type { Node as ProseMirrorNode } from '@tiptap/pm/model';
 import { Plugin, type EditorState, type Transaction } from '@tiptap/pm/state';
 import { TableMap } from '@tiptap/pm/tables';
-import { changedRangesOfAll, nodesBetweenNear } from '../changedRanges';
+import { changedRangesOfAll, nodesBetweenNear } from '../base/changedRanges';
 
 /** Whether a table that overlaps or holds one of `ranges` of `doc` is malformed. */
 export function touchedTableNeedsRepair(doc: ProseMirrorNode, ranges: [number, number][]): boolean {

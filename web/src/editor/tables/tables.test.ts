@@ -1,8 +1,8 @@
 import type { Editor } from '@tiptap/core';
 import { describe, expect, test } from 'vitest';
-import { editorToMarkdown } from '../conversions';
+import { editorToMarkdown } from '../markdown/conversions';
 import { editorsForTests, posAfter, press, select, typeText } from '../test/keys';
-import { changedRangesOfAll } from '../changedRanges';
+import { changedRangesOfAll } from '../base/changedRanges';
 import { touchedTableNeedsRepair } from './tableRepairInRanges';
 import { getTableContext, runTableCommand, setColumnAlignment, tableActions, tableCommandEnablement, tableCommandIds, type TableCommandId } from './tableCommands';
 

@@ -39,6 +39,7 @@ import { Extension } from '@tiptap/core';
 import type { Node as ProseMirrorNode } from '@tiptap/pm/model';
 import { Plugin, PluginKey, Selection, TextSelection, type EditorState } from '@tiptap/pm/state';
 import { redrawChangedBlocksOnly } from '../libraryInternals/insertedBlocks';
+import { outsideDomObserver, scrollRequests, topLevelBlockViews } from '../libraryInternals/viewInternals';
 import { completeLoading } from '../markdown/markdownExtension';
 import { Decoration, DecorationSet, type EditorView } from '@tiptap/pm/view';
 import { scrollerOf } from './revealSelection';
@@ -84,7 +85,7 @@ export function blockHeight(node: ProseMirrorNode): number {
 
 function estimate(node: ProseMirrorNode): number {
   const name = node.type.name;
-  if (name === 'codeBlock' || name === 'frontmatter' || name === 'rawHtmlBlock') return (node.textContent.split('\n').length + 1) * 22 + 30;
+  if (name === 'codeBlock' || name === 'frontmatter' || name === 'rawHtmlBlock' || name === 'linkDefinition') return (node.textContent.split('\n').length + 1) * 22 + 30;
   if (node.isTextblock) {
     const lines = Math.max(1, Math.ceil(node.content.size / charsPerLine));
     return name === 'heading' ? lines * 40 + 40 : lines * lineHeightPx + 14;
@@ -128,7 +129,7 @@ const sameEnds = (a: number[], b: number[]) => a.length === b.length && a.every(
 
 /** The elements of the top-level blocks `from` to `to` (exclusive), in document order (widgets left out). */
 function blockElements(view: EditorView, from: number, to: number): HTMLElement[] {
-  const children = (view as unknown as { docView: { children: { node?: ProseMirrorNode; dom: Node }[] } }).docView.children;
+  const children = topLevelBlockViews(view);
   const out: HTMLElement[] = [];
   if (children.length === view.state.doc.childCount) {
     for (let i = from; i < to && i < children.length; i++) {
@@ -144,20 +145,6 @@ function blockElements(view: EditorView, from: number, to: number): HTMLElement[
     if (++index >= to) break;
   }
   return out;
-}
-
-/** How often the editor was asked to scroll to the selection (the library keeps the count). */
-const scrollCount = (state: EditorState) => (state as unknown as { scrollToSelection?: number }).scrollToSelection ?? 0;
-
-/** Runs `fn` without the editor taking the change of classes and styles for an edit. */
-function outsideObserver(view: EditorView, fn: () => void): void {
-  const observer = (view as unknown as { domObserver?: { stop(): void; start(): void } }).domObserver;
-  observer?.stop();
-  try {
-    fn();
-  } finally {
-    observer?.start();
-  }
 }
 
 /** The screen range of one editor view and the elements marked for it. */
@@ -222,7 +209,7 @@ class ScreenRange {
       const jumped = head < this.from - caretMarginBlocks || head >= this.to + caretMarginBlocks;
       // A caret set far away without scrolling to it (a find match) stays where it is: its block
       // is laid out as a selection end, and the screen stays as it was.
-      const scrolled = scrollCount(state) > scrollCount(prev);
+      const scrolled = scrollRequests(state) > scrollRequests(prev);
       if ((head < this.from + caretMarginBlocks || head >= this.to - caretMarginBlocks) && (scrolled || !jumped)) {
         if (jumped) {
           // Far away (Ctrl+End, find, undo): the range around the caret, and the caret on screen
@@ -251,7 +238,7 @@ class ScreenRange {
     const next = blockElements(view, this.from, this.to);
     const count = view.state.doc.childCount;
     const edges = count ? [...blockElements(view, 0, 1), ...(count > 1 ? blockElements(view, count - 1, count) : [])] : [];
-    outsideObserver(view, () => {
+    outsideDomObserver(view, () => {
       const keep = new Set(next);
       for (const el of this.marked) if (!keep.has(el)) el.classList.remove(NEAR_CLASS);
       for (const el of next) if (!el.classList.contains(NEAR_CLASS)) el.classList.add(NEAR_CLASS);
@@ -285,7 +272,7 @@ class ScreenRange {
       else if (index >= this.to) below += h;
       y += h;
     });
-    outsideObserver(view, () => {
+    outsideDomObserver(view, () => {
       // The padding itself, not a custom property: a custom property is inherited, and changing
       // one restyles every block of the document (each slice read in changes the padding).
       view.dom.style.paddingTop = `${Math.round(above)}px`;

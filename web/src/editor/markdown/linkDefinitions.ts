@@ -1,0 +1,173 @@
+import type MarkdownIt from 'markdown-it';
+import { normalizeReference } from 'markdown-it/lib/common/utils.mjs';
+import type StateBlock from 'markdown-it/lib/rules_block/state_block.mjs';
+import type StateCore from 'markdown-it/lib/rules_core/state_core.mjs';
+import type StateInline from 'markdown-it/lib/rules_inline/state_inline.mjs';
+import type Token from 'markdown-it/lib/token.mjs';
+import { ruleNamed } from '../libraryInternals/markdownItRules';
+import { isSafeLinkTarget } from './linkTargets';
+import { onceFor } from './markdownItOnce';
+
+// Link reference definitions. A link that uses one is written inline (its address and title go
+// with it), so the definition has nothing left to do and is not written again. A definition no
+// link uses (a spare address, a second definition of a label, the comment idiom
+// `[//]: # (note)`) shows nothing, yet the writer of the file put it there: it is kept as its
+// source text, where it stood, as a "linkDefinition" token the reader makes a block of.
+
+type BlockRule = (state: StateBlock, startLine: number, endLine: number, silent: boolean) => boolean;
+type InlineRule = (state: StateInline, silent: boolean) => boolean;
+
+/** What a reading keeps in its env about definitions (also across the slices of a long text). */
+interface DefinitionEnv {
+  /** Labels whose definition has been met, in the reading so far: a later one of a label defines nothing. */
+  lqDefinitionLabels?: Set<string>;
+  /** Labels that links carrying their address use (also those known beforehand, for a second reading). */
+  lqUsedDefinitions?: Set<string>;
+  /** Labels whose first definition was kept, as nothing had used it when it was read. */
+  lqKeptDefinitions?: Set<string>;
+}
+
+const LABEL = /^\[((?:[^\\[\]]|\\[\s\S])*)\]:/;
+
+/** The normalised label of a definition's source text. */
+export function definitionLabel(source: string): string {
+  const m = LABEL.exec(source.replace(/^[ \t]+/, ''));
+  return m ? normalizeReference(m[1]) : '';
+}
+
+function setOf(env: DefinitionEnv, key: keyof DefinitionEnv): Set<string> {
+  let set = env[key];
+  if (!set) set = env[key] = new Set();
+  return set;
+}
+
+/** Keeps each definition as a token holding its source lines. */
+function keepingDefinitions(reference: BlockRule): BlockRule {
+  return (state, startLine, endLine, silent) => {
+    if (!reference(state, startLine, endLine, silent)) return false;
+    if (silent) return true;
+    const source = state.getLines(startLine, state.line, state.blkIndent, false).replace(/\n+$/, '');
+    const label = definitionLabel(source);
+    const labels = setOf(state.env as DefinitionEnv, 'lqDefinitionLabels');
+    const token = state.push('linkDefinition', '', 0);
+    token.content = source;
+    token.map = [startLine, state.line];
+    token.block = true;
+    token.meta = { label, effective: !labels.has(label) };
+    labels.add(label);
+    return true;
+  };
+}
+
+/** The final bracketed part of a link's source that names its definition: the label, or "" for none given. */
+const LAST_LABEL = /\]\[((?:[^\\[\]]|\\[\s\S])*)\]$/;
+
+/**
+ * Marks a link or image read from a definition with the definition's label (`meta.reference`):
+ * its source ends with a bracket, not with the parenthesis of an inline destination.
+ */
+function markingReferences(rule: InlineRule, textStart: number): InlineRule {
+  return (state, silent) => {
+    const start = state.pos;
+    const first = state.tokens.length;
+    if (!rule(state, silent)) return false;
+    if (silent) return true;
+    // Text waiting before the link is pushed first.
+    let token: Token | undefined;
+    for (let i = first; i < state.tokens.length && !token; i++) if (state.tokens[i].type === 'link_open' || state.tokens[i].type === 'image') token = state.tokens[i];
+    const source = state.src.slice(start, state.pos);
+    if (!token || !source.endsWith(']') || !state.env.references) return true;
+    const last = LAST_LABEL.exec(source)?.[1];
+    const href = token.attrGet(token.type === 'image' ? 'src' : 'href');
+    const title = token.attrGet('title') ?? '';
+    for (const candidate of [last, source.slice(textStart + 1, last === '' ? -3 : -1)]) {
+      if (!candidate) continue;
+      const label = normalizeReference(candidate);
+      const ref = (state.env.references as Record<string, { href: string; title: string }>)[label];
+      if (ref && ref.href === href && (ref.title ?? '') === title) {
+        token.meta = { ...(token.meta ?? {}), reference: label };
+        break;
+      }
+    }
+    return true;
+  };
+}
+
+/** The index of the end of the link opened at `open` when all it holds is white space and line breaks, else null. */
+export function emptyLinkEnd(children: Token[], open: number): number | null {
+  for (let i = open + 1; i < children.length; i++) {
+    const t = children[i];
+    if (t.type === 'link_close') return i;
+    if (!((t.type === 'text' && !/\S/.test(t.content)) || t.type === 'softbreak' || t.type === 'hardbreak')) return null;
+  }
+  return null;
+}
+
+/**
+ * The labels whose address the document keeps in a link or an image read from their definition
+ * (a link the editor does not follow, to a script say, keeps no address: its definition stays).
+ */
+function usedLabels(tokens: Token[], into: Set<string>): void {
+  for (const t of tokens) {
+    if (t.type !== 'inline' || !t.children) continue;
+    const children = t.children;
+    for (let i = 0; i < children.length; i++) {
+      const c = children[i];
+      const label = c.meta?.reference;
+      if (typeof label !== 'string') continue;
+      if (c.type === 'image' || (c.type === 'link_open' && (isSafeLinkTarget(c.attrGet('href') ?? '') || emptyLinkEnd(children, i) !== null))) {
+        into.add(label);
+      }
+    }
+  }
+}
+
+/** Drops the definitions that links use; notes which were kept and which were used. */
+function settleDefinitions(state: StateCore): void {
+  const env = state.env as DefinitionEnv;
+  if (!state.env.references) return;
+  const used = setOf(env, 'lqUsedDefinitions');
+  usedLabels(state.tokens, used);
+  const kept = setOf(env, 'lqKeptDefinitions');
+  state.tokens = state.tokens.filter((t) => {
+    if (t.type !== 'linkDefinition' || !t.meta.effective) return true;
+    if (used.has(t.meta.label)) return false;
+    kept.add(t.meta.label);
+    return true;
+  });
+}
+
+/** Labels kept as definitions that a later part of the text turned out to use (a long text read in slices). */
+export function definitionsKeptThoughUsed(env: Record<string, unknown>): Set<string> {
+  const { lqKeptDefinitions: kept, lqUsedDefinitions: used } = env as DefinitionEnv;
+  const out = new Set<string>();
+  if (kept && used) for (const label of kept) if (used.has(label)) out.add(label);
+  return out;
+}
+
+/** An env for a reading that knows beforehand which labels links use. */
+export function withUsedDefinitions(env: Record<string, unknown>, used: Set<string>): Record<string, unknown> {
+  (env as DefinitionEnv).lqUsedDefinitions = new Set(used);
+  return env;
+}
+
+/** The labels links used in a reading (see `withUsedDefinitions`). */
+export function usedDefinitions(env: Record<string, unknown>): Set<string> {
+  return (env as DefinitionEnv).lqUsedDefinitions ?? new Set();
+}
+
+/** Shares the definitions met so far between the block readings of the slices of one text. */
+export function shareDefinitionLabels(blockEnv: Record<string, unknown>, labels: Set<string>): Record<string, unknown> {
+  (blockEnv as DefinitionEnv).lqDefinitionLabels = labels;
+  return blockEnv;
+}
+
+/** Adjust markdown-it so that definitions no link uses are kept (see above). */
+export function setupLinkDefinitions(md: MarkdownIt): void {
+  onceFor(md, 'linkDefinitions', () => {
+    md.block.ruler.at('reference', keepingDefinitions(ruleNamed<BlockRule>(md.block.ruler, 'reference')));
+    md.inline.ruler.at('link', markingReferences(ruleNamed<InlineRule>(md.inline.ruler, 'link'), 0));
+    md.inline.ruler.at('image', markingReferences(ruleNamed<InlineRule>(md.inline.ruler, 'image'), 1));
+    md.core.ruler.push('link_definitions', settleDefinitions);
+  });
+}
