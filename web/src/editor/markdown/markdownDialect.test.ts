@@ -200,8 +200,8 @@ describe('images', () => {
     ['img tag with another attribute stays inline HTML', '<img src="a.png" width="3" onerror="x">'],
     ['data image kept', '![a](data:image/png;base64,iVBORw0KGgo=)'],
     ['alt of two lines written on one', '![a\nb](i.png)\n=', '# ![a b](i.png)'],
-    ['alt holding HTML keeps it as text', '![a <b>c</b> <!-- d -->](i.png)', '![a \\<b>c\\</b> \\<!-- d -->](i.png)'],
-    ['alt holding double brackets keeps them', '![[[p]] [[q|r]]](i.png)', '![\\[\\[p\\]\\] \\[\\[q|r\\]\\]](i.png)'],
+    ['alt holding HTML keeps it as written', '![a <b>c</b> <!-- d -->](i.png)'],
+    ['alt holding double brackets keeps them as written', '![[[p]] [[q|r]]](i.png)'],
     ['empty source before a title', '![a](<> "t")'],
     ['sized img tag with an empty source keeps it', '<img src="" width="3">'],
   ]);
@@ -595,5 +595,27 @@ describe('footnotes are never written where an HTML block left open would take t
     ),
     ['an unused footnote too', 'x[^1]\n\n[^u]: kept\n\n[^1]: n\n\n<!-- open', 'x[^1]\n\n[^1]: n\n\n[^u]: kept\n\n<!-- open'],
     ['a closed comment keeps them after it', 'x[^1]\n\n<!-- done -->\n\n[^1]: n', 'x[^1]\n\n<!-- done -->\n\n[^1]: n'],
+  ]);
+});
+
+describe('image descriptions show the same text', () => {
+  savedTwice([
+    ['HTML in a description', '![a <b>c</b> <!-- d -->](i.png)', '![a <b>c</b> <!-- d -->](i.png)'],
+    ['double brackets in a description', '![[[p]] [[q|r]]](i.png)', '![[[p]] [[q|r]]](i.png)'],
+    ['double brackets before a parenthesis', '![x [[a]](u)](i.png)', '![x [[a]](u)](i.png)'],
+    ['HTML and a footnote reference', '![a[^1] <i>](i.png)\n\n[^1]: n', '![a[^1] <i>](i.png)\n\n[^1]: n'],
+    ['in a table cell', '| ![<b>x](i.png) |\n|-|', '| ![<b>x](i.png) |\n| --- |'],
+  ]);
+});
+
+describe('an HTML block keeps the spaces before its first tag', () => {
+  savedTwice([
+    ['a closing tag indented two', '<table><tbody>\n\n  </tbody>', '<table><tbody>\n\n  </tbody>'],
+    ['after a paragraph', 'x\n\n  <div>\n  a\n  </div>', 'x\n\n  <div>\n  a\n  </div>'],
+    ['inside a list item, after its text', '- a\n\n   <!-- c -->\n\n  x', '- a\n\n   <!-- c -->\n\n  x'],
+    ['in a quotation', '> x\n>\n>  <div>', '> x\n>\n>  <div>'],
+    ['a pre keeps its first line', '  <pre>\n  a\n</pre>', '  <pre>\n  a\n</pre>'],
+    // After a list the spaces would take the block into the list's last item.
+    ['not after a list', '- x\n\n<div>', '- x\n\n<div>'],
   ]);
 });

@@ -259,6 +259,14 @@ function orderedListWriter(state: MarkdownWriterState, node: PMNode, parent: PMN
   );
 }
 
+const TAKES_IN_WHAT_IS_INDENTED = new Set(['bulletList', 'orderedList', 'taskList', 'footnoteDefinition']);
+
+/** Whether a block at `index` of `parent` may start with the spaces it was read with. */
+function keepsIndentation(parent: PMNode, index: number): boolean {
+  if (index === 0) return !LIST_ITEMS.has(parent.type.name) && parent.type.name !== 'footnoteDefinition';
+  return !TAKES_IN_WHAT_IS_INDENTED.has(parent.child(index - 1).type.name);
+}
+
 /** Writers of the document's nodes. */
 export const nodeWriters: Record<string, NodeWriter> = {
   doc(state, node) {
@@ -337,9 +345,12 @@ export const nodeWriters: Record<string, NodeWriter> = {
     state.write('---');
     state.closeBlock(node);
   },
-  rawHtmlBlock(state, node) {
-    // Indentation before the first tag shows nothing, and written after a list it would take the block into the list.
-    const text = node.textContent.replace(/^[ \t]+/, '');
+  rawHtmlBlock(state, node, parent, index) {
+    // Up to three spaces before the first tag are kept (they are part of what the block shows),
+    // but not after a list or a footnote, which would take the block in, nor on the line of a
+    // list item's marker, where they would move the item's text.
+    const kept = keepsIndentation(parent, index) ? (/^ {1,3}(?=\S)/.exec(node.textContent)?.[0] ?? '') : '';
+    const text = kept + node.textContent.replace(/^[ \t]+/, '');
     if (!text) return;
     state.text(text, false);
     state.closeBlock(node);
