@@ -382,7 +382,9 @@ export class MarkdownWriterState {
       let after = index + 1;
       while (after < parent.childCount && parent.child(after).isText && /^[ \t]*$/.test(parent.child(after).text!)) after++;
       marks = marks.filter((m) => {
+        // A link's closing bracket may follow a line break: the break stays in the link.
         if (after === parent.childCount) return false;
+        if (m.type.name === 'link') return true;
         const next = parent.child(after);
         return m.isInSet(next.marks) && (!next.isText || /\S/.test(next.text!));
       });
@@ -401,7 +403,10 @@ export class MarkdownWriterState {
   private trimBlockEdges(node: PMNode, parent: PMNode, index: number): PMNode | null {
     if (!node.isText) return node;
     let text = node.text!;
-    const afterBreak = index > 0 && parent.child(index - 1).type.name === this.options.hardBreakNodeName && !this.breaksAsHtml;
+    const before = index > 0 ? parent.child(index - 1) : null;
+    // A link that closes after the break puts its closing bracket first on the line.
+    const afterBreak =
+      !!before && before.type.name === this.options.hardBreakNodeName && !this.breaksAsHtml && !before.marks.some((m) => m.type.name === 'link' && !m.isInSet(node.marks));
     if (index === 0 || afterBreak || !this.wroteInBlock) text = text.replace(/^[ \t]+/, '');
     if (this.showsNothingAfter(parent, index)) text = text.replace(/[ \t]+$/, '');
     if (text === node.text) return node;

@@ -272,7 +272,7 @@ function savedTwice(cases: SaveCase[]) {
     const before = visibleReading(input);
     const after = visibleReading(saved);
     expect(lost(before.unusedDefinitions, after.definitions)).toEqual([]);
-    expect(after.footnotes).toEqual(before.footnotes);
+    expect([...after.footnotes].sort()).toEqual([...before.footnotes].sort());
   });
 }
 
@@ -617,5 +617,22 @@ describe('an HTML block keeps the spaces before its first tag', () => {
     ['a pre keeps its first line', '  <pre>\n  a\n</pre>', '  <pre>\n  a\n</pre>'],
     // After a list the spaces would take the block into the list's last item.
     ['not after a list', '- x\n\n<div>', '- x\n\n<div>'],
+  ]);
+});
+
+describe('shapes that stay as saved once', () => {
+  savedTwice([
+    ['a fence info of a character reference standing as text', '```&amp;copy;\nx\n```', '```\\&copy;\nx\n```'],
+    ['a fence info of "&" and letters', '```&amp;lt\nx\n```', '```&lt\nx\n```'],
+    ['a line ending in a bar, a hard break, then a line like an alignment row', 'a |  \n|-|-', 'a |\\\n\\|-|-'],
+    ['a link whose text is a hard break, read from a definition', 'x\n[  \n][R1]\n\n[R1]: /u', 'x [\\\n](/u)'],
+    ['a hard break ending link text', '[**a**\\\n](u) b', '[**a**\\\n](u) b'],
+  ]);
+  // Definitions are written at the end, in the order the saved text shows them: a definition that
+  // stood before the text and referred to another no longer sets the numbers.
+  savedTwice([
+    ['a definition before the text refers to another', '[^a]: see[^b]\n\nx[^a] y[^b]\n\n[^b]: B', 'x[^a] y[^b]\n\n[^a]: see[^b]\n\n[^b]: B', 'numbered in the order of the saved text'],
+    ['definitions referring to each other', 'x[^2] [^1]\n\n[^1]: a[^2]\n\n[^2]: b[^1]', 'x[^2] [^1]\n\n[^2]: b[^1]\n\n[^1]: a[^2]'],
+    ['a definition referred to only from an unused one', '[^u]: x[^b]\n\n[^b]: B', '[^b]: B\n\n[^u]: x[^b]'],
   ]);
 });

@@ -60,6 +60,8 @@ export class SlicedReading {
   private readonly met: MarkdownDefinitions = { references: {}, footnotes: [] };
   private readonly env: Record<string, unknown>;
   private readonly footnotes = new Map<string, Token[][]>();
+  /** The footnote labels referred to outside the definitions, in order. */
+  private readonly footnoteReferences = new Set<string>();
   private readonly rules: CoreRule[];
   /** The labels of the link definitions met in the slices so far (the first of a label defines it). */
   private definitionLabels = new Set<string>();
@@ -189,21 +191,21 @@ export class SlicedReading {
   }
 
   /** The inline content and the rest of markdown-it's reading, with the whole text's definitions. */
-  private readInline(state: StateCore, env = this.env, footnotes = this.footnotes): PMNode[] {
+  private readInline(state: StateCore, env = this.env, footnotes = this.footnotes, references = this.footnoteReferences): PMNode[] {
     state.env = env;
     let afterBlock = false;
     for (const rule of this.rules) {
       if (afterBlock && rule.name !== 'footnote_tail') rule.fn(state);
       if (rule.name === 'block') afterBlock = true;
     }
-    state.tokens = takeFootnoteDefinitions(state.tokens, footnotes);
+    state.tokens = takeFootnoteDefinitions(state.tokens, footnotes, references);
     const nodes: PMNode[] = [];
     readTokens(state.tokens, this.schema).forEach((node) => nodes.push(node));
     return state.tokens.length ? nodes : [];
   }
 
-  private footnoteTail(env: Record<string, unknown>, footnotes = this.footnotes): PMNode[] {
-    const tokens = footnoteBlockTokens(env, footnotes, this.md.core.State.prototype.Token);
+  private footnoteTail(env: Record<string, unknown>, footnotes = this.footnotes, references = this.footnoteReferences): PMNode[] {
+    const tokens = footnoteBlockTokens(env, footnotes, this.md.core.State.prototype.Token, references);
     if (!tokens.length) return [];
     const nodes: PMNode[] = [];
     readTokens(tokens, this.schema).forEach((node) => nodes.push(node));
@@ -215,11 +217,12 @@ export class SlicedReading {
     const env = withUsedDefinitions(inlineEnv(this.met), usedDefinitions(this.env));
     this.definitionLabels = new Set();
     const footnotes = new Map<string, Token[][]>();
+    const references = new Set<string>();
     const nodes: PMNode[] = [];
     for (const [from, to] of this.cuts) {
-      for (const node of this.readInline(this.readBlocks(this.text.slice(from, to)).state, env, footnotes)) nodes.push(node);
+      for (const node of this.readInline(this.readBlocks(this.text.slice(from, to)).state, env, footnotes, references)) nodes.push(node);
     }
-    for (const node of this.footnoteTail(env, footnotes)) nodes.push(node);
+    for (const node of this.footnoteTail(env, footnotes, references)) nodes.push(node);
     return nodes;
   }
 }

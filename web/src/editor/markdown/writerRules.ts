@@ -1,5 +1,6 @@
 import type { Mark, Node as PMNode } from '@tiptap/pm/model';
 import { serializeImage } from './imageMarkdown';
+import { ENTITY_LIKE } from './escapeMarkdown';
 import { destinationBeforeTitle } from './inlineWriting';
 import { listMarkerKind, listStart } from './listMarkers';
 import type { MarkWriter, MarkdownWriterState, NodeWriter } from './MarkdownWriterState';
@@ -30,7 +31,8 @@ export function serializeCodeFence(state: MarkdownWriterState, node: PMNode): vo
   const fence = language.includes('`')
     ? '~'.repeat(Math.max(3, longestRun(text, '~') + 1))
     : '`'.repeat(Math.max(3, longestBacktickRun(text) + 1));
-  state.write(fence + language + '\n');
+  // The reader takes character references in the info string: one standing as text keeps its "&" as text.
+  state.write(fence + language.replace(ENTITY_LIKE, '\\&') + '\n');
   // An empty block has no line of its own between the fences.
   if (text) state.text(text, false);
   // The reader drops one final line break, so text that ends with one needs another.
