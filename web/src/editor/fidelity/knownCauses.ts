@@ -25,13 +25,22 @@ export const knownCauses: KnownCause[] = [
     deliberate: 'references are written inline and footnote definitions at the end of the document, so the item keeps no blank line of its own',
     recognises: (t) =>
       /^[ \t>]*(?:[-+*]|\d+[.)])[ \t][^\n]*\n(?:[ \t>]*\n)+[ \t>]*\[[^\]]+\]:/m.test(t) ||
-      /^[ \t>]*(?:[-+*]|\d+[.)])[ \t]+\[[^\]]+\]:[^\n]*\n(?:[ \t>]*\n)+/m.test(t),
+      /^[ \t>]*(?:[-+*]|\d+[.)])[ \t]+\[[^\]]+\]:[^\n]*\n(?:[ \t>]*\n)+/m.test(t) ||
+      // An item (or a quotation) holding a footnote definition keeps an empty place where it stood.
+      /^[ \t>]*(?:(?:[-+*]|\d+[.)])[ \t]+|>[ \t]*)\[\^[^\]]+\]:/m.test(t),
   },
   {
     cause: 'a footnote definition inside another one',
     example: '[^1]:[^1]:\n    o',
     deliberate: 'a definition holds no definition in the document: each becomes a definition of its own at the end, which renderers nesting them show otherwise',
-    recognises: (t) => /\[\^[^\]]*\]:[ \t]*(?:>[ \t]*)*(?:[-+*][ \t]+)?\[\^[^\]]*\]:/.test(t),
+    recognises: (t) => /\[\^[^\]]*\]:[ \t]*(?:>[ \t]*)*(?:(?:[-+*]|\d+[.)])[ \t]*\n?[ \t]*)?\[\^[^\]]*\]:/.test(t),
+  },
+  {
+    cause: 'footnotes numbered otherwise when a definition standing before a reference refers to a footnote',
+    example: '[^a]: see[^b]\n\nx[^a] y[^b]\n\n[^b]: B',
+    deliberate:
+      'definitions are written at the end, in the order the saved text shows them, so that a second save keeps it; renderers number footnotes by first reference, which a reference inside a definition standing early set',
+    recognises: (t) => /^[ \t>]*(?:(?:[-+*]|\d+[.)])[ \t]+)?\[\^[^\]\s]+\]:[^\n]*\[\^[^\]\s]+\][\s\S]*\[\^[^\]\s]+\]/m.test(t),
   },
 ];
 

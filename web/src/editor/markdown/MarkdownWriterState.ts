@@ -107,6 +107,65 @@ function isLoneSizedImage(block: PMNode): boolean {
   return !!image && image.type.name === 'image' && (parsePositiveInteger(image.attrs.width) !== null || parsePositiveInteger(image.attrs.height) !== null);
 }
 
+/** Whether `block` holds a hard break before more of its text (a heading of several lines is written underlined). */
+function breaksInside(block: PMNode): boolean {
+  let seen = false;
+  let inner = false;
+  block.forEach((child) => {
+    if (child.type.name === 'hardBreak') seen = true;
+    else if (seen && !(child.isText && /^[ \t]*$/.test(child.text!))) inner = true;
+  });
+  return inner;
+}
+
+/**
+ * Whether `next` may start on the line right after a line of text and end it: not an ordered
+ * list from another number than 1, a list whose first item is empty ("-" under text underlines
+ * it as a heading), nor a heading of several lines (written underlined, its first line would
+ * join the text).
+ */
+function interruptsText(next: PMNode): boolean {
+  if (listMarkerKind(next) === 'ordered' && listStart(next) !== 1) return false;
+  if (listMarkerKind(next) && startsWithEmptyItem(next)) return false;
+  if (next.type.name === 'heading' && next.attrs.level <= 2 && breaksInside(next)) return false;
+  return true;
+}
+
+/** Whether `next`, on the line right after a table, ends the table; any other line is read as one more row. */
+function endsTable(next: PMNode): boolean {
+  if (next.type.name === 'rawHtmlBlock') return interruptsParagraph(next.textContent);
+  return (next.type.name === 'blockquote' || next.type.name === 'horizontalRule' || next.type.name === 'codeBlock' || next.type.name === 'heading' || !!listMarkerKind(next)) && interruptsText(next);
+}
+
+/**
+ * Whether `prev` is a quotation whose last line is text that `next` on the next line would
+ * continue (a paragraph, an empty item, a list from another number than 1): an empty line of the
+ * quotation between them ends that text without a blank line in the item.
+ */
+function quoteBeforeText(prev: PMNode, next: PMNode): boolean {
+  return prev.type.name === 'blockquote' && next.type.name !== 'blockquote' && endsInOpenParagraph(prev) && !followsWithoutBlankLine(prev, next);
+}
+
+/**
+ * Whether a list shows as loose: only the items' own paragraphs with something to show differ
+ * between a loose list and a tight one (an item of nothing but white space is written empty,
+ * and a list whose items hold no such paragraph reads back as tight).
+ */
+export function showsLoose(list: PMNode): boolean {
+  let shows = false;
+  list.forEach((item) =>
+    item.forEach((block) => {
+      if (block.type.name !== 'paragraph' || shows) return;
+      // White space alone first in an item with more blocks is written as a reference, and shows.
+      if (item.childCount > 1 && block.content.size > 0) shows = true;
+      block.forEach((child) => {
+        if (!(child.isText && /^\s*$/.test(child.text!)) && child.type.name !== 'hardBreak') shows = true;
+      });
+    }),
+  );
+  return shows;
+}
+
 /** Whether `next` can follow `prev` inside a list item on the next line, with no blank line between. */
 function followsWithoutBlankLine(prev: PMNode, next: PMNode): boolean {
   if (SELF_CLOSING_BLOCKS.has(prev.type.name)) return true;
@@ -115,12 +174,11 @@ function followsWithoutBlankLine(prev: PMNode, next: PMNode): boolean {
   if (prev.type.name === 'rawHtmlBlock') return endsAtItsLastLine(prev.textContent);
   // A definition ends at its line, unless the next line could be read as its title.
   if (prev.type.name === 'linkDefinition') return next.type.name !== 'paragraph' || !/^\s*["'(]/.test(next.textContent);
+  if (prev.type.name === 'table') return endsTable(next);
   if (!CONTINUABLE_BLOCKS.has(prev.type.name)) return false;
-  if (listMarkerKind(next) === 'ordered' && listStart(next) !== 1) return false;
-  // An empty first item cannot end a paragraph ("-" under text underlines it as a heading).
-  if (listMarkerKind(next) && startsWithEmptyItem(next)) return false;
   // After a quotation or list whose last line no text can continue, a block other than a quotation starts on the next line.
   if (prev.type.name !== 'paragraph' && next.type.name !== 'blockquote' && !endsInOpenParagraph(prev)) return true;
+  if (!interruptsText(next)) return false;
   switch (next.type.name) {
     case 'blockquote':
       // A quotation right under another would continue it.
@@ -627,7 +685,7 @@ export class MarkdownWriterState {
     if (continuing) this.flushClose(continuing === 'loose' ? 2 : 1);
     else if (this.closed && listMarkerKind(this.closed) === listMarkerKind(node)) this.flushClose(3);
 
-    const isTight = typeof node.attrs.tight !== 'undefined' ? node.attrs.tight : this.options.tightLists;
+    const isTight = (typeof node.attrs.tight !== 'undefined' ? node.attrs.tight : this.options.tightLists) || !showsLoose(node);
     const prevTight = this.inTightList;
     this.inTightList = isTight;
     node.forEach((child, _, i) => {
@@ -645,7 +703,12 @@ export class MarkdownWriterState {
    */
   renderItemContent(item: PMNode): void {
     item.forEach((child, _, i) => {
-      if (i && this.inTightList && followsWithoutBlankLine(item.child(i - 1), child)) this.flushClose(1);
+      if (i && this.inTightList && quoteBeforeText(item.child(i - 1), child)) {
+        // An empty line of the quotation ends its text, which the next line would otherwise continue.
+        this.flushClose(1);
+        this.write('>');
+        this.ensureNewLine();
+      } else if (i && this.inTightList && followsWithoutBlankLine(item.child(i - 1), child)) this.flushClose(1);
       if (i === 0) this.renderFirstBlock(item);
       else this.render(child, item, i);
     });

@@ -88,7 +88,10 @@ export function descriptionMarkdown(alt: string, esc: (text: string) => string):
       i++;
       continue;
     }
-    out += keepFootnoteReferences(esc(alt.slice(plain, i))) + raw[0];
+    out += keepFootnoteReferences(esc(alt.slice(plain, i)));
+    // An exclamation mark before the brackets would make an image of them.
+    if (c === '[' && /(^|[^\\])(\\\\)*!$/.test(out)) out = out.slice(0, -1) + '\\!';
+    out += raw[0];
     i += raw[0].length;
     plain = i;
   }

@@ -636,3 +636,17 @@ describe('shapes that stay as saved once', () => {
     ['a definition referred to only from an unused one', '[^u]: x[^b]\n\n[^b]: B', '[^b]: B\n\n[^u]: x[^b]'],
   ]);
 });
+
+describe('a tight list stays tight around what ends a block', () => {
+  savedTwice([
+    ['an item holding an empty quotation', '- >\n- b', '- > \n- b'],
+    ['an item holding a quotation, then text', '1.\n   >a\n   >\n   y', '1. > a\n   >\n   y'],
+    ['a quotation, then an empty sub-list', '9. o\n   >)\n   -', '9. o\n   > )\n   >\n   - '],
+    ['an empty sub-item, then a list from 3', '3) ;\n4) -\n   3.', '3. ;\n4. - \n   3. '],
+    ['an item holding a table, then a heading', '- [X]\n- ||\n  -|\n  #', '- [x] \n- |  |\n  | --- |\n  # ', 'the task box is written in lower case'],
+    ['a sub-list, then a heading of two lines', '* + ]\n\n  [  \n`\n  -', '- - \\]\n\n  \\[\\\n  \\`\n  ---'],
+    ['a loose list of empty items reads back tight', '>>1.\n>>    -\n>>\n>>2. &#10;', '> > 1. - \n> > 2. ', 'an item of a line break alone shows an empty paragraph'],
+    ['a loose list with text stays loose', '- a\n\n- \n\n- c', '- a\n\n- \n\n- c'],
+    ['a footnote moved out of an item leaves the quoted list after it tight', '1. [^1]:r\n>* x\n>*', '1. \n\n> - x\n> - \n\n[^1]: r'],
+  ]);
+});

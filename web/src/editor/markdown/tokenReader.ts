@@ -41,8 +41,10 @@ function imageFromTag(html: string): Attrs | null {
  */
 function looseLists(tokens: Token[]): Set<Token> {
   const loose = new Set<Token>();
-  const openAt: Token[] = [];
+  let openAt: Token[] = [];
   for (const t of tokens) {
+    // A footnote's blocks, gathered at the end, keep the levels of where they stood: they belong to no list before them.
+    if (t.type === 'footnote_open') openAt = [];
     if (t.nesting === 1) openAt[t.level] = t;
     if (t.type === 'paragraph_open' && !t.hidden && t.level >= 2 && openAt[t.level - 1]?.type === 'list_item_open') {
       loose.add(openAt[t.level - 2]);
