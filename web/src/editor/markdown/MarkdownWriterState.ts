@@ -178,6 +178,8 @@ function followsWithoutBlankLine(prev: PMNode, next: PMNode): boolean {
   if (!CONTINUABLE_BLOCKS.has(prev.type.name)) return false;
   // After a quotation or list whose last line no text can continue, a block other than a quotation starts on the next line.
   if (prev.type.name !== 'paragraph' && next.type.name !== 'blockquote' && !endsInOpenParagraph(prev)) return true;
+  // A list right after a list starts less indented than the text of the list before, which it ends whatever its items.
+  if (listMarkerKind(prev) && listMarkerKind(next)) return true;
   if (!interruptsText(next)) return false;
   switch (next.type.name) {
     case 'blockquote':
@@ -421,7 +423,8 @@ export class MarkdownWriterState {
   private startsHtmlBlockHere(node: PMNode, parent: PMNode, index: number): boolean {
     if (!this.atBlockStart || this.inTable || node.type.name !== 'rawHtmlInline') return false;
     const next = index + 1 < parent.childCount ? parent.child(index + 1) : null;
-    return startsHtmlBlock(node.attrs.html ?? '', !next || next.type.name === this.options.hardBreakNodeName);
+    // White space after it in its block is not written: it stands alone then.
+    return startsHtmlBlock(node.attrs.html ?? '', !next || next.type.name === this.options.hardBreakNodeName || this.showsNothingAfter(parent, index));
   }
 
   private isCodeMark(mark: Mark | undefined): boolean {
@@ -439,13 +442,15 @@ export class MarkdownWriterState {
       // Spaces starting the next line are not written: the first thing after them counts.
       let after = index + 1;
       while (after < parent.childCount && parent.child(after).isText && /^[ \t]*$/.test(parent.child(after).text!)) after++;
-      marks = marks.filter((m) => {
-        // A link's closing bracket may follow a line break: the break stays in the link.
+      const continues = (m: Mark) => {
         if (after === parent.childCount) return false;
-        if (m.type.name === 'link') return true;
         const next = parent.child(after);
         return m.isInSet(next.marks) && (!next.isText || /\S/.test(next.text!));
-      });
+      };
+      // A link's closing bracket may stand first on the next line, so a break ending a link stays
+      // in it, unless another mark closes there (its delimiter would come between).
+      const linkKeepsBreak = after < parent.childCount && marks.every((m) => m.type.name === 'link' || continues(m));
+      marks = marks.filter((m) => (m.type.name === 'link' && linkKeepsBreak) || continues(m));
     }
     const codeAt = marks.findIndex((m) => this.isCodeMark(m));
     if (codeAt >= 0 && codeAt < marks.length - 1) marks = marks.slice(0, codeAt).concat(marks.slice(codeAt + 1), marks[codeAt]);

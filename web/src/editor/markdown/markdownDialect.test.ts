@@ -575,7 +575,8 @@ describe('link definitions no link uses stay where they stand', () => {
     ['the comment idiom with an empty address', '[comment]: <> (not shown)', '[comment]: <> (not shown)'],
     ['a spare address between the same blocks', '# h\n\n[later]: https://e.com/x "T"\n[other]:\n  /y\n\ntext', '# h\n\n[later]: https://e.com/x "T"\n\n[other]:\n  /y\n\ntext'],
     ['a used definition goes inline, an unused one stays', 'see [r]\n\n[r]: /u\n[s]: /v', 'see [r](/u)\n\n[s]: /v'],
-    ['a second definition of a label defines nothing and stays', '[r]\n\n[r]: /a\n[r]: /b', '[r](/a)\n\n[r]: /b'],
+    ['a second definition of a label defines nothing and stays, and so does the first', '[r]\n\n[r]: /a\n[r]: /b', '[r](/a)\n\n[r]: /a\n\n[r]: /b'],
+    ['a task box that a definition would make a link', '[x]: /u\n[x]: /v\n\n- [x] a', '[x]: /u\n\n[x]: /v\n\n- [x] a'],
     ['a label matched without case and spacing', '[A  b]\n\n[a b]: /u', '[A  b](/u)'],
     ['a definition used by an image', '![i][p]\n\n[p]: i.png', '![i](i.png)'],
     ['a definition whose link the editor does not follow stays', '[x]\n\n[x]: data:image/png;base64,AA', 'x\n\n[x]: data:image/png;base64,AA', 'a data link is never made live'],
@@ -648,5 +649,19 @@ describe('a tight list stays tight around what ends a block', () => {
     ['a loose list of empty items reads back tight', '>>1.\n>>    -\n>>\n>>2. &#10;', '> > 1. - \n> > 2. ', 'an item of a line break alone shows an empty paragraph'],
     ['a loose list with text stays loose', '- a\n\n- \n\n- c', '- a\n\n- \n\n- c'],
     ['a footnote moved out of an item leaves the quoted list after it tight', '1. [^1]:r\n>* x\n>*', '1. \n\n> - x\n> - \n\n[^1]: r'],
+  ]);
+});
+
+describe('a link of a line break alone, read from a definition', () => {
+  savedTwice([
+    ['underlined as a heading', '>>[  \n][r]\n>>-\n\n[r]: u', '> > [\\\n> > ](u)\n> > ---'],
+    ['a line ending in inline HTML, then white space', '"  \n<i>&#32;', '"\\\n&#32;<i>'],
+  ]);
+});
+
+describe('sub-lists of an item follow each other directly', () => {
+  savedTwice([
+    ['an empty ordered sub-list after a bullet one', '- )\n  + "\n  9)', '- )\n  - "\n  9. '],
+    ['an ordered sub-list from 4 after a bullet one', '+ o\n  - ~\n  4)', '- o\n  - \\~\n  4. '],
   ]);
 });

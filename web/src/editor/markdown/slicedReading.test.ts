@@ -82,8 +82,8 @@ describe('a text read in slices gives the whole read, block by block', () => {
 
 describe('a definition kept while no link had used it, then used further down', () => {
   test.each([
-    ['standing alone', '[x]: /a\n\ntext\n\n[x]'],
-    ['inside a footnote', 'y[^f]\n\n[^f]: [c]: /c\n\n[c]'],
+    ['standing alone', '[x#N]: /a\n\ntext\n\n[x#N]'],
+    ['inside a footnote', 'y[^f#N]\n\n[^f#N]: [c#N]: /c\n\n[c#N]'],
   ])('%s: the slices are found out, and the reread drops it', (_name, markdown) => {
     const text = repeat(markdown, 5);
     const { exact, reread } = readSliced(text, 1);
@@ -104,6 +104,7 @@ describe('definitions that are not what they look like', () => {
     const { nodes, exact, reread } = readSliced(text, 1);
     const expected = whole(text);
     expect(blocks(reread)).toEqual(expected);
-    expect(exact || blocks(nodes).join() === expected.join()).toBe(true);
+    // Slices read wrongly are never reported exact.
+    expect(!exact || blocks(nodes).join() === expected.join()).toBe(true);
   });
 });

@@ -8,7 +8,7 @@ import type Token from 'markdown-it/lib/token.mjs';
 import { addDefinitions, definitionsOf, inlineEnv, sameDefinitions, scanDefinitions, type MarkdownDefinitions } from './definitionScan';
 import { enabledRules, type RuleEntry } from '../libraryInternals/markdownItRules';
 import { footnoteBlockTokens, takeFootnoteDefinitions } from './footnoteReader';
-import { definitionsKeptThoughUsed, shareDefinitionLabels, usedDefinitions, withUsedDefinitions } from './linkDefinitions';
+import { definitionsSettledAlike, shareDefinitionLabels, withDefinitionsKnown } from './linkDefinitions';
 import { readTokens } from './tokenReader';
 
 /** A slice may end before a line that starts with one of these: it could go on a list, a quote or indented text. */
@@ -123,8 +123,8 @@ export class SlicedReading {
   /** Once every slice is in: the footnote block and whether the slices read exactly. */
   end(): SlicedReadEnd {
     if (!this.done) throw new Error('The sliced read is not finished');
-    // A definition kept in an early slice, as no link had used it yet, that a later link used.
-    const exact = sameDefinitions(this.scanned, this.met) && definitionsKeptThoughUsed(this.env).size === 0;
+    // A definition settled in an early slice otherwise than a later slice showed it should be.
+    const exact = sameDefinitions(this.scanned, this.met) && definitionsSettledAlike(this.env);
     return {
       tail: this.footnoteTail(this.env),
       exact,
@@ -214,7 +214,7 @@ export class SlicedReading {
 
   /** Every top-level node, each slice read again with the definitions really met. */
   private reread(): PMNode[] {
-    const env = withUsedDefinitions(inlineEnv(this.met), usedDefinitions(this.env));
+    const env = withDefinitionsKnown(inlineEnv(this.met), this.env);
     this.definitionLabels = new Set();
     const footnotes = new Map<string, Token[][]>();
     const references = new Set<string>();

@@ -106,7 +106,10 @@ function hardBreak(state: MarkdownWriterState, _node: PMNode, parent: PMNode, in
 /** Whether the heading holds a hard break that is written (it cannot be written on one line). */
 function headingHasLineBreak(state: MarkdownWriterState, node: PMNode): boolean {
   for (let i = 0; i < node.childCount; i++) {
-    if (node.child(i).type.name === 'hardBreak' && !state.showsNothingAfter(node, i)) return true;
+    const child = node.child(i);
+    if (child.type.name === 'hardBreak' && !state.showsNothingAfter(node, i)) return true;
+    // The kept source of a link around a line break.
+    if (child.type.name === 'rawHtmlInline' && String(child.attrs.html ?? '').includes('\n')) return true;
   }
   return false;
 }
