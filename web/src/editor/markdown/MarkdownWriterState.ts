@@ -69,6 +69,9 @@ function referencesForLeadingWhitespace(line: string): string {
   return line.replace(/^[^\S \t\r\n]+/, whitespaceReferences);
 }
 
+/** White space other than spaces, tabs and line breaks (a non-breaking space, say). */
+const NON_ASCII_SPACE = /[^\S \t\r\n]/;
+
 /** White space written as character references ("&nbsp;" for a non-breaking space). */
 function whitespaceReferences(run: string): string {
   return [...run].map((c) => (c === '\u00a0' ? '&nbsp;' : `&#x${c.codePointAt(0)!.toString(16).toUpperCase()};`)).join('');
@@ -384,7 +387,9 @@ export class MarkdownWriterState {
     let marks = this.marksToWrite(child, parent, index);
     const code = this.isCodeMark(marks[marks.length - 1]) ? marks[marks.length - 1] : null;
     const delimited = code ? marks.length - 1 : marks.length;
-    let node: PMNode | null = code ? child : this.trimBlockEdges(child, parent, index);
+    // A mark closing here writes its delimiter first on the line after a hard break.
+    const closes = run.active.some((m) => !m.isInSet(marks));
+    let node: PMNode | null = code ? child : this.trimBlockEdges(child, parent, index, closes);
     if (!node) return;
     marks = this.reorderMixable(marks, delimited, run.active);
     marks = this.orderOpeningMixable(marks, delimited, run.active, parent, index);
@@ -463,13 +468,10 @@ export class MarkdownWriterState {
    * reader drops them) and which could make the line read as code; null
    * when nothing is left.
    */
-  private trimBlockEdges(node: PMNode, parent: PMNode, index: number): PMNode | null {
+  private trimBlockEdges(node: PMNode, parent: PMNode, index: number, afterDelimiter = false): PMNode | null {
     if (!node.isText) return node;
     let text = node.text!;
-    const before = index > 0 ? parent.child(index - 1) : null;
-    // A link that closes after the break puts its closing bracket first on the line.
-    const afterBreak =
-      !!before && before.type.name === this.options.hardBreakNodeName && !this.breaksAsHtml && !before.marks.some((m) => m.type.name === 'link' && !m.isInSet(node.marks));
+    const afterBreak = !afterDelimiter && index > 0 && parent.child(index - 1).type.name === this.options.hardBreakNodeName && !this.breaksAsHtml;
     if (index === 0 || afterBreak || !this.wroteInBlock) text = text.replace(/^[ \t]+/, '');
     if (this.showsNothingAfter(parent, index)) text = text.replace(/[ \t]+$/, '');
     if (text === node.text) return node;
@@ -560,7 +562,9 @@ export class MarkdownWriterState {
     let leading = '';
     const opensHere = marks.some((mark) => this.getMark(mark.type.name).expelEnclosingWhitespace && !run.active.some((m, i) => i < keep && m.eq(mark)));
     if (result.isText && opensHere) {
-      const [, lead, rest] = /^(\s*)(.*)$/m.exec(result.text!)!;
+      // Only spaces, tabs and line breaks: other white space (a non-breaking space) stays inside,
+      // written as a reference next to the delimiter (see `fixSpans`).
+      const [, lead, rest] = /^([ \t\r\n]*)(.*)$/m.exec(result.text!)!;
       if (lead) {
         leading = lead;
         result = rest ? result.type.schema.text(rest, result.marks) : null;
@@ -570,7 +574,7 @@ export class MarkdownWriterState {
       (mark, i) => this.getMark(mark.type.name).expelEnclosingWhitespace && !this.isMarkAhead(parent, index + 1, marks.slice(0, i + 1)),
     );
     if (result && result.isText && closesHere) {
-      const [, rest, trail] = /^(.*?)(\s*)$/m.exec(result.text!)!;
+      const [, rest, trail] = /^(.*?)([ \t\r\n]*)$/m.exec(result.text!)!;
       if (trail) {
         run.trailing = trail;
         result = rest ? result.type.schema.text(rest, result.marks) : null;
@@ -633,8 +637,19 @@ export class MarkdownWriterState {
     for (let k = 0; k < spans.length; k++) {
       const s = spans[k];
       const from = s.start - base;
-      const to = s.end - base;
       if (from < 0) continue;
+      // White space other than spaces and tabs just inside a delimiter, which would keep it from
+      // delimiting, is written as a reference.
+      for (const at of [s.end - base - 1, from + s.delim.length]) {
+        if (at < from + s.delim.length || at >= s.end - base || !NON_ASCII_SPACE.test(tail[at])) continue;
+        const reference = whitespaceReferences(tail[at]);
+        tail = tail.slice(0, at) + reference + tail.slice(at + 1);
+        changed = true;
+        const delta = reference.length - 1;
+        s.end += delta;
+        for (let m = k + 1; m < spans.length; m++) if (spans[m].end - base > at) spans[m].end += delta;
+      }
+      const to = s.end - base;
       if (delimitersValid(tail, s.delim, from, to)) continue;
       const split = this.splitOuterSpan(tail, spans, k, base);
       if (split) {

@@ -531,15 +531,16 @@ describe('white space the reader trims at the edges of a block', () => {
     ['an em space starting a quoted paragraph', '> &#x2003;a', '> &#x2003;a'],
     ['a non-breaking space ending a paragraph', 'a&nbsp;', 'a&nbsp;'],
     ['a non-breaking space alone after a hard break', 'a\\\n&nbsp;', 'a\\\n&nbsp;'],
-    ['a non-breaking space out of bold, then an em space', '***&nbsp;***\u2003 1', '&nbsp;&#x2003; 1', 'white space at the edges of marked text is written outside it'],
+    ['a non-breaking space alone in bold, then an em space', '***&nbsp;***\u2003 1', '***&nbsp;***\u2003 1'],
     ['italic around a link and a space', '*[a](u)&#32;*', '[*a*](u)', 'the space closing the italic is not written'],
     ['a line break in bold italic starting a paragraph', "___&#10;___ '", "'", 'marked white space alone at the start of a block shows nothing and is not written'],
     ['a space in struck italic starting a paragraph', '~~_&#32;_~~ *', '\\*', 'marked white space alone at the start of a block shows nothing and is not written'],
   ]);
-  // White space at the edges of marked text goes outside its delimiters, as all white space does.
+  // White space other than spaces and tabs at the edges of marked text stays inside its delimiters,
+  // written as a reference (the delimiters stay valid).
   table([
-    ['a non-breaking space before strong text', '**&nbsp;a**', '&nbsp;**a**'],
-    ['a non-breaking space ending strong text', '**a&nbsp;**', '**a**&nbsp;'],
+    ['a non-breaking space before strong text', '**&nbsp;a**', '**&nbsp;a**'],
+    ['a non-breaking space ending strong text', '**a&nbsp;**', '**a&nbsp;**'],
   ]);
 });
 
@@ -663,5 +664,15 @@ describe('sub-lists of an item follow each other directly', () => {
   savedTwice([
     ['an empty ordered sub-list after a bullet one', '- )\n  + "\n  9)', '- )\n  - "\n  9. '],
     ['an ordered sub-list from 4 after a bullet one', '+ o\n  - ~\n  4)', '- o\n  - \\~\n  4. '],
+  ]);
+});
+
+describe('white space other than spaces and tabs stays at the edge of a mark or link', () => {
+  savedTwice([
+    ['non-breaking spaces inside emphasis', '*&nbsp;a&nbsp;*', '*&nbsp;a&nbsp;*'],
+    ['one ending strong text mid-line', 'x **a&nbsp;** y', 'x **a&nbsp;** y'],
+    ['an em space starting struck text', '~~&#x2003;a~~', '~~&#x2003;a~~'],
+    ['non-breaking spaces at the edges of link text', '[&nbsp;a&nbsp;](u) b', '[\u00a0a\u00a0](u) b'],
+    ['a non-breaking space alone in emphasis', '*&nbsp;*', '*&nbsp;*'],
   ]);
 });
