@@ -29,6 +29,8 @@ interface DefinitionEnv {
   lqRepeatedDefinitions?: Set<string>;
   /** Labels whose first definition was dropped, as a link used it. */
   lqDroppedDefinitions?: Set<string>;
+  /** Labels of definitions that make a task box a link (also those known beforehand). */
+  lqBoxDefinitions?: Set<string>;
 }
 
 const LABEL = /^\[((?:[^\\[\]]|\\[\s\S])*)\]:/;
@@ -130,7 +132,7 @@ export function emptyLinkEnd(children: Token[], open: number): number | null {
  * The labels whose address the document keeps in a link or an image read from their definition
  * (a link the editor does not follow, to a script say, keeps no address: its definition stays).
  */
-function usedLabels(tokens: Token[], into: Set<string>): void {
+function usedLabels(tokens: Token[], into: Set<string>, boxes: Set<string>): void {
   for (const t of tokens) {
     if (t.type !== 'inline' || !t.children) continue;
     const children = t.children;
@@ -138,7 +140,10 @@ function usedLabels(tokens: Token[], into: Set<string>): void {
       const c = children[i];
       const label = c.meta?.reference;
       if (typeof label !== 'string') continue;
-      if (c.type === 'link_open' && isTaskBoxLink(children, i)) continue;
+      if (c.type === 'link_open' && isTaskBoxLink(children, i)) {
+        boxes.add(label);
+        continue;
+      }
       if (c.type === 'image' || (c.type === 'link_open' && (isSafeLinkTarget(c.attrGet('href') ?? '') || emptyLinkEnd(children, i) !== null))) {
         into.add(label);
       }
@@ -151,14 +156,16 @@ function settleDefinitions(state: StateCore): void {
   const env = state.env as DefinitionEnv;
   if (!state.env.references) return;
   const used = setOf(env, 'lqUsedDefinitions');
-  usedLabels(state.tokens, used);
+  // A task box a definition makes a link of shows as that link only while the definition stays.
+  const boxes = setOf(env, 'lqBoxDefinitions');
+  usedLabels(state.tokens, used, boxes);
   const kept = setOf(env, 'lqKeptDefinitions');
   const repeated = setOf(env, 'lqRepeatedDefinitions');
   for (const t of state.tokens) if (t.type === 'linkDefinition' && !t.meta.effective) repeated.add(t.meta.label);
   state.tokens = state.tokens.filter((t) => {
     if (t.type !== 'linkDefinition' || !t.meta.effective) return true;
     // A later definition of the label, which is kept, would take its place: it stays too.
-    if (used.has(t.meta.label) && !repeated.has(t.meta.label)) {
+    if (used.has(t.meta.label) && !repeated.has(t.meta.label) && !boxes.has(t.meta.label)) {
       setOf(env, 'lqDroppedDefinitions').add(t.meta.label);
       return false;
     }
@@ -173,9 +180,9 @@ function settleDefinitions(state: StateCore): void {
  * later definition of its label turned up, was not.
  */
 export function definitionsSettledAlike(env: Record<string, unknown>): boolean {
-  const { lqKeptDefinitions: kept, lqUsedDefinitions: used, lqDroppedDefinitions: dropped, lqRepeatedDefinitions: repeated } = env as DefinitionEnv;
-  if (kept && used) for (const label of kept) if (used.has(label) && !repeated?.has(label)) return false;
-  if (dropped && repeated) for (const label of dropped) if (repeated.has(label)) return false;
+  const { lqKeptDefinitions: kept, lqUsedDefinitions: used, lqDroppedDefinitions: dropped, lqRepeatedDefinitions: repeated, lqBoxDefinitions: boxes } = env as DefinitionEnv;
+  if (kept && used) for (const label of kept) if (used.has(label) && !repeated?.has(label) && !boxes?.has(label)) return false;
+  if (dropped) for (const label of dropped) if (repeated?.has(label) || boxes?.has(label)) return false;
   return true;
 }
 
@@ -184,6 +191,7 @@ export function withDefinitionsKnown(env: Record<string, unknown>, first: Record
   const known = first as DefinitionEnv;
   (env as DefinitionEnv).lqUsedDefinitions = new Set(known.lqUsedDefinitions ?? []);
   (env as DefinitionEnv).lqRepeatedDefinitions = new Set(known.lqRepeatedDefinitions ?? []);
+  (env as DefinitionEnv).lqBoxDefinitions = new Set(known.lqBoxDefinitions ?? []);
   return env;
 }
 
