@@ -3,7 +3,7 @@ BUILD      ?= build
 ASAN_BUILD ?= build-asan
 JOBS       ?= $(shell nproc)
 
-.PHONY: all deps web pages build asan run test test-host test-asan test-web test-e2e test-fuzz bench clean
+.PHONY: all deps web pages build program asan run test test-host test-asan test-web test-e2e test-fuzz bench clean
 
 all: build
 
@@ -40,7 +40,11 @@ $(ASAN_BUILD)/build.ninja: CMakeLists.txt
 asan: deps $(ASAN_BUILD)/build.ninja
 	cmake --build $(ASAN_BUILD) -j $(JOBS) --target lq_tests
 
-run: build
+# The program alone, without the unit tests and the test programs.
+program: pages $(BUILD)/build.ninja
+	cmake --build $(BUILD) -j $(JOBS) --target lumenquill
+
+run: program
 	scripts/run-program $(BUILD)/lumenquill $(ARGS)
 
 test-host: build
@@ -51,6 +55,7 @@ test-asan: asan
 
 test-web: deps
 	npm run typecheck
+	npm run lint
 	npx vitest run
 
 test-e2e: build

@@ -1,9 +1,9 @@
 // The window "main": how it opens, where its page comes from, the bridge.
-import { readdirSync, readFileSync, rmSync } from 'node:fs';
+import { mkdirSync, readdirSync, readFileSync, rmSync, statSync, utimesSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { assert, assertEqual, test } from './lib/harness.mjs';
-import { artifactsDir, callHost, programVersion, requestWindowClose, windowsTitled, withProgram, x11 } from './lib/program.mjs';
-import { tempDir, wait, waitFor } from './lib/steps.mjs';
+import { artifactsDir, callHost, childProcesses, focusMainWindow, programVersion, requestWindowClose, windowsTitled, withProgram, x11 } from './lib/program.mjs';
+import { chipTitles, tempDir, wait, waitFor } from './lib/steps.mjs';
 
 // The version the program under test was built with.
 const version = programVersion;
@@ -198,15 +198,86 @@ test('a page runs only its own scripts, and a frame put into it cannot call the 
       );
       assertEqual(outcome.eval, 'EvalError', 'eval is refused');
       assertEqual(outcome.inline, null, 'an inline script does not run');
-      assert(outcome.frame === 'no bridge' || outcome.frame.ok === false, `the frame's call is refused: ${JSON.stringify(outcome.frame)}`);
+      // The frame has a bridge of its own but not the window's key: what refuses it is the key.
+      assert(outcome.frame !== 'no bridge', 'a frame inside the page gets a bridge handler, so the key check is what is tried here');
+      assertEqual(outcome.frame.ok, false, `the frame's call is refused: ${JSON.stringify(outcome.frame)}`);
+      assert(/not from the window's own page/.test(JSON.stringify(outcome.frame)), `refused for not being the page: ${JSON.stringify(outcome.frame)}`);
       await wait(1000);
       assertEqual(readdirSync(dir), [], 'nothing written through a frame');
       // The page itself still calls the host.
       const own = await callHost(browser, 'write_document', JSON.parse(write('own.md')));
       assert(own.ok, `the page's own call: ${JSON.stringify(own)}`);
       assertEqual(readdirSync(dir), ['own.md'], 'written by the page');
-      assert(stderr().includes('refused a page message') || outcome.frame === 'no bridge', 'the refusal is logged');
+      assert(stderr().includes('refused a page message to window main: not from the window\'s own page'), 'the refusal is logged');
     } finally {
       rmSync(dir, { recursive: true, force: true });
     }
   }));
+
+test('a page whose process dies again and again comes back later each time, then asks before restoring its documents', async () => {
+  const dir = tempDir('e2e-stops');
+  const home = tempDir('e2e-stops-home');
+  const file = join(dir, 'open.md');
+  writeFileSync(file, '# Open\n\nThe document that was open.\n');
+  const data = join(home, '.config', 'app.lumenquill.editor');
+  mkdirSync(data, { recursive: true });
+  const sessionFile = join(data, 'session.json');
+  writeFileSync(sessionFile, JSON.stringify({ openPaths: [file], activePath: file }));
+  const savedPaths = () => JSON.parse(readFileSync(sessionFile, 'utf8')).openPaths;
+  // Whether the document was read since: reading it moves its access time past the old one set here.
+  const markUnread = () => utimesSync(file, new Date('2001-01-01'), statSync(file).mtime);
+  const wasRead = () => statSync(file).atimeMs > new Date('2001-01-02').getTime();
+  let program = null;
+  try {
+    await withProgram(
+      async ({ browser, pid, stderr }) => {
+        program = pid();
+        await waitFor('the restored document', async () => (await chipTitles(browser))?.includes('open.md'), 20000);
+        // The driver loses the page with its process: from here on the window is seen as a writer
+        // sees it, through X, the log and the files.
+        const gaps = [];
+        for (let stop = 1; stop <= 3; stop++) {
+          await wait(1500); // the page settles (and reads the document again)
+          if (stop === 3) markUnread();
+          const killed = childProcesses(program, 'WebKitWebProces');
+          assert(killed.length > 0, 'the page has a process of its own');
+          for (const p of killed) process.kill(p, 'SIGKILL');
+          const at = Date.now();
+          await waitFor(`a new page process after stop ${stop}`, () => childProcesses(program, 'WebKitWebProces').some((p) => !killed.includes(p)), 30000);
+          gaps.push(Date.now() - at);
+        }
+        // Each stop in a row is answered later than the one before: 0.5 s, 1 s, 2 s.
+        for (const [i, least] of [500, 1000, 2000].entries())
+          assert(gaps[i] >= least - 50, `stop ${i + 1} brought the page back after ${gaps[i]} ms (at least ${least} ms): ${gaps}`);
+        for (const ms of [500, 1000, 2000]) assert(stderr().includes(`loading it again in ${ms} ms`), `the log names the ${ms} ms wait`);
+        assert(stderr().includes('(it stopped 3 times in a row)'), 'the log says the page stopped three times in a row');
+
+        // The third time the page says so and restores nothing until the writer answers.
+        await wait(3000);
+        await x11('import', ['-window', 'root', join(artifactsDir, 'page-stopped.png')]);
+        assert(!wasRead(), 'the document is not read again before the answer');
+        assertEqual(savedPaths(), [file], 'the stored session is kept until the answer');
+        // Enter on the button that has the focus goes on without the documents.
+        const main = await focusMainWindow();
+        await x11('xdotool', ['key', '--window', main, 'Return']);
+        await waitFor('the session saved without the document', () => savedPaths().length === 0);
+        await wait(1500);
+        assert(!wasRead(), 'the document stays closed');
+        assertEqual(childProcesses(program, 'WebKitWebProces').length, 1, 'one page process, no more restarts');
+        await x11('import', ['-window', 'root', join(artifactsDir, 'page-stopped-answered.png')]);
+      },
+      { home },
+    );
+  } finally {
+    // The driver lost the page: the program is ended here.
+    if (program) {
+      try {
+        process.kill(program, 'SIGTERM');
+      } catch {
+        // gone already
+      }
+    }
+    rmSync(dir, { recursive: true, force: true });
+    rmSync(home, { recursive: true, force: true });
+  }
+});

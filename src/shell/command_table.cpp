@@ -1,4 +1,5 @@
-// The command table: the one place where page commands are registered.
+// The command table: the rows of every group of page commands (each group's
+// rows live in its own shell/command_rows_*.cpp), joined once and looked up by name.
 //
 // Adding a command
 // ----------------

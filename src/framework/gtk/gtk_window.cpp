@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <string>
+#include <utility>
 
 #include "framework/gtk/event_receipt.h"
 #include "framework/gtk/gtk_app.h"
@@ -221,8 +222,8 @@ void GtkWindowImpl::build() {
   gtk_drag_dest_add_uri_targets(GTK_WIDGET(view_));
 
   alive_ = true;
-  std::string url = "lq://localhost/" + (spec_.url.empty() ? std::string("index.html") : spec_.url);
-  webkit_web_view_load_uri(view_, url.c_str());
+  page_url_ = "lq://localhost/" + (spec_.url.empty() ? std::string("index.html") : spec_.url);
+  webkit_web_view_load_uri(view_, page_url_.c_str());
   gtk_widget_show(GTK_WIDGET(view_));
   gtk_widget_show(GTK_WIDGET(box_));
   gtk_widget_grab_focus(GTK_WIDGET(view_));
@@ -594,6 +595,7 @@ void GtkWindowImpl::on_destroy(GtkWidget*, gpointer data) {
   if (!self->alive_) return;
   auto keep = self->shared_from_this();
   self->alive_ = false;
+  if (self->restart_timer_) g_source_remove(std::exchange(self->restart_timer_, 0));
   g_signal_handlers_disconnect_by_data(self->window_, self);
   if (self->view_) g_signal_handlers_disconnect_by_data(self->view_, self);
   if (self->ucm_) {
@@ -730,16 +732,42 @@ void GtkWindowImpl::on_load_changed(WebKitWebView*, WebKitLoadEvent ev, gpointer
   }
 }
 
-void GtkWindowImpl::on_web_process_terminated(WebKitWebView* view, WebKitWebProcessTerminationReason reason,
+void GtkWindowImpl::on_web_process_terminated(WebKitWebView*, WebKitWebProcessTerminationReason reason,
                                               gpointer data) {
   auto* self = static_cast<GtkWindowImpl*>(data);
   const char* why = reason == WEBKIT_WEB_PROCESS_CRASHED             ? "crashed"
                     : reason == WEBKIT_WEB_PROCESS_EXCEEDED_MEMORY_LIMIT ? "ran out of memory"
                                                                          : "was ended";
-  lq::log_line("the page of window " + self->spec_.label + " " + why + "; reloading it");
+  // Brought back later each time it stops again in a row, and after a few
+  // stops asking before it restores its documents (page_restarts.h).
+  const PageRestarts::Next next = self->restarts_.page_stopped(PageRestarts::Clock::now());
+  lq::log_line("the page of window " + self->spec_.label + " " + why + "; loading it again in " +
+               std::to_string(next.delay.count()) + " ms" +
+               (next.ask_first ? " (it stopped " + std::to_string(next.stops) + " times in a row)" : ""));
   self->listened_.clear();
-  self->host_reload_ = true;
-  webkit_web_view_reload(view);
+  if (self->restart_timer_) g_source_remove(self->restart_timer_);
+  struct Later {
+    std::weak_ptr<GtkWindowImpl> window;
+    bool ask_first;
+    int stops;
+  };
+  self->restart_timer_ = g_timeout_add_full(
+      G_PRIORITY_DEFAULT, guint(next.delay.count()),
+      [](gpointer data) -> gboolean {
+        auto* later = static_cast<Later*>(data);
+        if (auto window = later->window.lock()) {
+          window->restart_timer_ = 0;
+          if (window->alive_) window->load_page_again(later->ask_first, later->stops);
+        }
+        return G_SOURCE_REMOVE;
+      },
+      new Later{self->weak_from_this(), next.ask_first, next.stops}, [](gpointer data) { delete static_cast<Later*>(data); });
+}
+
+void GtkWindowImpl::load_page_again(bool ask_first, int stops) {
+  host_reload_ = true;
+  const std::string url = ask_first ? page_stopped_url(page_url_, stops) : page_url_;
+  webkit_web_view_load_uri(view_, url.c_str());
 }
 
 gboolean GtkWindowImpl::on_context_menu(WebKitWebView*, WebKitContextMenu*, GdkEvent*, WebKitHitTestResult*, gpointer) {

@@ -14,6 +14,7 @@
 
 #include "base/json.h"
 #include "framework/app.h"
+#include "framework/page_restarts.h"
 #include "framework/window.h"
 
 namespace lq::fw::gtk {
@@ -159,6 +160,11 @@ class GtkWindowImpl : public Window, public std::enable_shared_from_this<GtkWind
   // Set while the host reloads a page whose process ended; cleared once the
   // new page commits.
   bool host_reload_ = false;
+  // The page's own address, and how its stops are answered.
+  std::string page_url_;
+  PageRestarts restarts_;
+  guint restart_timer_ = 0;
+  void load_page_again(bool ask_first, int stops);
   // The theme and background last given to the window.
   FirstLook shown_look_;
 };

@@ -1,14 +1,16 @@
 #pragma once
 // How one command is declared: its name, where it runs, the arguments the
-// page sends, and its body. shell/command_table.cpp lists every row; see the notes
-// there on adding one.
+// page sends, and its body. Each group of commands keeps its rows in its own
+// shell/command_rows_*.cpp, which shell/command_table.cpp joins into the table;
+// see the notes there on adding one.
 //
-//   command("read_document", CommandKind::Gated, read_document_body, arg<std::string>("path"))
+//   command("read_document", CommandKind::Gated, read_document_command,
+//           path_arg("path", AppError::ReadFailed))
 //
 // The body takes the call's context first, then one value per declared
 // argument in the same order:
 //
-//   Result<LoadedDocument> read_document_body(const CommandContext& ctx, std::string path);
+//   Result<Json> read_document_command(const CommandContext& ctx, std::string path);
 //
 // It may return Result<R> (an AppError rejects the call), a plain R, or void
 // (the reply is null). R is written with to_reply (reply.h): Unit, optionals,

@@ -1,30 +1,26 @@
 // Window-wide behaviours of the editor window: the close guard, files dropped on the window,
 // the files held from the command line.
 
-import { useEffect, useEffectEvent } from 'react';
+import { useEffect } from 'react';
 import { getCurrentWindow, type DragDropEvent } from '../framework/window';
-import { confirmDialog, unsavedChangesMessage } from '../foundation/dialogs';
+import { confirmUnsavedChanges } from '../foundation/dialogs';
 import { errorText } from '../foundation/errors';
 import { isDirectory, takePendingOpenFile } from '../foundation/ipc';
 import { isImagePath, isMarkdownPath } from '../foundation/paths';
 import { ignoreFailure } from '../framework/ignored';
 import { useSubscription } from '../foundation/useSubscription';
 import type { TabList } from './tabs/tabList';
+import { useLatestCallback } from '../foundation/useLatestCallback';
 
 /** The close request asks before unsaved documents are thrown away. */
 export function useCloseGuard(list: TabList, anyDirty: boolean): void {
   useSubscription(
     () =>
       getCurrentWindow().onCloseRequested(async (event) => {
-        const dirty = list.tabs.filter((t) => t.isDirty).map((t) => t.title);
-        if (dirty.length === 0) return;
+        const dirty = () => list.tabs.filter((t) => t.isDirty).map((t) => t.title);
+        if (dirty().length === 0) return;
         event.preventDefault();
-        const discard = await confirmDialog({
-          title: 'Unsaved changes',
-          message: unsavedChangesMessage(dirty),
-          confirmLabel: 'Discard & quit',
-          cancelLabel: 'Cancel',
-        });
+        const discard = await confirmUnsavedChanges(dirty, list.subscribe, 'Discard & quit');
         if (discard) await getCurrentWindow().destroy().catch(ignoreFailure('closing the window'));
       }),
     [list, anyDirty],
@@ -66,9 +62,9 @@ export function useWindowDrop(
   insertImageFromPath?: (path: string) => Promise<void>,
   loadFolder?: (path: string) => Promise<void>,
 ): void {
-  const notify = useEffectEvent((message: string) => onError(message));
-  const insertImage = useEffectEvent((path: string) => insertImageFromPath?.(path));
-  const showFolder = useEffectEvent((path: string) => loadFolder?.(path));
+  const notify = useLatestCallback((message: string) => onError(message));
+  const insertImage = useLatestCallback((path: string) => insertImageFromPath?.(path));
+  const showFolder = useLatestCallback((path: string) => loadFolder?.(path));
   useSubscription(
     () =>
       getCurrentWindow().onDragDropEvent(({ payload }: { payload: DragDropEvent }) => {

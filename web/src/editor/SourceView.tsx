@@ -1,23 +1,23 @@
 import { defaultKeymap, history, historyKeymap, insertNewline } from '@codemirror/commands';
 import { ChangeSet, Compartment, EditorState, StateEffect } from '@codemirror/state';
 import { EditorView, keymap } from '@codemirror/view';
-import { useEffect, useEffectEvent, useLayoutEffect, useRef, useState } from 'react';
+import { useEffect, useEffectEvent, useLayoutEffect, useRef, useState, type MouseEvent } from 'react';
+import type { EditorDocumentPort } from './documentPort';
 import type { ChangedRange } from './modes/changedBlocks';
 import type { ReadingPlace } from './modes/readingPlace';
 import { showSourcePlace, sourcePlace } from './modes/sourcePlace';
 import { focusShownSurface } from './keyboardFocus';
+import { marginTarget, onScrollBar } from './marginPress';
 import { PauseReport } from './pauseReport';
 
 export interface SourceViewProps {
+  /**
+   * The document the view edits, as the formatted editor has it: it takes the whole text after a
+   * pause in typing, or at once through the flush; a document of an older load takes nothing.
+   */
+  document: EditorDocumentPort;
+  /** The text shown; a text other than the one last handed over (from outside) replaces the view's. */
   value: string;
-  /** Receives the whole text: after a pause in typing (or at once through the flush) when `onFlushReady` is given, else at every change. */
-  onChange: (value: string) => void;
-  /** A change whose text comes later, through `onChange`. */
-  onChangePending?: () => void;
-  /** Every change the user made, whether its text was handed over yet or not. */
-  onEdit?: () => void;
-  /** Receives the function that hands a pending change over at once (null on unmount). */
-  onFlushReady?: (flush: (() => void) | null) => void;
   /**
    * Whether the view's document is the one on screen and ready for the user (default true): only
    * then does the view take input, and it takes the keyboard focus each time it comes on screen.
@@ -46,12 +46,11 @@ export function SourceView(props: SourceViewProps) {
   const box = useRef<HTMLDivElement>(null);
   const view = useRef<EditorView | null>(null);
   // What the view tells its owner, always to the callbacks given last.
-  const reportPending = useEffectEvent(() => props.onChangePending?.());
-  const reportEdit = useEffectEvent(() => props.onEdit?.());
-  const handOver = useEffectEvent((text: string) => props.onChange(text));
-  /** Only a caller that can ask for a pending change gets it after the pause. */
-  const handsOverLater = useEffectEvent(() => props.onFlushReady !== undefined);
-  const offerFlush = useEffectEvent((flush: (() => void) | null) => props.onFlushReady?.(flush));
+  const reportPending = useEffectEvent(() => props.document.pending());
+  const reportEdit = useEffectEvent(() => props.document.edited());
+  const handOver = useEffectEvent((text: string) => props.document.changed(text));
+  const orphaned = useEffectEvent(() => props.document.orphaned());
+  const offerFlush = useEffectEvent((flush: (() => void) | null) => props.document.setFlush(flush));
   const reportLeave = useEffectEvent((place: ReadingPlace) => props.onLeave?.(place));
   const reportChanges = useEffectEvent((ranges: ChangedRange[] | null) => props.onLeaveChanges?.(ranges));
   const isShown = useEffectEvent(() => active);
@@ -84,12 +83,10 @@ export function SourceView(props: SourceViewProps) {
             if (!pause.pending) reportPending();
             reportEdit();
             const v = update.view;
-            const report = () => {
+            pause.changed(() => {
               held.current = v.state.doc.toString();
               handOver(held.current);
-            };
-            if (handsOverLater()) pause.changed(report);
-            else report();
+            });
           }),
         ],
       }),
@@ -111,13 +108,14 @@ export function SourceView(props: SourceViewProps) {
     scroller.addEventListener('scroll', note, { passive: true });
     return () => {
       scroller.removeEventListener('scroll', note);
-      // What was typed last is handed over before the view goes.
+      // What was typed last is handed over before the view goes, unless no one takes it.
       offerFlush(null);
-      pause.flush();
+      if (orphaned()) pause.cancel();
+      else pause.flush();
       view.current = null;
       v.destroy();
     };
-  }, [pause]);
+  }, [pause, editable]);
 
   // Measured and handed over while the view is still on the page.
   useLayoutEffect(
@@ -140,8 +138,8 @@ export function SourceView(props: SourceViewProps) {
     const v = view.current;
     if (!v) return;
     v.dispatch({ effects: editable.reconfigure(EditorView.editable.of(active)) });
-    if (active) focusShownSurface(() => v.focus());
-    else if (v.hasFocus) v.contentDOM.blur();
+    if (active) return focusShownSurface({ element: v.contentDOM, focus: () => view.current === v && v.focus() });
+    if (v.hasFocus) v.contentDOM.blur();
   }, [active, editable]);
 
   // A text from outside (not the one just reported) replaces the view's text.
@@ -160,5 +158,18 @@ export function SourceView(props: SourceViewProps) {
     }
   }, [value, pause]);
 
-  return <div ref={box} className="source-view" inert={!active} />;
+  // A press in the view's margins (the space below the last line too) puts the caret in the text.
+  const onBoxMouseDown = (event: MouseEvent<HTMLDivElement>) => {
+    const v = view.current;
+    const scroller = box.current;
+    if (event.button !== 0 || !v || !active || !scroller || !(event.target instanceof Node) || v.dom.contains(event.target)) return;
+    if (onScrollBar(scroller, event.clientX)) return;
+    event.preventDefault();
+    const target = marginTarget(v.contentDOM.getBoundingClientRect(), event.clientX, event.clientY);
+    const at = target === 'end' ? v.state.doc.length : target === 'start' ? 0 : (v.posAtCoords(target) ?? v.state.doc.length);
+    v.focus();
+    v.dispatch({ selection: { anchor: at }, scrollIntoView: true });
+  };
+
+  return <div ref={box} className="source-view" inert={!active} onMouseDown={onBoxMouseDown} />;
 }

@@ -18,9 +18,9 @@ describe('createEditorExtensions', () => {
     expect(createEditorExtensions().map((e) => e.name)).toEqual([
       'starterKit', 'placeholder', 'image', 'taskList', 'taskItem', 'tightTaskList', 'joinedLists', 'table', 'tableRow',
       'tableHeader', 'tableCell', 'codeBlock', 'search', 'pairedAutoInsertion', 'footnoteReference',
-      'footnoteDefinition', 'wikilink', 'frontmatter', 'text', 'rawHtmlBlock', 'rawHtmlInline', 'linkDefinition', 'softBreak',
-      'listItemBackspace', 'listShortcuts', 'syntaxMarker', 'syntaxMarkerClipboard', 'syntaxReveal', 'spellcheck',
-      'focusMode', 'markdown', 'clearDocumentCheck',
+      'footnoteDefinition', 'wikilink', 'frontmatter', 'text', 'rawHtmlBlock', 'rawHtmlInline', 'oversizedBlock',
+      'linkDefinition', 'softBreak', 'listItemBackspace', 'listShortcuts', 'syntaxMarker', 'syntaxMarkerClipboard',
+      'syntaxReveal', 'spellcheck', 'focusMode', 'markdown', 'clearDocumentCheck',
     ]);
   });
 
@@ -367,9 +367,11 @@ describe('MarkdownEditor', () => {
   });
 });
 
-test('SourceView: the text under its label without spell checking, the whole text on every change, a new text from outside shown', () => {
+test('SourceView: the text under its label without spell checking, the whole text through the flush, a new text from outside shown', () => {
   const onChange = vi.fn();
-  const { container, rerender } = render(<SourceView value={'# a\n\nb'} onChange={onChange} />);
+  let flush: (() => void) | null = null;
+  const document = testDocument('# a\n\nb', { changed: onChange, setFlush: (f) => (flush = f) });
+  const { container, rerender } = render(<SourceView document={document} value={'# a\n\nb'} />);
   const box = container.querySelector('.source-view')!;
   const area = box.querySelector('[contenteditable="true"]')!;
   expect(area.getAttribute('aria-label')).toBe('Markdown source');
@@ -378,14 +380,29 @@ test('SourceView: the text under its label without spell checking, the whole tex
   expect(view.state.doc.toString()).toBe('# a\n\nb');
 
   act(() => view.dispatch({ changes: { from: 3, insert: '!' } }));
+  flush!();
   expect(onChange).toHaveBeenLastCalledWith('# a!\n\nb');
   // The text it reported comes back as its value: nothing changes, nothing is reported.
-  rerender(<SourceView value={'# a!\n\nb'} onChange={onChange} />);
+  rerender(<SourceView document={document} value={'# a!\n\nb'} />);
+  flush!();
   expect(onChange).toHaveBeenCalledTimes(1);
 
-  rerender(<SourceView value="other" onChange={onChange} />);
+  rerender(<SourceView document={document} value="other" />);
   expect(view.state.doc.toString()).toBe('other');
+  flush!();
   expect(onChange).toHaveBeenCalledTimes(1);
+});
+
+test('SourceView going: what was typed last is handed over, unless the document no longer takes it', () => {
+  for (const orphaned of [false, true]) {
+    const onChange = vi.fn();
+    const document = testDocument('ab', { changed: onChange, orphaned: () => orphaned });
+    const { container, unmount } = render(<SourceView document={document} value="ab" />);
+    const view = EditorView.findFromDOM(container.querySelector('.source-view') as HTMLElement)!;
+    act(() => view.dispatch({ changes: { from: 2, insert: 'c' } }));
+    unmount();
+    expect(onChange.mock.calls, `orphaned: ${orphaned}`).toEqual(orphaned ? [] : [['abc']]);
+  }
 });
 
 test('SourceView with a flush: the whole text after a pause in typing, at once on request, and when it goes', () => {
@@ -395,7 +412,7 @@ test('SourceView with a flush: the whole text after a pause in typing, at once o
     const onPending = vi.fn();
     const onEdit = vi.fn();
     let flush: (() => void) | null = null;
-    const props = { onChange, onChangePending: onPending, onEdit, onFlushReady: (f: (() => void) | null) => (flush = f) };
+    const props = { document: testDocument('ab', { changed: onChange, pending: onPending, edited: onEdit, setFlush: (f) => (flush = f) }) };
     const { container, rerender, unmount } = render(<SourceView value="ab" {...props} />);
     const view = EditorView.findFromDOM(container.querySelector('.source-view') as HTMLElement)!;
 

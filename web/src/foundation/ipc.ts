@@ -176,5 +176,3 @@ export const ipc = {
   moveDragGhost,
   closeDragGhost,
 } as const;
-
-export type Ipc = typeof ipc;

@@ -119,15 +119,3 @@ export interface WindowBounds {
   height: number;
   scaleFactor: number;
 }
-
-/** Payload of "file-external-change". */
-export interface FileExternalChange {
-  path: string;
-  removed: boolean;
-  modifiedMs: number;
-}
-
-/** Payload of "folder-changed". */
-export interface FolderChanged {
-  path: string;
-}

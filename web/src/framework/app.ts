@@ -5,8 +5,3 @@ import { invoke } from './bridge';
 export function getVersion(): Promise<string> {
   return invoke('plugin:app|version');
 }
-
-/** The program's name ("LumenQuill"). */
-export function getName(): Promise<string> {
-  return invoke('plugin:app|name');
-}

@@ -133,8 +133,3 @@ export function getCurrentWindow(): AppWindow {
 export function availableMonitors(): Promise<Monitor[]> {
   return invoke('plugin:window|available_monitors');
 }
-
-/** The primary monitor, or null when there is none. */
-export function primaryMonitor(): Promise<Monitor | null> {
-  return invoke('plugin:window|primary_monitor');
-}

@@ -1,38 +1,12 @@
-// The keyboard shortcuts the Shortcuts section lists, with the platform's modifier filled in.
+// The keyboard shortcuts the Shortcuts section lists: the rows of the action table, each with the
+// accelerators of its actions (or keys of its own), the platform's modifier filled in.
 
-type Keys = string | { mac: string; other: string };
+import { actionRows, shortcutListRows } from '../foundation/actionTable';
 
-/** [label key under settings.shortcuts, keys]; "{mod}" is the platform's modifier. */
-export const shortcutRows: readonly (readonly [string, Keys])[] = [
-  ['new', '{mod}+N'],
-  ['open', '{mod}+O'],
-  ['openFolder', '{mod}+Shift+O'],
-  ['save', '{mod}+S'],
-  ['saveAs', '{mod}+Shift+S'],
-  ['exportHtml', '{mod}+Shift+E'],
-  ['exportPdf', '{mod}+Shift+P'],
-  ['closeDocument', '{mod}+W'],
-  ['undo', '{mod}+Z'],
-  ['redo', '{mod}+Shift+Z'],
-  ['find', '{mod}+F'],
-  ['replace', '{mod}+H'],
-  ['bold', '{mod}+B'],
-  ['italic', '{mod}+I'],
-  ['strikethrough', '{mod}+Shift+X'],
-  ['inlineCode', '{mod}+E'],
-  ['insertLink', '{mod}+K'],
-  ['heading1to6', '{mod}+1..6'],
-  ['paragraphNormalText', '{mod}+Alt+0'],
-  ['insertTable', '{mod}+Alt+T'],
-  ['nextPreviousTableCell', 'Tab / Shift+Tab'],
-  ['toggleSidebar', '{mod}+\\'],
-  ['toggleStatusBar', '{mod}+Shift+\\'],
-  ['focusMode', '{mod}+Shift+F'],
-  ['typewriterMode', '{mod}+Shift+T'],
-  ['fullScreen', { mac: 'Cmd+Ctrl+F', other: 'F11' }],
-  ['sourceMode', '{mod}+/'],
-  ['zoomInOutReset', '{mod}+= / {mod}+- / {mod}+0'],
-];
+/** Keys a Mac gives an action instead of its accelerator (full screen is the system's own). */
+const macAccelerators: Readonly<Record<string, string>> = { 'view.full-screen': 'Cmd+Ctrl+F' };
+
+const labelPrefix = 'settings.shortcuts.';
 
 export interface ShortcutEntry {
   actionKey: string;
@@ -50,9 +24,11 @@ export function modifierKeyName(isMac: boolean): string {
 
 export function shortcutList(isMac: boolean): ShortcutEntry[] {
   const mod = modifierKeyName(isMac);
-  return shortcutRows.map(([actionKey, keys]) => ({
-    actionKey,
-    shortcut: (typeof keys === 'string' ? keys : isMac ? keys.mac : keys.other).replaceAll('{mod}', mod),
+  const accelerators = new Map(actionRows.map((row) => [row.id, row.accelerator]));
+  const keysOf = (action: string) => (isMac ? macAccelerators[action] : undefined) ?? accelerators.get(action)?.replace('CmdOrCtrl', mod);
+  return shortcutListRows.map((row) => ({
+    actionKey: row.label.slice(labelPrefix.length),
+    shortcut: row.keys?.replace(/\bCtrl\b/, mod) ?? row.actions.map(keysOf).join(' / '),
   }));
 }
 

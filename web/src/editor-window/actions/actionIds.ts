@@ -1,73 +1,21 @@
-// Every action an editor window can run from its native menu or its keyboard, by id.
+// Every action an editor window can run from its native menu or its keyboard, by id, as the
+// action table lists them.
 
-/** The fixed action ids, in menu order. */
-export const actionIds = [
-  'file.new',
-  'file.open',
-  'file.open-folder',
-  'file.clear-recent',
-  'file.save',
-  'file.save-as',
-  'file.export-html',
-  'file.export-pdf',
-  'file.settings',
-  'file.close',
-  'file.exit',
-  'edit.undo',
-  'edit.redo',
-  'edit.copy-markdown',
-  'edit.copy-formatted',
-  'edit.find',
-  'edit.replace',
-  'format.bold',
-  'format.italic',
-  'format.strikethrough',
-  'format.code',
-  'format.link',
-  'format.image',
-  'format.paragraph',
-  'format.blockquote',
-  'format.ordered-list',
-  'format.bullet-list',
-  'format.task-list',
-  'format.code-block',
-  'format.table',
-  'format.table.insert-row-above',
-  'format.table.insert-row-below',
-  'format.table.delete-row',
-  'format.table.insert-column-left',
-  'format.table.insert-column-right',
-  'format.table.delete-column',
-  'format.table.align-left',
-  'format.table.align-center',
-  'format.table.align-right',
-  'format.table.align-default',
-  'format.table.delete',
-  'format.horizontal-rule',
-  'view.toggle-sidebar',
-  'view.toggle-status-bar',
-  'view.focus-mode',
-  'view.typewriter-mode',
-  'view.full-screen',
-  'view.source-mode',
-  'view.theme.light',
-  'view.theme.dark',
-  'view.theme.midnight',
-  'view.theme.system',
-  'view.zoom-in',
-  'view.zoom-out',
-  'view.zoom-reset',
-  'help.shortcuts',
-  'help.check-updates',
-  'help.about',
-] as const;
-
-export type FixedActionId = (typeof actionIds)[number];
+import { actionRows } from '../../foundation/actionTable';
 
 /** "format.heading." followed by a level digit 1 to 6. */
 export const headingActionPrefix = 'format.heading.';
 /** "file.open-recent::" followed by a file path. */
 export const openRecentActionPrefix = 'file.open-recent::';
+
+/**
+ * An action id of the action table other than a heading's (those are `headingActionPrefix` and a
+ * level) or an Open Recent item's (`openRecentActionPrefix` and a path).
+ */
+export type FixedActionId = string;
+
+/** The fixed action ids, in menu order. */
+export const actionIds: readonly FixedActionId[] = actionRows.map((row) => row.id).filter((id) => !id.startsWith(headingActionPrefix));
 
 const fixed: ReadonlySet<string> = new Set(actionIds);
 

@@ -1,7 +1,9 @@
 import type { Editor } from '@tiptap/core';
 import { act, cleanup, renderHook } from '@testing-library/react';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+import { editorToMarkdown } from '../../editor/markdown/conversions';
 import { doc, editorWith, p } from '../../editor/test/builder';
+import { typeText } from '../../editor/test/keys';
 import { installFakeBridge, type FakeBridge } from '../../framework/fakeBridge';
 import { defaultPreferences } from '../../foundation/defaultPreferences';
 import type { Preferences } from '../../foundation/types';
@@ -129,6 +131,8 @@ describe('dispatchAction without an editor', () => {
     const { context, calls: seen } = fakeContext();
     dispatchAction(id, context);
     expect(seen).toEqual(calls);
+    // Every action of the table has a run: none is taken for unknown or fails for want of one.
+    expect(warn).not.toHaveBeenCalled();
   });
 
   it('opens an Open Recent item by its whole path', () => {
@@ -219,6 +223,21 @@ describe('dispatchAction on an editor', () => {
     expect(editor.isActive(mark)).toBe(true);
     run(id);
     expect(editor.isActive(mark)).toBe(false);
+  });
+
+  it.each([
+    ['format.bold', '**'],
+    ['format.italic', '*'],
+    ['format.strikethrough', '~~'],
+    ['format.code', '`'],
+  ])('%s with nothing selected formats everything typed until it is chosen again', (id, delimiter) => {
+    editor.commands.setTextSelection(editor.state.doc.content.size - 1);
+    typeText(editor, ' ');
+    run(id);
+    typeText(editor, 'new words');
+    run(id);
+    typeText(editor, ' end');
+    expect(editorToMarkdown(editor)).toBe(`one two ${delimiter}new words${delimiter} end`);
   });
 
   it.each([

@@ -1,6 +1,7 @@
 // The keyboard table: key presses by physical key code (any layout's positions) to action ids.
 
-import { headingActionPrefix, type FixedActionId } from './actionIds';
+import { actionRows } from '../../foundation/actionTable';
+import { headingActionPrefix, isFixedActionId, type FixedActionId } from './actionIds';
 
 export interface ShortcutRow {
   code: string;
@@ -11,51 +12,29 @@ export interface ShortcutRow {
   action: FixedActionId;
 }
 
-export const shortcutTable: readonly ShortcutRow[] = [
-  { code: 'KeyN', action: 'file.new' },
-  { code: 'KeyO', action: 'file.open' },
-  { code: 'KeyO', shift: true, action: 'file.open-folder' },
-  { code: 'KeyS', action: 'file.save' },
-  { code: 'KeyS', shift: true, action: 'file.save-as' },
-  { code: 'KeyE', shift: true, action: 'file.export-html' },
-  { code: 'KeyP', shift: true, action: 'file.export-pdf' },
-  { code: 'Comma', action: 'file.settings' },
-  { code: 'KeyW', action: 'file.close' },
-  { code: 'KeyQ', action: 'file.exit' },
-  { code: 'KeyZ', action: 'edit.undo' },
-  { code: 'KeyZ', shift: true, action: 'edit.redo' },
-  { code: 'KeyM', shift: true, action: 'edit.copy-markdown' },
-  { code: 'KeyV', shift: true, action: 'edit.copy-formatted' },
-  { code: 'KeyF', action: 'edit.find' },
-  { code: 'KeyH', action: 'edit.replace' },
-  { code: 'KeyB', action: 'format.bold' },
-  { code: 'KeyI', action: 'format.italic' },
-  { code: 'KeyX', shift: true, action: 'format.strikethrough' },
-  { code: 'KeyE', action: 'format.code' },
-  { code: 'KeyK', action: 'format.link' },
-  { code: 'Digit0', alt: true, action: 'format.paragraph' },
-  { code: 'Period', shift: true, action: 'format.blockquote' },
-  { code: 'Digit7', shift: true, action: 'format.ordered-list' },
-  { code: 'Digit8', shift: true, action: 'format.bullet-list' },
-  { code: 'Digit9', shift: true, action: 'format.task-list' },
-  { code: 'KeyC', alt: true, action: 'format.code-block' },
-  { code: 'KeyT', alt: true, action: 'format.table' },
-  { code: 'KeyH', alt: true, action: 'format.horizontal-rule' },
-  { code: 'Backslash', action: 'view.toggle-sidebar' },
-  { code: 'Backslash', shift: true, action: 'view.toggle-status-bar' },
-  { code: 'KeyF', shift: true, action: 'view.focus-mode' },
-  { code: 'KeyT', shift: true, action: 'view.typewriter-mode' },
-  { code: 'F11', mod: false, action: 'view.full-screen' },
-  { code: 'Slash', action: 'view.source-mode' },
-  { code: 'Equal', action: 'view.zoom-in' },
-  { code: 'Minus', action: 'view.zoom-out' },
-  { code: 'Digit0', action: 'view.zoom-reset' },
-  // What Linux programs also take for zoom: Ctrl++ (Shift and the "=" key on most layouts) and the keypad.
-  { code: 'Equal', shift: true, action: 'view.zoom-in' },
-  { code: 'NumpadAdd', action: 'view.zoom-in' },
-  { code: 'NumpadSubtract', action: 'view.zoom-out' },
-  { code: 'Numpad0', action: 'view.zoom-reset' },
-];
+/** Key codes of the accelerators' punctuation keys. */
+const punctuationCodes: Readonly<Record<string, string>> = { ',': 'Comma', '.': 'Period', '\\': 'Backslash', '/': 'Slash', '=': 'Equal', '-': 'Minus' };
+
+/** The row of `action` run by `accelerator` ("CmdOrCtrl+Shift+O", "F11", "CmdOrCtrl+NumpadAdd"). */
+function acceleratorRow(accelerator: string, action: FixedActionId): ShortcutRow {
+  const parts = accelerator.split('+');
+  const modifiers = new Set(parts.slice(0, -1));
+  const key = parts[parts.length - 1];
+  const code = /^[A-Z]$/.test(key) ? `Key${key}` : /^[0-9]$/.test(key) ? `Digit${key}` : (punctuationCodes[key] ?? key);
+  const row: ShortcutRow = { code, action };
+  if (!modifiers.has('CmdOrCtrl')) row.mod = false;
+  if (modifiers.has('Shift')) row.shift = true;
+  if (modifiers.has('Alt')) row.alt = true;
+  return row;
+}
+
+/**
+ * The keys of every fixed action of the action table: its accelerator and its other keys. The
+ * headings' Ctrl+1 to Ctrl+6 are read by `shortcutToAction` itself.
+ */
+export const shortcutTable: readonly ShortcutRow[] = actionRows
+  .filter((row) => isFixedActionId(row.id))
+  .flatMap((row) => [row.accelerator, ...(row.alsoAccelerators ?? [])].filter((keys) => keys !== undefined).map((keys) => acceleratorRow(keys, row.id)));
 
 /** The key text of a combination: code, then M, S and A for the held flags, each field empty otherwise. */
 export function shortcutKey(code: string, mod: boolean, shift: boolean, alt: boolean): string {

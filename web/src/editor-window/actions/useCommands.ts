@@ -1,7 +1,7 @@
 // Connects the dispatcher to the window: "menu" events addressed to this window and its key presses.
 
 import type { Editor } from '@tiptap/core';
-import { useEffect, useEffectEvent } from 'react';
+import { useEffect } from 'react';
 import { copyAsFormattedText, copyAsMarkdown, runClipboardCopy } from '../../editor/formatting/copyCommands';
 import { runHistoryCommand } from '../../editor/formatting/editCommands';
 import type { PreferencesPatch } from '../../foundation/preferences';
@@ -11,6 +11,7 @@ import { listen } from '../../framework/bridge';
 import { dispatchAction, type DispatchContext, type WindowActions } from './dispatchAction';
 import { promptLinkUrl } from './promptLinkUrl';
 import { shortcutToAction } from './shortcuts';
+import { useLatestCallback } from '../../foundation/useLatestCallback';
 
 export interface CommandInputs {
   editor: Editor | null;
@@ -41,7 +42,7 @@ export function dispatchContext(inputs: CommandInputs): DispatchContext {
  * default prevented, so the native menu's accelerator for it does not run it a second time.
  */
 export function useCommands(inputs: CommandInputs): void {
-  const run = useEffectEvent((id: unknown) => dispatchAction(id, dispatchContext(inputs)));
+  const run = useLatestCallback((id: unknown) => dispatchAction(id, dispatchContext(inputs)));
 
   useSubscription(() => listen<unknown>('menu', (event) => run(event.payload)), []);
 
@@ -55,5 +56,5 @@ export function useCommands(inputs: CommandInputs): void {
     };
     window.addEventListener('keydown', onKey);
     return () => window.removeEventListener('keydown', onKey);
-  }, []);
+  }, [run]);
 }

@@ -5,11 +5,12 @@ import { setFullScreenCheck } from '../../foundation/ipc';
 import { useSubscription } from '../../foundation/useSubscription';
 import { ignoreFailure } from '../../framework/ignored';
 import { getCurrentWindow } from '../../framework/window';
+import { useLatestCallback } from '../../foundation/useLatestCallback';
 
 export const fullScreenFailedMessage = "This window couldn't go full screen.";
 
 export function useFullScreen(mode: boolean, setMode: (on: boolean) => void, onError: (message: string) => void): void {
-  const leave = useEffectEvent(() => setMode(false));
+  const leave = useLatestCallback(() => setMode(false));
   const failed = useEffectEvent(() => onError(fullScreenFailedMessage));
 
   // The menu hears of every change after load, not of the initial off state.
@@ -30,10 +31,10 @@ export function useFullScreen(mode: boolean, setMode: (on: boolean) => void, onE
         leave();
         failed();
       });
-  }, [mode]);
+  }, [mode, leave]);
 
   // Leaving full screen by other means shows at the next resize.
-  const inFullScreen = useEffectEvent(() => mode);
+  const inFullScreen = useLatestCallback(() => mode);
   const checking = useRef(false);
   useSubscription(
     () =>

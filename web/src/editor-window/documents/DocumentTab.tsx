@@ -3,7 +3,7 @@
 
 import { imageFilesFromClipboard, imageFilesFromPastedSlice, type ImageFile } from '../../editor/image/imageInsertion';
 import type { Editor } from '@tiptap/core';
-import { useCallback, useEffect, useEffectEvent, useMemo, useRef, useSyncExternalStore } from 'react';
+import { useCallback, useEffect, useMemo, useRef, useSyncExternalStore } from 'react';
 import { MarkdownEditor, type MarkdownEditorOptions, type PastedImages, type ViewState } from '../../editor/MarkdownEditor';
 import type { SourceViewProps } from '../../editor/SourceView';
 import { formattedPlace, restoreFormattedPlace, type ReadingPlace } from '../../editor/modes/readingPlace';
@@ -15,6 +15,7 @@ import type { DocumentModel } from './documentModel';
 import { useExternalChangeGuard } from './externalChangeGuard';
 import { useAutoSave, type AutoSaveOptions } from './useAutoSave';
 import { lazyPart } from '../lazyPart';
+import { useLatestCallback } from '../../foundation/useLatestCallback';
 
 /** Source mode's plain-text view; its editing library loads when source mode is first on. */
 const SourceView = lazyPart<SourceViewProps>(() => import('../../editor/SourceView').then((m) => m.SourceView), 'The source view');
@@ -61,12 +62,12 @@ export function DocumentTab({ tabId, model, active, options, autoSave, onEditorC
   const takesInput = active && !opening;
   useAutoSave(model, autoSave);
 
-  const notify = useEffectEvent((message: string) => onNotice(message));
+  const notify = useLatestCallback((message: string) => onNotice(message));
   useEffect(() => {
     if (errorMessage === null) return;
     notify(errorMessage);
     model.dismissError();
-  }, [model, errorMessage]);
+  }, [model, errorMessage, notify]);
 
   useExternalChangeGuard({
     documentPath: doc.path,
@@ -141,12 +142,10 @@ export function DocumentTab({ tabId, model, active, options, autoSave, onEditorC
     [tabId, onEditorChange],
   );
 
-  // The editor of each load hands its edits to the model through the model's port for that load.
+  // The editor and the source view of each load hand their edits to the model through the
+  // model's ports for that load.
   // eslint-disable-next-line react-hooks/exhaustive-deps
-  const port = useMemo(() => model.editorPort(), [model, instanceId]);
-  const onSourcePending = useCallback(() => model.markEditPending(instanceId), [model, instanceId]);
-  const onSourceEdit = useCallback(() => model.noteEdit(instanceId), [model, instanceId]);
-  const onSourceFlushReady = useCallback((flush: (() => void) | null) => model.setEditFlush('source', flush), [model]);
+  const [port, sourcePort] = useMemo(() => [model.editorPort(), model.editorPort('source')], [model, instanceId]);
   useEffect(() => () => model.setEditFlush('source', null), [model]);
   const images = useMemo<PastedImages | undefined>(
     () => (onPasteImageFiles ? { fromClipboard: imageFilesFromClipboard, fromPastedSlice: imageFilesFromPastedSlice, insert: onPasteImageFiles } : undefined),
@@ -174,11 +173,8 @@ export function DocumentTab({ tabId, model, active, options, autoSave, onEditorC
       />
       {sourceMode && (
         <SourceView
+          document={sourcePort}
           value={doc.content}
-          onChange={model.setContent}
-          onChangePending={onSourcePending}
-          onEdit={onSourceEdit}
-          onFlushReady={onSourceFlushReady}
           active={takesInput}
           initialPlace={enterPlace.current}
           onLeave={onLeaveSource}

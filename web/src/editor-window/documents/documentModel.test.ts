@@ -384,6 +384,30 @@ describe('an edit the editor hands over later', () => {
   });
 });
 
+describe("the ports of a load's editor and source view", () => {
+  it.each(['editor', 'source'] as const)('the %s of an earlier load is not heard, and its going leaves the newer flush', async (view) => {
+    const m = await opened('a');
+    const older = m.editorPort(view);
+    host.on('read_document', () => ({ content: 'theirs', modifiedMs: 9000, size: 6, encoding: 'utf-8' }));
+    await m.reloadFromDisk();
+    const newer = m.editorPort(view);
+    const flushed: string[] = [];
+    newer.setFlush(() => flushed.push('newer'));
+    expect(older.orphaned()).toBe(true);
+    expect(newer.orphaned()).toBe(false);
+    older.pending();
+    older.changed('old edit');
+    older.setFlush(null);
+    expect(m.getState().doc.content).toBe('theirs');
+    expect(saveStatusOf(m.getState())).toBe('saved');
+    newer.pending();
+    m.flushPendingEdit();
+    expect(flushed).toEqual(['newer']);
+    newer.changed('new edit');
+    expect(m.getState().doc.content).toBe('new edit');
+  });
+});
+
 describe('opening a file', () => {
   it('shows as opening from the request until the text is in, or until the read failed', async () => {
     const reply = deferred<unknown>();

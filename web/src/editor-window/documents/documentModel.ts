@@ -269,11 +269,11 @@ export class DocumentModel {
   }
 
   /**
-   * The document as the editor of the current load sees it: the text it starts from, and the
-   * hand-over of its edits. An editor of an earlier load is not heard, and its going does not
-   * take away the flush of the editor that followed it.
+   * The document as the current load's `view` (the formatted editor or the source view) sees it:
+   * the text it starts from, and the hand-over of its edits. A view of an earlier load is not
+   * heard, and its going does not take away the flush of the view that followed it.
    */
-  editorPort(): EditorDocumentPort {
+  editorPort(view: TextView = 'editor'): EditorDocumentPort {
     const instanceId = this.state.instanceId;
     let offered: (() => void) | null = null;
     const current = () => this.state.doc.content;
@@ -290,9 +290,9 @@ export class DocumentModel {
       loading: (loading) => this.setLoadingFrom(instanceId, loading),
       orphaned: () => this.closed || this.state.instanceId !== instanceId,
       setFlush: (flush) => {
-        if (flush === null && this.flushes.editor !== offered) return;
+        if (flush === null && this.flushes[view] !== offered) return;
         offered = flush;
-        this.setEditFlush('editor', flush);
+        this.setEditFlush(view, flush);
       },
     };
   }

@@ -1,10 +1,10 @@
 // What a document does when another program changes or removes its file.
 
-import { useEffectEvent } from 'react';
 import { listen } from '../../framework/bridge';
 import { confirmDialog } from '../../foundation/dialogs';
 import { basename } from '../../foundation/paths';
 import { useSubscription } from '../../foundation/useSubscription';
+import { useLatestCallback } from '../../foundation/useLatestCallback';
 
 /** The payload of "file-external-change". */
 export interface ExternalChange {
@@ -70,10 +70,10 @@ export function useExternalChangeGuard(options: {
   acknowledgeExternalChange: (modifiedMs: number) => void;
   onNotice: (message: string) => void;
 }): void {
-  const current = useEffectEvent(() => ({ path: options.documentPath, modifiedMs: options.documentModifiedMs }));
-  const reloadFromDisk = useEffectEvent(() => options.reloadFromDisk());
-  const acknowledgeExternalChange = useEffectEvent((ms: number) => options.acknowledgeExternalChange(ms));
-  const onNotice = useEffectEvent((message: string) => options.onNotice(message));
+  const current = useLatestCallback(() => ({ path: options.documentPath, modifiedMs: options.documentModifiedMs }));
+  const reloadFromDisk = useLatestCallback(() => options.reloadFromDisk());
+  const acknowledgeExternalChange = useLatestCallback((ms: number) => options.acknowledgeExternalChange(ms));
+  const onNotice = useLatestCallback((message: string) => options.onNotice(message));
   const { documentPath } = options;
   useSubscription(() => {
     if (documentPath === null) return Promise.resolve(() => {});

@@ -1,15 +1,16 @@
 // The window's sidebar folder bound to React: the listing, its watch and the "folder-changed"
 // events. New listings are drawn as a transition, so typing never waits for a large tree.
 
-import { startTransition, useCallback, useEffect, useEffectEvent, useState } from 'react';
+import { startTransition, useCallback, useEffect, useState } from 'react';
 import { listen } from '../../framework/bridge';
 import { errorText } from '../../foundation/errors';
 import { openFolderDialog } from '../../foundation/ipc';
 import { useSubscription } from '../../foundation/useSubscription';
 import { SidebarFolder } from './folderModel';
+import { useLatestCallback } from '../../foundation/useLatestCallback';
 
 export function useFolder(onError: (message: string) => void) {
-  const notify = useEffectEvent((message: string) => onError(message));
+  const notify = useLatestCallback((message: string) => onError(message));
   const [folder] = useState(() => new SidebarFolder((message) => notify(message)));
   const [state, setState] = useState(folder.getState);
 

@@ -3,7 +3,7 @@
 // The drag's state lives outside React and the chips' offsets are written to their style, so
 // pointer moves draw nothing through the component.
 
-import { useCallback, useEffect, useEffectEvent, useLayoutEffect, useRef, useState, type PointerEvent, type RefObject } from 'react';
+import { useCallback, useEffect, useLayoutEffect, useRef, useState, type PointerEvent, type RefObject } from 'react';
 import { listEditorWindowsBounds } from '../../foundation/ipc';
 import { availableMonitors, getCurrentWindow } from '../../framework/window';
 import {
@@ -23,6 +23,7 @@ import {
   type TabDrop,
 } from './dragGeometry';
 import { closeGhostIfOpen, followWithGhost, newGhostState, type GhostState } from './dragGhost';
+import { useLatestCallback } from '../../foundation/useLatestCallback';
 
 export interface TabDragCallbacks {
   /** What the ghost shows for a tab; null when the tab is gone. */
@@ -105,10 +106,10 @@ const leftWindow = (drop: TabDrop | null): drop is Exclude<TabDrop, { kind: 'reo
 
 export function useTabDrag(stripRef: RefObject<HTMLElement | null>, tabsKey: unknown, callbacks: TabDragCallbacks) {
   // The drag reports to the callbacks given last.
-  const tabInfo = useEffectEvent((id: string) => callbacks.tabInfo(id));
-  const detach = useEffectEvent((id: string, x: number, y: number) => callbacks.onDetachTab(id, x, y));
-  const reattach = useEffectEvent((id: string, label: string) => callbacks.onReattachTab(id, label));
-  const reorder = useEffectEvent((movedId: string, targetId: string) => callbacks.onReorderTab(movedId, targetId));
+  const tabInfo = useLatestCallback((id: string) => callbacks.tabInfo(id));
+  const detach = useLatestCallback((id: string, x: number, y: number) => callbacks.onDetachTab(id, x, y));
+  const reattach = useLatestCallback((id: string, label: string) => callbacks.onReattachTab(id, label));
+  const reorder = useLatestCallback((movedId: string, targetId: string) => callbacks.onReorderTab(movedId, targetId));
   const drag = useRef<TabDragState | null>(null);
   const settle = useRef<{ timer: ReturnType<typeof setTimeout>; finish: () => void } | null>(null);
   const swallowClick = useRef(false);

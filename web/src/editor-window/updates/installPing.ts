@@ -29,7 +29,7 @@ let sentInThisPage = false;
 function defaultEnvironment(): PingEnvironment {
   const w = typeof window === 'undefined' ? undefined : window;
   const nav = typeof navigator === 'undefined' ? undefined : (navigator as Navigator & { locks?: PingEnvironment['locks'] });
-  let storage: Storage | null = null;
+  let storage: Storage | null;
   try {
     storage = w?.localStorage ?? null;
   } catch {

@@ -2,13 +2,14 @@
 // check from Help › Check for Updates, the offer, the download with its
 // progress in the banner, the installation and the restart.
 
-import { useCallback, useEffect, useEffectEvent, useRef } from 'react';
+import { useCallback, useEffect, useRef } from 'react';
 import { confirmDialog } from '../../foundation/dialogs';
 import type { Preferences } from '../../foundation/types';
 import { relaunch } from '../../framework/process';
 import { check, releaseUpdate, type DownloadEvent, type Update } from '../../framework/updater';
 import { useAppVersion } from '../../foundation/useAppVersion';
 import { decideOutcome, downloadingText, updateTexts, type CheckResult, type CheckTrigger } from './updateTexts';
+import { useLatestCallback } from '../../foundation/useLatestCallback';
 
 export interface UpdaterOptions {
   preferences: Preferences | null;
@@ -47,9 +48,9 @@ async function checkResult(): Promise<{ result: CheckResult; update: Update | nu
 
 export function useUpdater({ preferences, isPrimaryWindow, anyDirty, onNotice }: UpdaterOptions): { checkForUpdates: () => void } {
   const version = useAppVersion();
-  const notify = useEffectEvent((message: string) => onNotice(message));
+  const notify = useLatestCallback((message: string) => onNotice(message));
   /** The version shown and whether documents are unsaved, as of the latest render. */
-  const situation = useEffectEvent(() => ({ version, anyDirty }));
+  const situation = useLatestCallback(() => ({ version, anyDirty }));
   const running = useRef(false);
 
   const runCheck = useCallback(async (trigger: CheckTrigger) => {
@@ -88,7 +89,7 @@ export function useUpdater({ preferences, isPrimaryWindow, anyDirty, onNotice }:
     } finally {
       running.current = false;
     }
-  }, []);
+  }, [notify, situation]);
 
   const autoChecked = useRef(false);
   const autoCheck = preferences?.autoUpdateCheck === true;

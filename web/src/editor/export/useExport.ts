@@ -1,5 +1,5 @@
 import type { Editor } from '@tiptap/core';
-import { useCallback, useEffectEvent } from 'react';
+import { useCallback } from 'react';
 import { save } from '../../framework/dialog';
 import { errorText } from '../../foundation/errors';
 import { writeDocument, writePdfExport } from '../../foundation/ipc';
@@ -8,6 +8,7 @@ import { resolveTheme } from '../../foundation/theme';
 import { editorToHtml } from '../markdown/conversions';
 import { buildExportDocument, type ExportTheme, type PaperSize } from './buildExportDocument';
 import { withFileImageSources } from './fileImageSources';
+import { useLatestCallback } from '../../foundation/useLatestCallback';
 
 export interface ExportContext {
   editor: Editor | null;
@@ -61,9 +62,9 @@ export async function exportPdf({ editor, documentPath, exportPaperSize, onError
 /** The two exports of the active document. */
 export function useExport(context: ExportContext): { exportHtml: () => Promise<void>; exportPdf: () => Promise<void> } {
   // Each export runs with the context of the latest render.
-  const run = useEffectEvent((exporter: (context: ExportContext) => Promise<void>) => exporter(context));
+  const run = useLatestCallback((exporter: (context: ExportContext) => Promise<void>) => exporter(context));
   return {
-    exportHtml: useCallback(() => run(exportHtml), []),
-    exportPdf: useCallback(() => run(exportPdf), []),
+    exportHtml: useCallback(() => run(exportHtml), [run]),
+    exportPdf: useCallback(() => run(exportPdf), [run]),
   };
 }

@@ -1,12 +1,13 @@
 import type { Editor } from '@tiptap/core';
 import type { Slice } from '@tiptap/pm/model';
-import { useEffectEvent, useState } from 'react';
+import { useState } from 'react';
 import { defaultPreferences } from '../../foundation/defaultPreferences';
 import { errorText, errorTexts } from '../../foundation/errors';
 import { insertImageFromBytes, insertImageFromFile, openImageFileDialog } from '../../foundation/ipc';
 import { basename, imageTypes, stripExtension } from '../../foundation/paths';
 import type { ImageInsertOptions, Preferences } from '../../foundation/types';
 import { percentEncodeLink } from '../markdown/imageMarkdown';
+import { useLatestCallback } from '../../foundation/useLatestCallback';
 
 /** A pasted or dropped image file with the extension its type gives. */
 export interface ImageFile {
@@ -168,7 +169,7 @@ export interface ImageInsertion {
 /** The ways an image enters the active document, bound to the window's active editor and path. */
 export function useImageInsertion(context: ImageInsertionContext): ImageInsertion {
   // Each way runs with the context of the latest render.
-  const current = useEffectEvent(() => context);
+  const current = useLatestCallback(() => context);
   const [bound] = useState(() => ({
     insertImageFromPath: (path: string) => insertImageFromPath(current(), path),
     insertImageFiles: (files: ImageFile[]) => insertImageFiles(current(), files),

@@ -25,6 +25,27 @@ describe('autolinking from the changed ranges', () => {
     expect(editorToMarkdown(editor).trim()).toBe(written.trim());
   });
 
+  // HTML kept as text puts an address right against the rest of its tag.
+  test.each([
+    ['typed', 'a http://host/p1"><p>para ', 'a <http://host/p1>">\\<p>para'],
+    // The library takes an address straight against other text as no address at all.
+    ['typed', 'a www.example.org</b> ', 'a www.example.org\\</b>'],
+    ['typed', "a https://example.org/it's ", "a <https://example.org/it's>"],
+    ['pasted text', '<a href="http://host/p1"><p>para</p></a>', 'a\\<a href="<http://host/p1>">\\<p>para\\</p>\\</a>'],
+    ['pasted text', 'see http://host/p1"><p>para', 'asee <http://host/p1>">\\<p>para'],
+    ['pasted text', "<img src='https://host/i.png'/>", "a\\<img src='<https://host/i.png>'/>"],
+    ['pasted HTML', '<p>&lt;a href="http://host/p1"&gt;&lt;p&gt;para</p>', 'a\\<a href="<http://host/p1>">\\<p>para'],
+    ['pasted HTML', '<pre>&lt;a href="http://host/p1"&gt;para&lt;/a&gt;</pre>', 'a\\<a href="<http://host/p1>">para\\</a>'],
+    ['pasted text', 'plain https://example.org/x?y=1 end', 'aplain <https://example.org/x?y=1> end'],
+  ])('an address %s never runs on into tag text: %j', (how, input, written) => {
+    const editor = open('a');
+    select(editor, Selection.atEnd(editor.state.doc).from);
+    if (how === 'typed') typeText(editor, input.slice(1));
+    else if (how === 'pasted text') editor.view.pasteText(input, new Event('paste') as ClipboardEvent);
+    else editor.view.pasteHTML(input, new Event('paste') as ClipboardEvent);
+    expect(editorToMarkdown(editor).trim()).toBe(written);
+  });
+
   test('an address typed in one block of many, then Enter, links only it', () => {
     const editor = open('first example.com\n\nsecond\n\nthird');
     select(editor, posAfter(editor, 'second'));

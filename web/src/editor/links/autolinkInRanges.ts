@@ -11,6 +11,7 @@ import { Plugin, PluginKey, type Transaction } from '@tiptap/pm/state'
 import { Mapping, ReplaceStep, type Transform } from '@tiptap/pm/transform'
 import type { MultiToken } from 'linkifyjs'
 import { tokenize } from 'linkifyjs'
+import { linkBeforeTagText } from './addressBeforeTagText'
 
 // From DOMPurify, as the library has it.
 const UNICODE_WHITESPACE_PATTERN = '[\u0000-\u0020\u00A0\u1680\u180E\u2000-\u2029\u205F\u3000]'
@@ -228,6 +229,9 @@ export function autolink(options: AutolinkOptions): Plugin {
 
           linksBeforeSpace
             .filter(link => link.isLink)
+            // An address never runs on into tag text typed after it.
+            .map(link => linkBeforeTagText(link, lastWordBeforeSpace, options.defaultProtocol))
+            .filter(link => link !== null)
             // Calculate link position.
             .map(link => ({
               ...link,

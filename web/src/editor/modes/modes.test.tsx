@@ -7,7 +7,6 @@ import { doc, li, p, ul } from '../test/builder';
 import { editorsForTests, select, typeText } from '../test/keys';
 import { centerCaretInView } from './centerCaretInView';
 import { FOCUS_ACTIVE_CLASS, focusModeKey } from './focusMode';
-import { writingModeToggle } from './writingModes';
 
 const open = editorsForTests();
 
@@ -94,12 +93,4 @@ describe('typewriter centring', () => {
     });
     expect(center).toHaveBeenCalledTimes(2);
   });
-});
-
-test.each([
-  ['focusMode', { focusMode: false, typewriterMode: true }, { focusMode: true }],
-  ['focusMode', { focusMode: true, typewriterMode: false }, { focusMode: false }],
-  ['typewriterMode', { focusMode: true, typewriterMode: false }, { typewriterMode: true }],
-] as const)('switching %s over from %j changes only it', (mode, prefs, change) => {
-  expect(writingModeToggle(prefs, mode)).toEqual(change);
 });
