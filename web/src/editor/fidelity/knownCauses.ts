@@ -36,6 +36,12 @@ export const knownCauses: KnownCause[] = [
     recognises: (t) => /\[\^[^\]]*\]:[ \t]*(?:>[ \t]*)*(?:(?:[-+*]|\d+[.)])[ \t]*\n?[ \t]*)?\[\^[^\]]*\]:/.test(t),
   },
   {
+    cause: 'a task box written in lower case shows so where a definition of "x" makes a link of it',
+    example: '[x]: /u\n\n- [X] a',
+    deliberate: 'a ticked box is written "[x]"; a definition of the label "x" makes renderers show the box as a link with its text too',
+    recognises: (t) => /\[x\]:/i.test(t) && /^[ \t>]*(?:[-+*]|\d+[.)])[ \t]+\[X\]/m.test(t),
+  },
+  {
     cause: 'footnotes numbered otherwise when a definition standing before a reference refers to a footnote',
     example: '[^a]: see[^b]\n\nx[^a] y[^b]\n\n[^b]: B',
     deliberate:

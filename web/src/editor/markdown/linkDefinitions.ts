@@ -112,8 +112,7 @@ export function isTaskBoxLink(children: Token[], open: number): boolean {
     TASK_BOX.test(children[0].content) &&
     typeof children[1].meta?.reference === 'string' &&
     children[2]?.type === 'text' &&
-    // Written back as "[x]", an upper-case box would show another text: it stays a link then.
-    /^[ x]$/.test(children[2].content) &&
+    /^[ xX]$/.test(children[2].content) &&
     children[3]?.type === 'link_close'
   );
 }
