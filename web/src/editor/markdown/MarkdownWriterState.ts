@@ -613,6 +613,8 @@ export class MarkdownWriterState {
   private closeMark(mark: Mark, parent: PMNode, index: number): void {
     const info = this.getMark(mark.type.name);
     const text = this.markString(mark, false, parent, index);
+    // A link closing first on the line after a hard break: what follows no longer starts the line.
+    if (text) this.atBlockStart = false;
     if (info.expelEnclosingWhitespace && typeof info.open === 'string') {
       this.write();
       const span = this.openSpans.pop();

@@ -676,3 +676,10 @@ describe('white space other than spaces and tabs stays at the edge of a mark or 
     ['a non-breaking space alone in emphasis', '*&nbsp;*', '*&nbsp;*'],
   ]);
 });
+
+describe('inline HTML after a link closed on the line after a hard break', () => {
+  savedTwice([
+    ['a tag', '[a  \n]()<A>', '[a\\\n]()<A>'],
+    ['a comment', '[a  \n]()<!-->', '[a\\\n]()<!-->'],
+  ]);
+});
