@@ -36,6 +36,12 @@ export const knownCauses: KnownCause[] = [
     recognises: (t) => /\[\^[^\]]*\]:[ \t]*(?:>[ \t]*)*(?:(?:[-+*]|\d+[.)])[ \t]*\n?[ \t]*)?\[\^[^\]]*\]:/.test(t),
   },
   {
+    cause: 'a link definition inside a footnote definition, gathered at the end with it, comes after another definition of its label',
+    example: '[^1]: [x]: /a\n\n[x]: /b',
+    deliberate: 'footnote definitions are written at the end of the document; both definitions are kept as written, but renderers take the first of a label',
+    recognises: (t) => /\[\^[^\]]+\]:[ \t]*\[[^\]^][^\]]*\]:/.test(t),
+  },
+  {
     cause: 'a task box written in lower case shows so where a definition of "x" makes a link of it',
     example: '[x]: /u\n\n- [X] a',
     deliberate: 'a ticked box is written "[x]"; a definition of the label "x" makes renderers show the box as a link with its text too',
