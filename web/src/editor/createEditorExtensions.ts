@@ -19,6 +19,7 @@ import { FocusMode } from './modes/focusMode';
 import { PairedAutoInsertion } from './pairedInsertion/pairedAutoInsertion';
 import { TextNode } from './markdown/textNode';
 import { FootnoteDefinition, FootnoteReference } from './nodes/footnotes';
+import { OversizedBlock } from './oversized/oversizedBlock';
 import { ListItemNode } from './nodes/listItem';
 import { Wikilink } from './nodes/wikilink';
 import { RawHtmlBlock, RawHtmlInline } from './rawHtml/rawHtml';
@@ -114,6 +115,7 @@ export function createEditorExtensions(options: EditorExtensionOptions | null = 
     TextNode,
     RawHtmlBlock,
     RawHtmlInline,
+    OversizedBlock,
     LinkDefinition,
     SoftBreak,
     ListItemBackspace,

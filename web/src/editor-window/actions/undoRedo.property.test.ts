@@ -11,6 +11,7 @@ import { TextSelection } from '@tiptap/pm/state';
 import { afterEach, beforeEach, describe, expect, test, vi } from 'vitest';
 import { editorToMarkdown } from '../../editor/markdown/conversions';
 import { runHistoryCommand } from '../../editor/formatting/editCommands';
+import { seededRandom } from '../../editor/fidelity/documentGenerator';
 import { markerFreeDocument } from '../../editor/syntaxMarkers/stripSyntaxMarkers';
 import { editorWith } from '../../editor/test/builder';
 import { press, typeText } from '../../editor/test/keys';
@@ -28,18 +29,6 @@ const documents = [
 
 /** The steps of a session: most edits are small, as a writer's are. */
 const stepsPerSession = 40;
-
-/** A small deterministic generator (mulberry32). */
-function generator(seed: number): () => number {
-  let a = seed >>> 0;
-  return () => {
-    a = (a + 0x6d2b79f5) >>> 0;
-    let t = a;
-    t = Math.imul(t ^ (t >>> 15), t | 1);
-    t ^= t + Math.imul(t ^ (t >>> 7), t | 61);
-    return ((t ^ (t >>> 14)) >>> 0) / 4294967296;
-  };
-}
 
 interface Session {
   editor: Editor;
@@ -188,7 +177,7 @@ function exhaust(editor: Editor, command: 'undo' | 'redo'): void {
 
 /** Runs the session of `seed`; answers what went wrong, or null. */
 function session(seed: number): string | null {
-  const random = generator(seed);
+  const random = seededRandom(seed);
   const markdown = documents[Math.floor(random() * documents.length)];
   const editor = editorWith(markdown);
   const s: Session = { editor, random, log: [`open ${JSON.stringify(markdown)}`] };
