@@ -6,7 +6,7 @@
 // chance to write.
 import { mkdirSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
-import { assert, test } from './lib/harness.mjs';
+import { assert, assertEqual, test } from './lib/harness.mjs';
 import { artifactsDir, focusMainWindow, requestWindowClose, withProgram, x11 } from './lib/program.mjs';
 import { clickAt, clickElement, openFile, openFolder, pickMenuItem, tempDir, wait, waitFor } from './lib/steps.mjs';
 
@@ -252,6 +252,30 @@ for (const r of routes) {
   });
 }
 
+/**
+ * Runs `fn` with the program started over a folder holding `texts` (file name to text), with
+ * autosave off so that only Ctrl+S writes.
+ */
+async function withFolder(texts, fn) {
+  const dir = tempDir('focus');
+  const home = tempDir('focus-home');
+  for (const [name, text] of Object.entries(texts)) writeFileSync(join(dir, name), text);
+  mkdirSync(dataDir(home), { recursive: true });
+  writeFileSync(join(dataDir(home), 'preferences.json'), JSON.stringify({ autoSave: false }));
+  try {
+    await withProgram(
+      async ({ browser }) => {
+        await waitFor('the editor page', () => browser.execute(() => !!document.querySelector('.ProseMirror')), 20000);
+        await fn({ browser, dir });
+      },
+      { home },
+    );
+  } finally {
+    rmSync(dir, { recursive: true, force: true });
+    rmSync(home, { recursive: true, force: true });
+  }
+}
+
 // Dialogs hold the keyboard while they are open and hand it back when they close. The writer
 // works in letter.md (autosave off, so only Ctrl+S writes), a dialog comes up, a few keys are
 // typed at it, it is answered with Escape or Enter, and the writer goes on typing at once: the
@@ -355,49 +379,34 @@ const dialogCases = [
 ];
 
 for (const c of dialogCases) {
-  test(`${c.name}: the dialog holds the keys, Escape or Enter answers it, and the keys after it reach the document`, async () => {
-    const dir = tempDir('focus');
-    const home = tempDir('focus-home');
-    for (const [name, text] of Object.entries(files)) writeFileSync(join(dir, name), text);
-    mkdirSync(dataDir(home), { recursive: true });
-    writeFileSync(join(dataDir(home), 'preferences.json'), JSON.stringify({ autoSave: false }));
-    try {
-      await withProgram(
-        async ({ browser }) => {
-          await waitFor('the editor page', () => browser.execute(() => !!document.querySelector('.ProseMirror')), 20000);
-          const ctx = { browser, dir };
-          await c.open(ctx);
-          const behind = await letterText(browser);
-          await focusMainWindow();
-          await wait(300);
-          const faults = [];
-          if (!c.prompt) {
-            await x11('xdotool', ['type', '--delay', '40', stray]);
-            await wait(300);
-            if (!(await dialogShown(browser))) faults.push('the dialog went at the stray keys');
-            const now = await letterText(browser);
-            if (now !== behind) faults.push(`the document behind the dialog changed: ${JSON.stringify(behind)} became ${JSON.stringify(now)}`);
-          }
-          await key(c.answer);
-          await waitFor('the dialog answered', async () => !(await dialogShown(browser)));
-          await x11('import', ['-window', 'root', join(artifactsDir, `keyboard-focus-dialog-${dialogCases.indexOf(c)}.png`)]);
-          for (const k of c.then ?? []) await key(k);
-          await x11('xdotool', ['type', '--delay', '40', typed]);
-          await wait(300);
-          await key('ctrl+s');
-          const path = join(dir, c.file);
-          await waitFor(`${c.file} saved`, () => readFileSync(path, 'utf8').includes(typed)).catch(() => {});
-          const onDisk = readFileSync(path, 'utf8');
-          if (onDisk !== c.onDisk) faults.push(`${c.file} on disk: ${JSON.stringify(onDisk)}, expected ${JSON.stringify(c.onDisk)}`);
-          assert(faults.length === 0, faults.join('; '));
-        },
-        { home },
-      );
-    } finally {
-      rmSync(dir, { recursive: true, force: true });
-      rmSync(home, { recursive: true, force: true });
-    }
-  });
+  test(`${c.name}: the dialog holds the keys, Escape or Enter answers it, and the keys after it reach the document`, () =>
+    withFolder(files, async (ctx) => {
+      const { browser, dir } = ctx;
+      await c.open(ctx);
+      const behind = await letterText(browser);
+      await focusMainWindow();
+      await wait(300);
+      const faults = [];
+      if (!c.prompt) {
+        await x11('xdotool', ['type', '--delay', '40', stray]);
+        await wait(300);
+        if (!(await dialogShown(browser))) faults.push('the dialog went at the stray keys');
+        const now = await letterText(browser);
+        if (now !== behind) faults.push(`the document behind the dialog changed: ${JSON.stringify(behind)} became ${JSON.stringify(now)}`);
+      }
+      await key(c.answer);
+      await waitFor('the dialog answered', async () => !(await dialogShown(browser)));
+      await x11('import', ['-window', 'root', join(artifactsDir, `keyboard-focus-dialog-${dialogCases.indexOf(c)}.png`)]);
+      for (const k of c.then ?? []) await key(k);
+      await x11('xdotool', ['type', '--delay', '40', typed]);
+      await wait(300);
+      await key('ctrl+s');
+      const path = join(dir, c.file);
+      await waitFor(`${c.file} saved`, () => readFileSync(path, 'utf8').includes(typed)).catch(() => {});
+      const onDisk = readFileSync(path, 'utf8');
+      if (onDisk !== c.onDisk) faults.push(`${c.file} on disk: ${JSON.stringify(onDisk)}, expected ${JSON.stringify(c.onDisk)}`);
+      assert(faults.length === 0, faults.join('; '));
+    }));
 }
 
 // A press anywhere in the editor's area puts the caret in the document: below a short document
@@ -425,49 +434,75 @@ const pressCases = [
 ];
 
 for (const c of pressCases) {
-  test(`a press ${c.name} puts the caret there, and Ctrl+A then takes the document alone`, async () => {
-    const dir = tempDir('focus');
-    const home = tempDir('focus-home');
-    const file = join(dir, 'letter.md');
-    writeFileSync(file, files['letter.md']);
-    mkdirSync(dataDir(home), { recursive: true });
-    writeFileSync(join(dataDir(home), 'preferences.json'), JSON.stringify({ autoSave: false }));
-    try {
-      await withProgram(
-        async ({ browser }) => {
-          await waitFor('the editor page', () => browser.execute(() => !!document.querySelector('.ProseMirror')), 20000);
-          await openFile(browser, file);
-          await waitShown(browser, 'letter.md', 'Best, Tom');
-          if (c.source) {
-            await focusMainWindow();
-            await key('ctrl+slash');
-            await waitFor('the source view', () => browser.execute(() => !!document.querySelector('.document-tab:not(.document-tab--hidden) .source-view .cm-line')));
-          }
-          await clickElement(browser, 'the status bar', () => document.querySelector('.status-bar'));
-          await waitFor('the keyboard nowhere', () => browser.execute(() => document.activeElement === document.body));
-          await clickAt(browser, `the editor's area ${c.where}`, regionPoint, { arg: c.where });
-          await wait(200);
-          await x11('xdotool', ['type', '--delay', '40', typed]);
-          await wait(300);
-          await key('ctrl+a');
-          await wait(200);
-          await key('ctrl+c');
-          await wait(300);
-          const copied = await x11('xclip', ['-o', '-selection', 'clipboard']).catch((e) => `(nothing: ${e.message})`);
-          await x11('import', ['-window', 'root', join(artifactsDir, `keyboard-focus-press-${pressCases.indexOf(c)}.png`)]);
-          await key('ctrl+s');
-          await waitFor('the save', () => readFileSync(file, 'utf8').includes(typed)).catch(() => {});
-          const faults = [];
-          const onDisk = readFileSync(file, 'utf8');
-          if (onDisk !== c.onDisk) faults.push(`on disk: ${JSON.stringify(onDisk)}, expected ${JSON.stringify(c.onDisk)}`);
-          if (copied.trim() !== c.onDisk.trim()) faults.push(`Ctrl+A, Ctrl+C copied ${JSON.stringify(copied)}`);
-          assert(faults.length === 0, faults.join('; '));
-        },
-        { home },
-      );
-    } finally {
-      rmSync(dir, { recursive: true, force: true });
-      rmSync(home, { recursive: true, force: true });
-    }
-  });
+  test(`a press ${c.name} puts the caret there, and Ctrl+A then takes the document alone`, () =>
+    withFolder({ 'letter.md': files['letter.md'] }, async ({ browser, dir }) => {
+      const file = join(dir, 'letter.md');
+      await openFile(browser, file);
+      await waitShown(browser, 'letter.md', 'Best, Tom');
+      if (c.source) {
+        await focusMainWindow();
+        await key('ctrl+slash');
+        await waitFor('the source view', () => browser.execute(() => !!document.querySelector('.document-tab:not(.document-tab--hidden) .source-view .cm-line')));
+      }
+      await clickElement(browser, 'the status bar', () => document.querySelector('.status-bar'));
+      await waitFor('the keyboard nowhere', () => browser.execute(() => document.activeElement === document.body));
+      await clickAt(browser, `the editor's area ${c.where}`, regionPoint, { arg: c.where });
+      await wait(200);
+      await x11('xdotool', ['type', '--delay', '40', typed]);
+      await wait(300);
+      await key('ctrl+a');
+      await wait(200);
+      await key('ctrl+c');
+      await wait(300);
+      const copied = await x11('xclip', ['-o', '-selection', 'clipboard']).catch((e) => `(nothing: ${e.message})`);
+      await x11('import', ['-window', 'root', join(artifactsDir, `keyboard-focus-press-${pressCases.indexOf(c)}.png`)]);
+      await key('ctrl+s');
+      await waitFor('the save', () => readFileSync(file, 'utf8').includes(typed)).catch(() => {});
+      const faults = [];
+      const onDisk = readFileSync(file, 'utf8');
+      if (onDisk !== c.onDisk) faults.push(`on disk: ${JSON.stringify(onDisk)}, expected ${JSON.stringify(c.onDisk)}`);
+      if (copied.trim() !== c.onDisk.trim()) faults.push(`Ctrl+A, Ctrl+C copied ${JSON.stringify(copied)}`);
+      assert(faults.length === 0, faults.join('; '));
+    }));
 }
+
+// Source mode and back keep the writer's place to the character: the writer clicks into a word,
+// types, switches to the source view and types, switches back and types, and switches there and
+// back once more without moving before typing again. Every piece lands right after the last.
+test('switching to source mode and back keeps the caret where it was, to the character', () =>
+  withFolder({ 'letter.md': 'Dear Ann,\n\nThanks for **the** visit.\n\nBest, Tom\n' }, async ({ browser, dir }) => {
+    const file = join(dir, 'letter.md');
+    await openFile(browser, file);
+    await waitShown(browser, 'letter.md', 'Best, Tom');
+    // Between the "o" and the "r" of "for".
+    await clickAt(browser, 'the word "for"', () => {
+      const p = [...document.querySelectorAll('.document-tab:not(.document-tab--hidden) .ProseMirror p')].find((e) => e.textContent.startsWith('Thanks'));
+      if (!p) return null;
+      const text = p.firstChild;
+      const range = document.createRange();
+      range.setStart(text, 9);
+      range.setEnd(text, 10);
+      const r = range.getBoundingClientRect();
+      return { x: r.left + 1, y: r.top + r.height / 2 };
+    });
+    const typeAndSwitch = async (piece, source) => {
+      await x11('xdotool', ['type', '--delay', '40', piece]);
+      await wait(300);
+      await key('ctrl+slash');
+      await waitFor(source ? 'the source view' : 'the formatted view', () =>
+        browser.execute((s) => !!document.querySelector(`.document-tab:not(.document-tab--hidden) ${s ? '.source-view .cm-line' : '.editor-scroll-region:not(.editor-scroll-region--hidden) .ProseMirror'}`), source),
+      );
+      await wait(300);
+    };
+    await typeAndSwitch('1', true);
+    await typeAndSwitch('2', false);
+    await typeAndSwitch('3', true);
+    await key('ctrl+slash'); // back without moving
+    await wait(500);
+    await x11('xdotool', ['type', '--delay', '40', '4']);
+    await wait(300);
+    await key('ctrl+s');
+    await waitFor('the save', () => readFileSync(file, 'utf8').includes('4')).catch(() => {});
+    await x11('import', ['-window', 'root', join(artifactsDir, 'keyboard-focus-source-caret.png')]);
+    assertEqual(readFileSync(file, 'utf8'), 'Dear Ann,\n\nThanks fo1234r **the** visit.\n\nBest, Tom\n', 'letter.md on disk');
+  }));

@@ -63,6 +63,8 @@ export function SourceView(props: SourceViewProps) {
   const startPlace = useRef(props.initialPlace);
   /** Where the writer is, as last noted while the view was on screen. */
   const place = useRef<ReadingPlace | null>(null);
+  /** Whether the writer moved the caret from where the view put it when it opened. */
+  const caretMoved = useRef(false);
   const [editable] = useState(() => new Compartment());
 
   useEffect(() => {
@@ -102,6 +104,7 @@ export function SourceView(props: SourceViewProps) {
     if (start) showSourcePlace(v, scroller, start, () => view.current === v);
     note();
     const noteOnUpdate = EditorView.updateListener.of((update) => {
+      if (update.selectionSet) caretMoved.current = true;
       if (update.selectionSet || update.docChanged || update.geometryChanged) note();
     });
     v.dispatch({ effects: StateEffect.appendConfig.of(noteOnUpdate) });
@@ -123,7 +126,7 @@ export function SourceView(props: SourceViewProps) {
       const v = view.current;
       const now = v && box.current ? sourcePlace(v, box.current) : null;
       const last = now ?? place.current;
-      if (last) reportLeave(last);
+      if (last) reportLeave({ ...last, caretMoved: caretMoved.current, caretOffset: v?.state.selection.main.head });
       const changed = changes.current;
       const ranges: ChangedRange[] = [];
       changed?.iterChangedRanges((fromA, toA, fromB, toB) => ranges.push({ fromA, toA, fromB, toB }));

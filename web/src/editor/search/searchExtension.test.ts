@@ -85,6 +85,19 @@ describe('search commands', () => {
     expect(state().count).toBe(3);
   });
 
+  test.each([
+    ['a replacement holding the query', 'fox', 'foxes', 'The foxes and foxes.', 2],
+    ['a replacement differing only in case', 'fox', 'FOX', 'The FOX and FOX.', 2],
+    ['a replacement holding it in case-sensitive search', 'Fox', 'Foxes', 'The Foxes and fox.', 1],
+  ])('replace all with %s counts what the query finds afterwards', (_what, query, replacement, text, count) => {
+    editor = editorWith(query === 'Fox' ? 'The Fox and fox.' : 'The fox and fox.');
+    editor.commands.setSearchQuery(query, query === 'Fox');
+    editor.commands.replaceAllMatches(replacement);
+    expect(editor.state.doc.textContent).toBe(text);
+    expect(state()).toEqual({ count, active: 0 });
+    expect(highlighted()).toHaveLength(count);
+  });
+
   test('replace all with a text whose lower case is longer keeps every position right', () => {
     editor = editorWith('İstanbul, İSTANBUL and istanbul');
     editor.commands.setSearchQuery('i̇stanbul');

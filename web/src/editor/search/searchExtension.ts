@@ -191,9 +191,12 @@ export const Search = Extension.create<Record<string, never>, SearchStorage>({
             if (text) tr.insertText(text, m.from, m.to);
             else tr.delete(m.from, m.to);
           }
-          storage.matches = [];
-          storage.activeIndex = -1;
-          tr.setMeta(searchKey, { matches: [], activeIndex: -1 } satisfies SearchMeta);
+          // The count tells what the query finds now: nothing, unless the replacement holds it.
+          const matches = findMatches(tr.doc, storage.query, { caseSensitive: storage.caseSensitive });
+          const activeIndex = matches.length ? 0 : -1;
+          storage.matches = matches;
+          storage.activeIndex = activeIndex;
+          tr.setMeta(searchKey, { matches, activeIndex } satisfies SearchMeta);
           return true;
         },
       clearSearch:
@@ -202,9 +205,12 @@ export const Search = Extension.create<Record<string, never>, SearchStorage>({
           if (!dispatch) return true;
           storage.query = '';
           storage.caseSensitive = false;
-          storage.matches = [];
-          storage.activeIndex = -1;
-          tr.setMeta(searchKey, { matches: [], activeIndex: -1 } satisfies SearchMeta);
+          // The count tells what the query finds now: nothing, unless the replacement holds it.
+          const matches = findMatches(tr.doc, storage.query, { caseSensitive: storage.caseSensitive });
+          const activeIndex = matches.length ? 0 : -1;
+          storage.matches = matches;
+          storage.activeIndex = activeIndex;
+          tr.setMeta(searchKey, { matches, activeIndex } satisfies SearchMeta);
           return true;
         },
     };
