@@ -3,28 +3,9 @@
 import { readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { assert, assertEqual, test } from './lib/harness.mjs';
-import { focusMainWindow, windowsTitled, withProgram, x11 } from './lib/program.mjs';
+import { activeEditor, focusWindow, openDocument, pressKey, saveAndExpect, typeKeys, withOpenDocument } from './lib/documents.mjs';
+import { windowsTitled, withProgram, x11 } from './lib/program.mjs';
 import { clickElement, holdClipboard, placeCaret, tempDir, wait, waitFor } from './lib/steps.mjs';
-
-const activeEditor = '.document-tab:not(.document-tab--hidden) .ProseMirror';
-
-/** Opens `path` through the menu's Open Recent event and waits for `text` in the editor. */
-async function openDocument(browser, path, text) {
-  await waitFor('the editor page', () => browser.execute(() => typeof window.__lq_deliver === 'function' && !!document.querySelector('.ProseMirror')), 20000);
-  await browser.execute((path) => window.__lq_deliver('menu', `file.open-recent::${path}`), path);
-  await waitFor(`${path} in the editor`, () =>
-    browser.execute((sel, text) => document.querySelector(sel)?.textContent.includes(text) ?? false, activeEditor, text),
-  );
-}
-
-/** The program's window, focused for keys from the X server. */
-async function focusWindow() {
-  await focusMainWindow();
-  await wait(200);
-}
-
-const typeKeys = (text) => x11('xdotool', ['type', '--delay', '40', text]);
-const pressKey = (key) => x11('xdotool', ['key', '--delay', '40', key]);
 
 /** Puts the caret at the end of the last table cell. */
 async function caretInLastCell(browser) {
@@ -187,34 +168,6 @@ test('a task check box shows, a click on it ticks the task, and the save holds i
     rmSync(dir, { recursive: true, force: true });
   }
 });
-
-/**
- * Writes `markdown` to a new file `name`, starts the program, opens the file, waits for `text` in
- * the editor and gives the program's window the keyboard; then runs `fn` with the browser and
- * the file's path.
- */
-async function withOpenDocument(name, markdown, text, fn) {
-  const dir = tempDir('editing');
-  const file = join(dir, name);
-  writeFileSync(file, markdown);
-  try {
-    await withProgram(async ({ browser }) => {
-      await openDocument(browser, file, text);
-      await focusWindow();
-      await fn(browser, file);
-    });
-  } finally {
-    rmSync(dir, { recursive: true, force: true });
-  }
-}
-
-/** Saves with Ctrl+S and waits for `expected` on disk; fails with what the file holds. */
-async function saveAndExpect(file, expected) {
-  await pressKey('ctrl+s');
-  await waitFor('the save', () => readFileSync(file, 'utf8') === expected).catch((err) => {
-    throw new Error(`${err.message}\non disk: ${JSON.stringify(readFileSync(file, 'utf8'))}`);
-  });
-}
 
 /** Selects the first `text` of the active editor as a user's drag would. */
 async function selectText(browser, text) {

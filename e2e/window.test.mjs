@@ -1,9 +1,9 @@
 // The window "main": how it opens, where its page comes from, the bridge.
-import { readdirSync, readFileSync, rmSync } from 'node:fs';
+import { mkdirSync, readdirSync, readFileSync, rmSync, statSync, utimesSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { assert, assertEqual, test } from './lib/harness.mjs';
-import { artifactsDir, callHost, programVersion, requestWindowClose, windowsTitled, withProgram, x11 } from './lib/program.mjs';
-import { tempDir, wait, waitFor } from './lib/steps.mjs';
+import { artifactsDir, callHost, childProcesses, focusMainWindow, programVersion, requestWindowClose, windowsTitled, withProgram, withWindowManager, x11 } from './lib/program.mjs';
+import { chipTitles, tempDir, wait, waitFor } from './lib/steps.mjs';
 
 // The version the program under test was built with.
 const version = programVersion;
@@ -198,15 +198,124 @@ test('a page runs only its own scripts, and a frame put into it cannot call the 
       );
       assertEqual(outcome.eval, 'EvalError', 'eval is refused');
       assertEqual(outcome.inline, null, 'an inline script does not run');
-      assert(outcome.frame === 'no bridge' || outcome.frame.ok === false, `the frame's call is refused: ${JSON.stringify(outcome.frame)}`);
+      // The frame has a bridge of its own but not the window's key: what refuses it is the key.
+      assert(outcome.frame !== 'no bridge', 'a frame inside the page gets a bridge handler, so the key check is what is tried here');
+      assertEqual(outcome.frame.ok, false, `the frame's call is refused: ${JSON.stringify(outcome.frame)}`);
+      assert(/not from the window's own page/.test(JSON.stringify(outcome.frame)), `refused for not being the page: ${JSON.stringify(outcome.frame)}`);
       await wait(1000);
       assertEqual(readdirSync(dir), [], 'nothing written through a frame');
       // The page itself still calls the host.
       const own = await callHost(browser, 'write_document', JSON.parse(write('own.md')));
       assert(own.ok, `the page's own call: ${JSON.stringify(own)}`);
       assertEqual(readdirSync(dir), ['own.md'], 'written by the page');
-      assert(stderr().includes('refused a page message') || outcome.frame === 'no bridge', 'the refusal is logged');
+      assert(stderr().includes('refused a page message to window main: not from the window\'s own page'), 'the refusal is logged');
     } finally {
       rmSync(dir, { recursive: true, force: true });
     }
   }));
+
+test('a page whose process dies again and again comes back later each time, then asks before restoring its documents', async () => {
+  const dir = tempDir('e2e-stops');
+  const home = tempDir('e2e-stops-home');
+  const file = join(dir, 'open.md');
+  writeFileSync(file, '# Open\n\nThe document that was open.\n');
+  const data = join(home, '.config', 'app.lumenquill.editor');
+  mkdirSync(data, { recursive: true });
+  const sessionFile = join(data, 'session.json');
+  writeFileSync(sessionFile, JSON.stringify({ openPaths: [file], activePath: file }));
+  const savedPaths = () => JSON.parse(readFileSync(sessionFile, 'utf8')).openPaths;
+  // Whether the document was read since: reading it moves its access time past the old one set here.
+  const markUnread = () => utimesSync(file, new Date('2001-01-01'), statSync(file).mtime);
+  const wasRead = () => statSync(file).atimeMs > new Date('2001-01-02').getTime();
+  let program = null;
+  try {
+    await withProgram(
+      async ({ browser, pid, stderr }) => {
+        program = pid();
+        await waitFor('the restored document', async () => (await chipTitles(browser))?.includes('open.md'), 20000);
+        // The driver loses the page with its process: from here on the window is seen as a writer
+        // sees it, through X, the log and the files.
+        const gaps = [];
+        for (let stop = 1; stop <= 3; stop++) {
+          await wait(1500); // the page settles (and reads the document again)
+          if (stop === 3) markUnread();
+          const killed = childProcesses(program, 'WebKitWebProces');
+          assert(killed.length > 0, 'the page has a process of its own');
+          for (const p of killed) process.kill(p, 'SIGKILL');
+          const at = Date.now();
+          await waitFor(`a new page process after stop ${stop}`, () => childProcesses(program, 'WebKitWebProces').some((p) => !killed.includes(p)), 30000);
+          gaps.push(Date.now() - at);
+        }
+        // Each stop in a row is answered later than the one before: 0.5 s, 1 s, 2 s.
+        for (const [i, least] of [500, 1000, 2000].entries())
+          assert(gaps[i] >= least - 50, `stop ${i + 1} brought the page back after ${gaps[i]} ms (at least ${least} ms): ${gaps}`);
+        for (const ms of [500, 1000, 2000]) assert(stderr().includes(`loading it again in ${ms} ms`), `the log names the ${ms} ms wait`);
+        assert(stderr().includes('(it stopped 3 times in a row)'), 'the log says the page stopped three times in a row');
+
+        // The third time the page says so and restores nothing until the writer answers.
+        await wait(3000);
+        await x11('import', ['-window', 'root', join(artifactsDir, 'page-stopped.png')]);
+        assert(!wasRead(), 'the document is not read again before the answer');
+        assertEqual(savedPaths(), [file], 'the stored session is kept until the answer');
+        // Enter on the button that has the focus goes on without the documents.
+        const main = await focusMainWindow();
+        await x11('xdotool', ['key', '--window', main, 'Return']);
+        await waitFor('the session saved without the document', () => savedPaths().length === 0);
+        await wait(1500);
+        assert(!wasRead(), 'the document stays closed');
+        assertEqual(childProcesses(program, 'WebKitWebProces').length, 1, 'one page process, no more restarts');
+        await x11('import', ['-window', 'root', join(artifactsDir, 'page-stopped-answered.png')]);
+      },
+      { home },
+    );
+  } finally {
+    // The driver lost the page: the program is ended here.
+    if (program) {
+      try {
+        process.kill(program, 'SIGTERM');
+      } catch {
+        // gone already
+      }
+    }
+    rmSync(dir, { recursive: true, force: true });
+    rmSync(home, { recursive: true, force: true });
+  }
+});
+
+/** The rectangle of window `id` with the frame the window manager drew around it. */
+async function framedRect(id) {
+  const info = await x11('xwininfo', ['-id', id]);
+  const num = (label) => Number(new RegExp(`${label}:\\s+(-?\\d+)`).exec(info)[1]);
+  const extents = await x11('xprop', ['-id', id, '_NET_FRAME_EXTENTS']).catch(() => '');
+  const [left, right, top, bottom] = (/= (\d+), (\d+), (\d+), (\d+)/.exec(extents) ?? [0, 0, 0, 0, 0]).slice(1).map(Number);
+  return {
+    x: num('Absolute upper-left X') - left,
+    y: num('Absolute upper-left Y') - top,
+    width: num('Width') + left + right,
+    height: num('Height') + top + bottom,
+  };
+}
+
+test('a window made from a tab dropped near the screen\'s edges opens wholly on it under a window manager', () =>
+  withWindowManager(() =>
+    withProgram(async ({ browser }) => {
+      await waitFor('the editor', () => browser.execute(() => !!document.querySelector('.ProseMirror')), 30000);
+      const [main] = await windowsTitled('LumenQuill');
+      const seed = { path: null, content: 'Moved\n', savedContent: 'Moved\n', modifiedMs: null, size: null, eol: '\n', finalNewline: true, encoding: 'utf-8', title: 'Untitled' };
+      // The screen is 1280 x 800; a new window is 1100 x 760 and its frame.
+      const drops = [[1180, 750], [1250, 790], [1100, 600], [900, 500], [1180, 750], [1250, 790]];
+      const placed = [];
+      for (const [x, y] of drops) {
+        const opened = await callHost(browser, 'open_editor_window', { seed, x, y });
+        assert(opened.ok, `open_editor_window: ${JSON.stringify(opened)}`);
+        const id = await waitFor('the new window', async () => (await windowsTitled('LumenQuill')).find((w) => w !== main) ?? null);
+        await wait(1000); // whatever the window manager does next, it has done
+        const rect = await framedRect(id);
+        placed.push({ drop: [x, y], ...rect });
+        await x11('python3', [join(import.meta.dirname, 'lib', 'wm_delete.py'), id]);
+        await waitFor('the new window closed', async () => !(await windowsTitled('LumenQuill')).includes(id));
+      }
+      const off = placed.filter((r) => r.x < 0 || r.y < 0 || r.x + r.width > 1280 || r.y + r.height > 800);
+      assertEqual(off, [], 'windows not wholly on the screen');
+    }),
+  ));

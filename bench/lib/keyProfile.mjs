@@ -52,6 +52,12 @@ function profileKeys(editor, count, gapMs) {
   wrap(view.docView, 'update', '(part) view update: document DOM');
   wrap(view.domObserver, 'flush', 'DOM observer: read typed text');
   wrap(editor, 'emit', (args) => `editor event: ${args[0]}`);
+  // Library work that may grow with the document, wherever it is called from.
+  const docProto = Object.getPrototypeOf(view.state.doc);
+  wrap(docProto, 'resolve', '(library) node.resolve');
+  wrap(Object.getPrototypeOf(view.state.doc.content), 'findIndex', '(library) fragment.findIndex');
+  const someSet = view.state.plugins.map((p) => p.getState?.(view.state)).find((v) => v && !Array.isArray(v) && typeof v.map === 'function' && typeof v.find === 'function' && typeof v.forChild === 'function');
+  if (someSet) for (const k of ['map', 'add', 'remove', 'find']) wrap(Object.getPrototypeOf(someSet), k, `(library) decorationSet.${k}`);
 
   const doc0 = view.state.doc;
   const textEnd = (doc, index) => {
@@ -78,6 +84,8 @@ function profileKeys(editor, count, gapMs) {
     };
     requestAnimationFrame(frame);
     for (const k of Object.keys(times)) delete times[k];
+    // A build that times its own sections leaves them in window.__lqSections ({ name: { ms, calls } }).
+    if (window.__lqSections) for (const k of Object.keys(window.__lqSections)) delete window.__lqSections[k];
     const keyMs = [];
     let index = Math.floor(doc0.childCount / 2);
     const started = performance.now();
@@ -105,7 +113,7 @@ function profileKeys(editor, count, gapMs) {
       longFrames: gaps.filter((g) => g > 50).length,
       longestFrame: Math.max(...gaps),
       missedMs: gaps.filter((g) => g > 50).reduce((a, b) => a + b, 0),
-      times,
+      times: { ...times, ...Object.fromEntries(Object.entries(window.__lqSections ?? {}).map(([k, v]) => [`(section) ${k}`, v])) },
     };
   })();
 }
@@ -116,6 +124,8 @@ async function main() {
   const gapMs = Number(process.argv.find((a) => a.startsWith('--key-gap='))?.slice(10) ?? 150);
   const sizes = [['1 MB', 1024 * 1024]];
   if (!process.argv.includes('--no-10mb')) sizes.push(['10 MB', 10 * 1024 * 1024]);
+  // --only-10mb: the 10 MB document alone.
+  if (process.argv.includes('--only-10mb')) sizes.shift();
   try {
     for (const [name, bytes] of sizes) {
       const marker = `END-OF-DOCUMENT-${bytes}`;

@@ -325,12 +325,13 @@ const regimesSummary = (typed) => ({
 
 /**
  * Real keys into the program's focused page at each place `place(browser, which)` puts the caret,
- * for each of `which` in `places`: `realKeysPerPlace` in a burst, then `pacedKeysPerPlace` paced
- * (left out with `paced` false). Answers the burst's figures, with the paced keys' under `paced`.
+ * for each of `which` in `places`: `burst` keys in a burst (default --real-keys), then `paced`
+ * paced ones (default --paced-keys; false leaves them out). Answers the burst's figures, with the
+ * paced keys' under `paced`.
  */
-export async function programRealKeys(browser, place, places = [0, 1, 2], { paced = true } = {}) {
-  const pacedCount = paced ? pacedKeysPerPlace : 0;
-  if (!realKeysPerPlace && !pacedCount) return null;
+export async function programRealKeys(browser, place, places = [0, 1, 2], { burst = realKeysPerPlace, paced = true } = {}) {
+  const pacedCount = paced === true ? pacedKeysPerPlace : paced || 0;
+  if (!burst && !pacedCount) return null;
   await focusMainWindow();
   await browser.execute(`(${installKeyProbe.toString()})()`);
   const stampCount = () => browser.execute(() => window.__lqKeyStamps.length);
@@ -339,7 +340,7 @@ export async function programRealKeys(browser, place, places = [0, 1, 2], { pace
   for (const which of places) {
     await place(browser, which);
     await wait(100);
-    typed.push(await typeAtPlace(stampCount, readStamps, realKeysPerPlace, pacedCount));
+    typed.push(await typeAtPlace(stampCount, readStamps, burst, pacedCount));
   }
   return regimesSummary(typed);
 }

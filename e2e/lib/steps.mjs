@@ -124,6 +124,26 @@ export async function clickElement(browser, what, find, { arg = null, button = 1
       scroll,
     ),
   );
+  await clickPagePoint(box, button);
+}
+
+/**
+ * Clicks with the real pointer at the point of the page that `locate` answers when run in the
+ * page with `arg`: {x, y} in viewport coordinates, or null while there is none.
+ */
+export async function clickAt(browser, what, locate, { arg = null, button = 1 } = {}) {
+  const point = await waitFor(what, () =>
+    browser.execute(
+      `const point = (${locate})(arguments[0]);
+       return point ? { x: point.x, y: point.y, inner: window.innerHeight } : null;`,
+      arg,
+    ),
+  );
+  await clickPagePoint(point, button);
+}
+
+/** Clicks at a point of the page ({x, y, inner}: viewport coordinates and the viewport's height). */
+async function clickPagePoint(box, button) {
   const id = await focusMainWindow();
   const geometry = await x11('xdotool', ['getwindowgeometry', '--shell', id]);
   const top = Number(/HEIGHT=(\d+)/.exec(geometry)[1]) - box.inner; // the menu bar above the page

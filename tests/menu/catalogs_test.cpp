@@ -52,7 +52,7 @@ TEST(MenuCatalogs, SixCatalogsWithTheSameKeysInTheSameOrder) {
   const auto& texts = lq::menu::bundled_catalog_texts();
   ASSERT_EQ(texts.size(), 6u);
   const std::vector<std::string> english = leaf_keys(Json::parse(texts[0].json));
-  EXPECT_EQ(english.size(), 184u);
+  EXPECT_EQ(english.size(), 189u);
   size_t menu_keys = 0;
   for (const auto& k : english) menu_keys += k.rfind("menu.", 0) == 0;
   EXPECT_EQ(menu_keys, 70u);

@@ -26,6 +26,7 @@ export const editorFolders: readonly string[] = [
   'nodes',
   'frontmatter',
   'rawHtml',
+  'oversized',
   'links',
   'lists',
   'tables',

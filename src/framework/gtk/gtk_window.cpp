@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <ctime>
 #include <string>
+#include <thread>
+#include <utility>
 
 #include "framework/gtk/event_receipt.h"
 #include "framework/gtk/gtk_app.h"
@@ -221,8 +223,8 @@ void GtkWindowImpl::build() {
   gtk_drag_dest_add_uri_targets(GTK_WIDGET(view_));
 
   alive_ = true;
-  std::string url = "lq://localhost/" + (spec_.url.empty() ? std::string("index.html") : spec_.url);
-  webkit_web_view_load_uri(view_, url.c_str());
+  page_url_ = "lq://localhost/" + (spec_.url.empty() ? std::string("index.html") : spec_.url);
+  webkit_web_view_load_uri(view_, page_url_.c_str());
   gtk_widget_show(GTK_WIDGET(view_));
   gtk_widget_show(GTK_WIDGET(box_));
   gtk_widget_grab_focus(GTK_WIDGET(view_));
@@ -301,14 +303,37 @@ std::optional<double> GtkWindowImpl::scale_factor() {
 bool GtkWindowImpl::set_position(PhysicalPosition p) {
   return while_alive([this, p] {
     int s = scale();
+    placement_asked_us_ = g_get_monotonic_time();
     gtk_window_move(window_, int(std::floor(double(p.x) / s)), int(std::floor(double(p.y) / s)));
     return true;
   });
 }
 
+bool GtkWindowImpl::placed_now() const {
+  if (!gtk_widget_get_mapped(GTK_WIDGET(window_))) return false;
+  // The window manager answers a move or a size with the place it gave: once that has come,
+  // and nothing more for a moment, the window stands where the queries say.
+  constexpr gint64 kQuietUs = 80'000;
+  const gint64 now = g_get_monotonic_time();
+  return configured_us_ >= placement_asked_us_ && now - configured_us_ >= kQuietUs;
+}
+
+bool GtkWindowImpl::wait_until_placed(std::chrono::milliseconds timeout) {
+  if (MainThread::is_current()) return false;  // the loop that brings the answer must run
+  const auto until = std::chrono::steady_clock::now() + timeout;
+  for (;;) {
+    const std::optional<bool> placed = while_alive([this]() -> std::optional<bool> { return placed_now(); });
+    if (!placed) return false;  // gone
+    if (*placed) return true;
+    if (std::chrono::steady_clock::now() >= until) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(15));
+  }
+}
+
 bool GtkWindowImpl::set_inner_size(PhysicalSize size) {
   return while_alive([this, size] {
     int s = scale();
+    placement_asked_us_ = g_get_monotonic_time();
     const int width = std::max(1, int(size.width / s));
     const int height = std::max(1, int(size.height / s));
     if (!spec_.resizable) pin_size(width, height);
@@ -326,6 +351,7 @@ bool GtkWindowImpl::center() {
     if (!m && display) m = gdk_display_get_primary_monitor(display);
     if (!m && display && gdk_display_get_n_monitors(display) > 0) m = gdk_display_get_monitor(display, 0);
     if (!m) return false;
+    placement_asked_us_ = g_get_monotonic_time();
     GdkRectangle wa;
     gdk_monitor_get_workarea(m, &wa);
     const GdkRectangle r = frame();
@@ -594,6 +620,7 @@ void GtkWindowImpl::on_destroy(GtkWidget*, gpointer data) {
   if (!self->alive_) return;
   auto keep = self->shared_from_this();
   self->alive_ = false;
+  if (self->restart_timer_) g_source_remove(std::exchange(self->restart_timer_, 0));
   g_signal_handlers_disconnect_by_data(self->window_, self);
   if (self->view_) g_signal_handlers_disconnect_by_data(self->view_, self);
   if (self->ucm_) {
@@ -614,6 +641,7 @@ void GtkWindowImpl::on_destroy(GtkWidget*, gpointer data) {
 
 gboolean GtkWindowImpl::on_configure(GtkWidget*, GdkEventConfigure* ev, gpointer data) {
   auto* self = static_cast<GtkWindowImpl*>(data);
+  self->configured_us_ = g_get_monotonic_time();
   int s = self->scale();
   if (ev->width != self->last_w_ || ev->height != self->last_h_) {
     self->last_w_ = ev->width;
@@ -730,16 +758,42 @@ void GtkWindowImpl::on_load_changed(WebKitWebView*, WebKitLoadEvent ev, gpointer
   }
 }
 
-void GtkWindowImpl::on_web_process_terminated(WebKitWebView* view, WebKitWebProcessTerminationReason reason,
+void GtkWindowImpl::on_web_process_terminated(WebKitWebView*, WebKitWebProcessTerminationReason reason,
                                               gpointer data) {
   auto* self = static_cast<GtkWindowImpl*>(data);
   const char* why = reason == WEBKIT_WEB_PROCESS_CRASHED             ? "crashed"
                     : reason == WEBKIT_WEB_PROCESS_EXCEEDED_MEMORY_LIMIT ? "ran out of memory"
                                                                          : "was ended";
-  lq::log_line("the page of window " + self->spec_.label + " " + why + "; reloading it");
+  // Brought back later each time it stops again in a row, and after a few
+  // stops asking before it restores its documents (page_restarts.h).
+  const PageRestarts::Next next = self->restarts_.page_stopped(PageRestarts::Clock::now());
+  lq::log_line("the page of window " + self->spec_.label + " " + why + "; loading it again in " +
+               std::to_string(next.delay.count()) + " ms" +
+               (next.ask_first ? " (it stopped " + std::to_string(next.stops) + " times in a row)" : ""));
   self->listened_.clear();
-  self->host_reload_ = true;
-  webkit_web_view_reload(view);
+  if (self->restart_timer_) g_source_remove(self->restart_timer_);
+  struct Later {
+    std::weak_ptr<GtkWindowImpl> window;
+    bool ask_first;
+    int stops;
+  };
+  self->restart_timer_ = g_timeout_add_full(
+      G_PRIORITY_DEFAULT, guint(next.delay.count()),
+      [](gpointer data) -> gboolean {
+        auto* later = static_cast<Later*>(data);
+        if (auto window = later->window.lock()) {
+          window->restart_timer_ = 0;
+          if (window->alive_) window->load_page_again(later->ask_first, later->stops);
+        }
+        return G_SOURCE_REMOVE;
+      },
+      new Later{self->weak_from_this(), next.ask_first, next.stops}, [](gpointer data) { delete static_cast<Later*>(data); });
+}
+
+void GtkWindowImpl::load_page_again(bool ask_first, int stops) {
+  host_reload_ = true;
+  const std::string url = ask_first ? page_stopped_url(page_url_, stops) : page_url_;
+  webkit_web_view_load_uri(view_, url.c_str());
 }
 
 gboolean GtkWindowImpl::on_context_menu(WebKitWebView*, WebKitContextMenu*, GdkEvent*, WebKitHitTestResult*, gpointer) {

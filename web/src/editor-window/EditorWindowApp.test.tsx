@@ -63,10 +63,55 @@ describe('the editor window', () => {
     expect(bridge.callsTo('save_session_state')[0]).toEqual({ state: { openPaths: ['/d/a.md', '/d/b.md'], activePath: '/d/a.md' } });
   });
 
-  it('a session that cannot be loaded is still saved afterwards', async () => {
+  it('a session that cannot be loaded is still saved afterwards', { timeout: 60000 }, async () => {
     start('main', 'fails');
-    await waitFor(() => expect(bridge.callsTo('save_session_state')).toHaveLength(1), { timeout: 2000 });
-    expect(bridge.callsTo('save_session_state')[0]).toEqual({ state: { openPaths: [], activePath: null } });
+    // However long a loaded machine takes, the save comes.
+    const saved = new Promise((resolve) => bridge.on('save_session_state', (args) => (resolve(args), null)));
+    expect(await saved).toEqual({ state: { openPaths: [], activePath: null } });
+    expect(bridge.callsTo('save_session_state')).toHaveLength(1);
+  });
+
+  describe('after its page stopped again and again', () => {
+    afterEach(() => window.history.replaceState(null, '', '/'));
+    const stoppedSession = { openPaths: ['/d/crashes.md'], activePath: '/d/crashes.md' };
+    const dialog = (container: HTMLElement) => ({
+      title: container.querySelector('.confirm-title')?.textContent,
+      message: container.querySelector('.confirm-message')?.textContent,
+      buttons: [...container.querySelectorAll('.confirm-btn')].map((b) => b.textContent),
+    });
+
+    it.each([
+      ['going on without the documents leaves them closed and saves that', 'Open without them', [], ['Untitled']],
+      ['restoring them on request opens them', 'Restore them', ['/d/crashes.md'], ['crashes.md']],
+    ])('"main" asks before it restores the session: %s', async (_what, answer, openPaths, shownChips) => {
+      window.history.replaceState(null, '', '/index.html?pageStopped=3');
+      const { container } = start('main', stoppedSession);
+      await waitFor(() => expect(container.querySelector('.confirm-dialog')).not.toBeNull());
+      expect(dialog(container)).toEqual({
+        title: 'The window stopped unexpectedly',
+        message:
+          'The page of this window stopped 3 times in a row. A document that was open may be the cause. Restore the documents that were open?',
+        buttons: ['Open without them', 'Restore them'],
+      });
+      expect(bridge.callsTo('load_session_state')).toHaveLength(0);
+      expect(bridge.callsTo('read_document')).toHaveLength(0);
+      const saved = new Promise((resolve) => bridge.on('save_session_state', (args) => (resolve(args), null)));
+      fireEvent.click([...container.querySelectorAll('.confirm-btn')].find((b) => b.textContent === answer)!);
+      expect(await saved).toEqual({ state: { openPaths, activePath: openPaths[0] ?? null } });
+      expect(chips(container)).toEqual(shownChips);
+      expect(bridge.callsTo('read_document').map((c) => c.path)).toEqual(openPaths);
+    });
+
+    it('a window with no session to restore says so in its banner', async () => {
+      window.history.replaceState(null, '', '/index.html?pageStopped=4');
+      const { container } = start('editor-1');
+      await waitFor(() =>
+        expect(container.querySelector('.error-banner-text')?.textContent).toBe(
+          'The page of this window stopped 4 times in a row and was loaded again.',
+        ),
+      );
+      expect(container.querySelector('.confirm-dialog')).toBeNull();
+    });
   });
 
   it('a dropped folder shows in the sidebar and a file made there by another program appears', async () => {

@@ -3,7 +3,7 @@
 
 import { useEffect } from 'react';
 import { getCurrentWindow, type DragDropEvent } from '../framework/window';
-import { confirmDialog, unsavedChangesMessage } from '../foundation/dialogs';
+import { confirmUnsavedChanges } from '../foundation/dialogs';
 import { errorText } from '../foundation/errors';
 import { isDirectory, takePendingOpenFile } from '../foundation/ipc';
 import { isImagePath, isMarkdownPath } from '../foundation/paths';
@@ -17,15 +17,10 @@ export function useCloseGuard(list: TabList, anyDirty: boolean): void {
   useSubscription(
     () =>
       getCurrentWindow().onCloseRequested(async (event) => {
-        const dirty = list.tabs.filter((t) => t.isDirty).map((t) => t.title);
-        if (dirty.length === 0) return;
+        const dirty = () => list.tabs.filter((t) => t.isDirty).map((t) => t.title);
+        if (dirty().length === 0) return;
         event.preventDefault();
-        const discard = await confirmDialog({
-          title: 'Unsaved changes',
-          message: unsavedChangesMessage(dirty),
-          confirmLabel: 'Discard & quit',
-          cancelLabel: 'Cancel',
-        });
+        const discard = await confirmUnsavedChanges(dirty, list.subscribe, 'Discard & quit');
         if (discard) await getCurrentWindow().destroy().catch(ignoreFailure('closing the window'));
       }),
     [list, anyDirty],

@@ -2,7 +2,7 @@ import type { Editor } from '@tiptap/core';
 import type { Node as ProseMirrorNode, Slice } from '@tiptap/pm/model';
 import { EditorContent, useEditor, type UseEditorOptions } from '@tiptap/react';
 import './editorSurface.css';
-import { useEffect, useEffectEvent, useLayoutEffect, useRef, useState } from 'react';
+import { useEffect, useEffectEvent, useLayoutEffect, useRef, useState, type MouseEvent } from 'react';
 import { afterPaint, afterPaintWhenIdle } from './base/afterPaintWhenIdle';
 import { editorToMarkdown } from './markdown/conversions';
 import { createEditorExtensions, pasteRuleExtensions } from './createEditorExtensions';
@@ -21,6 +21,7 @@ import { markerFreeDocument, markerFreePosition } from './syntaxMarkers/stripSyn
 import { SYNTAX_REVEAL_SYNC_META } from './syntaxReveal/syncSyntaxMarkers';
 import { defaultPreferences } from '../foundation/defaultPreferences';
 import { focusShownSurface } from './keyboardFocus';
+import { onScrollBar, placeCaretFromMargin } from './marginPress';
 import { useLatestCallback } from '../foundation/useLatestCallback';
 
 /** Quiet time after the last selection change or scroll before the view state is reported. */
@@ -224,8 +225,8 @@ export function MarkdownEditor(props: MarkdownEditorProps) {
     if (!editor || editor.isDestroyed) return;
     const editable = canEdit && onScreen;
     if (editor.isEditable !== editable) editor.setEditable(editable, false);
-    if (onScreen) focusShownSurface(() => editor.view.focus());
-    else if (editor.view.hasFocus()) (editor.view.dom as HTMLElement).blur();
+    if (onScreen) return focusShownSurface({ element: editor.view.dom as HTMLElement, focus: () => !editor.isDestroyed && editor.view.focus() });
+    if (editor.view.hasFocus()) (editor.view.dom as HTMLElement).blur();
   }, [editor, canEdit, onScreen]);
 
   // The Markdown of the document as first shown is written once the page is idle after the
@@ -398,6 +399,16 @@ export function MarkdownEditor(props: MarkdownEditorProps) {
     };
   }, [editor, typewriterMode]);
 
+  // A press beside or below the text puts the caret in the document, at the end below it.
+  const onRegionMouseDown = (event: MouseEvent<HTMLDivElement>) => {
+    const region = scrollRef.current;
+    if (event.button !== 0 || !editor || editor.isDestroyed || !editor.isEditable || !region) return;
+    if (!(event.target instanceof Node) || editor.view.dom.contains(event.target)) return;
+    if (event.target === region && onScrollBar(region, event.clientX)) return;
+    event.preventDefault();
+    placeCaretFromMargin(editor, event.clientX, event.clientY);
+  };
+
   let contentClass = 'editor-content';
   if (options.focusMode) contentClass += ' focus-mode';
   if (typewriterMode) contentClass += ' typewriter-mode';
@@ -409,6 +420,7 @@ export function MarkdownEditor(props: MarkdownEditorProps) {
       ref={scrollRef}
       className={props.hidden ? 'editor-scroll-region editor-scroll-region--hidden' : 'editor-scroll-region'}
       inert={!onScreen}
+      onMouseDown={onRegionMouseDown}
     >
       <EditorContent editor={editor} className={contentClass} />
     </div>

@@ -1,12 +1,13 @@
 import { defaultKeymap, history, historyKeymap, insertNewline } from '@codemirror/commands';
 import { ChangeSet, Compartment, EditorState, StateEffect } from '@codemirror/state';
 import { EditorView, keymap } from '@codemirror/view';
-import { useEffect, useEffectEvent, useLayoutEffect, useRef, useState } from 'react';
+import { useEffect, useEffectEvent, useLayoutEffect, useRef, useState, type MouseEvent } from 'react';
 import type { EditorDocumentPort } from './documentPort';
 import type { ChangedRange } from './modes/changedBlocks';
 import type { ReadingPlace } from './modes/readingPlace';
 import { showSourcePlace, sourcePlace } from './modes/sourcePlace';
 import { focusShownSurface } from './keyboardFocus';
+import { marginTarget, onScrollBar } from './marginPress';
 import { PauseReport } from './pauseReport';
 
 export interface SourceViewProps {
@@ -62,6 +63,8 @@ export function SourceView(props: SourceViewProps) {
   const startPlace = useRef(props.initialPlace);
   /** Where the writer is, as last noted while the view was on screen. */
   const place = useRef<ReadingPlace | null>(null);
+  /** Whether the writer moved the caret from where the view put it when it opened. */
+  const caretMoved = useRef(false);
   const [editable] = useState(() => new Compartment());
 
   useEffect(() => {
@@ -101,6 +104,7 @@ export function SourceView(props: SourceViewProps) {
     if (start) showSourcePlace(v, scroller, start, () => view.current === v);
     note();
     const noteOnUpdate = EditorView.updateListener.of((update) => {
+      if (update.selectionSet) caretMoved.current = true;
       if (update.selectionSet || update.docChanged || update.geometryChanged) note();
     });
     v.dispatch({ effects: StateEffect.appendConfig.of(noteOnUpdate) });
@@ -122,7 +126,7 @@ export function SourceView(props: SourceViewProps) {
       const v = view.current;
       const now = v && box.current ? sourcePlace(v, box.current) : null;
       const last = now ?? place.current;
-      if (last) reportLeave(last);
+      if (last) reportLeave({ ...last, caretMoved: caretMoved.current, caretOffset: v?.state.selection.main.head });
       const changed = changes.current;
       const ranges: ChangedRange[] = [];
       changed?.iterChangedRanges((fromA, toA, fromB, toB) => ranges.push({ fromA, toA, fromB, toB }));
@@ -137,8 +141,8 @@ export function SourceView(props: SourceViewProps) {
     const v = view.current;
     if (!v) return;
     v.dispatch({ effects: editable.reconfigure(EditorView.editable.of(active)) });
-    if (active) focusShownSurface(() => v.focus());
-    else if (v.hasFocus) v.contentDOM.blur();
+    if (active) return focusShownSurface({ element: v.contentDOM, focus: () => view.current === v && v.focus() });
+    if (v.hasFocus) v.contentDOM.blur();
   }, [active, editable]);
 
   // A text from outside (not the one just reported) replaces the view's text.
@@ -157,5 +161,18 @@ export function SourceView(props: SourceViewProps) {
     }
   }, [value, pause]);
 
-  return <div ref={box} className="source-view" inert={!active} />;
+  // A press in the view's margins (the space below the last line too) puts the caret in the text.
+  const onBoxMouseDown = (event: MouseEvent<HTMLDivElement>) => {
+    const v = view.current;
+    const scroller = box.current;
+    if (event.button !== 0 || !v || !active || !scroller || !(event.target instanceof Node) || v.dom.contains(event.target)) return;
+    if (onScrollBar(scroller, event.clientX)) return;
+    event.preventDefault();
+    const target = marginTarget(v.contentDOM.getBoundingClientRect(), event.clientX, event.clientY);
+    const at = target === 'end' ? v.state.doc.length : target === 'start' ? 0 : (v.posAtCoords(target) ?? v.state.doc.length);
+    v.focus();
+    v.dispatch({ selection: { anchor: at }, scrollIntoView: true });
+  };
+
+  return <div ref={box} className="source-view" inert={!active} onMouseDown={onBoxMouseDown} />;
 }

@@ -19,6 +19,7 @@ import { FocusMode } from './modes/focusMode';
 import { PairedAutoInsertion } from './pairedInsertion/pairedAutoInsertion';
 import { TextNode } from './markdown/textNode';
 import { FootnoteDefinition, FootnoteReference } from './nodes/footnotes';
+import { OversizedBlock } from './oversized/oversizedBlock';
 import { ListItemNode } from './nodes/listItem';
 import { Wikilink } from './nodes/wikilink';
 import { RawHtmlBlock, RawHtmlInline } from './rawHtml/rawHtml';
@@ -27,6 +28,7 @@ import { Search } from './search/searchExtension';
 import { Spellcheck } from './spelling/spellcheckExtension';
 import { SyntaxMarker } from './syntaxMarkers/syntaxMarker';
 import { SyntaxMarkerClipboard } from './syntaxMarkerClipboard';
+import { markerFreeHistory, markerFreeRedo, markerFreeUndo } from './syntaxReveal/markerFreeHistory';
 import { SyntaxReveal } from './syntaxReveal/syntaxReveal';
 
 export interface EditorExtensionOptions {
@@ -45,7 +47,10 @@ export const DEFAULT_PLACEHOLDER = 'Start writing…';
  */
 const keylessMembers = new Set(['strike', 'heading', 'blockquote']);
 
-/** The starter kit with our link and code marks and list item in the library's place. */
+/**
+ * The starter kit with our link and code marks and list item in the library's place, and an undo
+ * history kept over the text without the syntax markers shown around the caret.
+ */
 const EditorStarterKit = StarterKit.extend({
   addExtensions() {
     const members = this.parent?.() ?? [];
@@ -54,6 +59,19 @@ const EditorStarterKit = StarterKit.extend({
       if (member.name === 'code') return CodeMark.configure(this.options.code || {});
       if (member.name === 'listItem') return ListItemNode.configure(this.options.listItem || {});
       if (keylessMembers.has(member.name)) return member.extend({ addKeyboardShortcuts: () => ({}) });
+      if (member.name === 'undoRedo') {
+        return member.extend({
+          addCommands() {
+            return {
+              undo: () => ({ state, dispatch }) => markerFreeUndo(state, dispatch),
+              redo: () => ({ state, dispatch }) => markerFreeRedo(state, dispatch),
+            };
+          },
+          addProseMirrorPlugins() {
+            return (this.parent?.() ?? []).map(markerFreeHistory);
+          },
+        });
+      }
       return member;
     });
   },
@@ -97,6 +115,7 @@ export function createEditorExtensions(options: EditorExtensionOptions | null = 
     TextNode,
     RawHtmlBlock,
     RawHtmlInline,
+    OversizedBlock,
     LinkDefinition,
     SoftBreak,
     ListItemBackspace,

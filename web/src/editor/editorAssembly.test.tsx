@@ -18,9 +18,9 @@ describe('createEditorExtensions', () => {
     expect(createEditorExtensions().map((e) => e.name)).toEqual([
       'starterKit', 'placeholder', 'image', 'taskList', 'taskItem', 'tightTaskList', 'joinedLists', 'table', 'tableRow',
       'tableHeader', 'tableCell', 'codeBlock', 'search', 'pairedAutoInsertion', 'footnoteReference',
-      'footnoteDefinition', 'wikilink', 'frontmatter', 'text', 'rawHtmlBlock', 'rawHtmlInline', 'linkDefinition', 'softBreak',
-      'listItemBackspace', 'listShortcuts', 'syntaxMarker', 'syntaxMarkerClipboard', 'syntaxReveal', 'spellcheck',
-      'focusMode', 'markdown', 'clearDocumentCheck',
+      'footnoteDefinition', 'wikilink', 'frontmatter', 'text', 'rawHtmlBlock', 'rawHtmlInline', 'oversizedBlock',
+      'linkDefinition', 'softBreak', 'listItemBackspace', 'listShortcuts', 'syntaxMarker', 'syntaxMarkerClipboard',
+      'syntaxReveal', 'spellcheck', 'focusMode', 'markdown', 'clearDocumentCheck',
     ]);
   });
 

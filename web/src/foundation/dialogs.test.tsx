@@ -1,6 +1,7 @@
 import { act, cleanup, fireEvent, render, screen } from '@testing-library/react';
 import { afterEach, describe, expect, it } from 'vitest';
-import { confirmDialog, DialogHost, promptDialog, unsavedChangesMessage } from './dialogs';
+import { confirmDialog, confirmUnsavedChanges, DialogHost, promptDialog, setDialogHandler, unsavedChangesMessage, type DialogOptions } from './dialogs';
+import { claimKeyboardHome } from './keyboardHome';
 
 afterEach(cleanup);
 
@@ -142,6 +143,166 @@ describe('the queue', () => {
     await settle();
     expect([a.answer(), b.answer()]).toEqual([false, null]);
     await expect(confirmDialog({ message: 'C' })).resolves.toBe(false);
+  });
+});
+
+describe('the keyboard', () => {
+  /** A page with an editable surface (the keyboard home), a text field and a plain button. */
+  function page() {
+    const surface = document.createElement('div');
+    surface.contentEditable = 'true';
+    surface.tabIndex = 0;
+    surface.textContent = 'Dear Ann';
+    const field = document.createElement('input');
+    const button = document.createElement('button');
+    document.body.append(surface, field, button);
+    let homeFocused = 0;
+    const release = claimKeyboardHome({ element: surface, focus: () => (homeFocused++, surface.focus()) });
+    return {
+      surface,
+      field,
+      button,
+      homeFocused: () => homeFocused,
+      done: () => (release(), surface.remove(), field.remove(), button.remove()),
+    };
+  }
+  const caretIn = (node: Node) => {
+    const range = document.createRange();
+    range.setStart(node, 1);
+    window.getSelection()!.removeAllRanges();
+    window.getSelection()!.addRange(range);
+  };
+
+  it('is held by the dialog: the selection behind goes, focus and text input aimed outside are refused', async () => {
+    const p = page();
+    render(<DialogHost />);
+    p.surface.focus();
+    caretIn(p.surface.firstChild!);
+    await ask(() => confirmDialog({ message: 'Sure?' }));
+    expect(document.activeElement?.textContent).toBe('Cancel');
+    expect(p.surface.contains(window.getSelection()!.anchorNode)).toBe(false);
+    p.surface.focus();
+    expect(document.activeElement?.textContent).toBe('Cancel');
+    const typed = new InputEvent('beforeinput', { data: 'z', inputType: 'insertText', bubbles: true, cancelable: true });
+    expect(p.surface.dispatchEvent(typed)).toBe(false);
+    const inBox = new InputEvent('beforeinput', { data: 'z', inputType: 'insertText', bubbles: true, cancelable: true });
+    expect(box().dispatchEvent(inBox)).toBe(true);
+    p.done();
+  });
+
+  it('goes round the dialog with Tab', async () => {
+    render(<DialogHost />);
+    await ask(() => promptDialog({ message: 'Name?' }));
+    const order = [input()];
+    for (let i = 0; i < 3; i++) {
+      fireEvent.keyDown(document.activeElement!, { key: 'Tab' });
+      order.push(document.activeElement as HTMLInputElement);
+    }
+    expect(order.map((e) => e.className)).toEqual([
+      'confirm-input',
+      'confirm-btn confirm-btn--cancel',
+      'confirm-btn confirm-btn--confirm',
+      'confirm-input',
+    ]);
+  });
+
+  it.each([
+    ['the editable surface, through the home', (p: ReturnType<typeof page>) => p.surface, 'surface', 1],
+    ['a text field', (p: ReturnType<typeof page>) => p.field, 'field', 0],
+    ['a button: to the home instead', (p: ReturnType<typeof page>) => p.button, 'surface', 1],
+    ['nothing: to the home', () => null, 'surface', 1],
+  ] as const)('goes back when the last dialog closes, from %s', async (_what, from, to, throughHome) => {
+    const p = page();
+    render(<DialogHost />);
+    from(p)?.focus();
+    await ask(() => confirmDialog({ message: 'First' }));
+    await ask(() => promptDialog({ message: 'Second' }));
+    fireEvent.click(screen.getByText('Cancel'));
+    await settle();
+    expect(document.activeElement).toBe(input());
+    fireEvent.keyDown(input(), { key: 'Escape' });
+    await settle();
+    expect(document.activeElement).toBe(p[to]);
+    expect(p.homeFocused()).toBe(throughHome);
+    p.done();
+  });
+
+  it('is left where the answer put it', async () => {
+    const p = page();
+    render(<DialogHost />);
+    p.surface.focus();
+    await ask(() => confirmDialog({ message: 'Sure?' }).then(() => p.field.focus()));
+    fireEvent.click(screen.getByText('OK'));
+    await settle();
+    expect(document.activeElement).toBe(p.field);
+    p.done();
+  });
+});
+
+describe('a question that goes out of date', () => {
+  it('shows its revised text in place, keeps the focus, and goes when withdrawn', async () => {
+    render(<DialogHost />);
+    let revise: (next: DialogOptions | null) => void = () => {};
+    let stopped = 0;
+    const q = await ask(() =>
+      confirmDialog({
+        message: 'Two unsaved',
+        watch: (r) => ((revise = r), () => stopped++),
+      }),
+    );
+    const cancel = document.activeElement;
+    await act(async () => revise({ message: 'One unsaved', confirmLabel: 'Discard' }));
+    expect(screen.getByText('One unsaved')).toBeTruthy();
+    expect(screen.getByText('Discard')).toBeTruthy();
+    expect(document.activeElement).toBe(cancel);
+    expect(q.answer()).toBe('pending');
+    await act(async () => revise(null));
+    expect(box()).toBeNull();
+    expect(q.answer()).toBe(false);
+    expect(stopped).toBe(1);
+  });
+
+  it('stops watching once answered', async () => {
+    render(<DialogHost />);
+    let stopped = 0;
+    await ask(() => confirmDialog({ message: 'Sure?', watch: () => () => stopped++ }));
+    fireEvent.click(screen.getByText('OK'));
+    await settle();
+    expect(stopped).toBe(1);
+  });
+});
+
+describe('confirmUnsavedChanges', () => {
+  it.each([
+    ['nothing unsaved: no question', [[]], null, true],
+    ['answered Discard', [['a.md']], true, true],
+    ['answered Cancel', [['a.md']], false, false],
+    ['everything saved while asking', [['a.md', 'b.md'], ['b.md'], []], null, true],
+  ] as const)('%s', async (_what, states, reply, expected) => {
+    let at = 0;
+    let notify = () => {};
+    const messages: (string | null)[] = [];
+    setDialogHandler(
+      (request) =>
+        new Promise((resolve) => {
+          messages.push(request.options.message);
+          request.options.watch?.((next) => {
+            messages.push(next?.message ?? null);
+            if (next === null) resolve(false);
+          });
+          if (reply !== null) resolve(reply);
+        }),
+    );
+    const answer = confirmUnsavedChanges(() => [...states[at]], (listener) => ((notify = listener), () => {}), 'Discard');
+    while (at < states.length - 1) {
+      at++;
+      notify();
+    }
+    expect(await answer).toBe(expected);
+    setDialogHandler(null);
+    if (states[0].length === 0) expect(messages).toEqual([]);
+    if (states.length === 3)
+      expect(messages).toEqual(['2 documents have unsaved changes: "a.md", "b.md". Discard them and close?', '"b.md" has unsaved changes. Discard it and close?', null]);
   });
 });
 

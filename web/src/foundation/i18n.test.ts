@@ -28,10 +28,10 @@ const placeholders = (text: string) => (text.match(/\{\w+\}/g) ?? []).sort();
 describe('catalogs', () => {
   const en = leaves(translations.en);
 
-  it('hold 184 texts: 70 menu, 4 general, 110 settings', () => {
+  it('hold 189 texts: 70 menu, 9 general, 110 settings', () => {
     const count = (group: string) => en.filter(([k]) => k.startsWith(`${group}.`)).length;
-    expect(en).toHaveLength(184);
-    expect([count('menu'), count('general'), count('settings')]).toEqual([70, 4, 110]);
+    expect(en).toHaveLength(189);
+    expect([count('menu'), count('general'), count('settings')]).toEqual([70, 9, 110]);
   });
 
   it.each(supportedLanguages.filter((l) => l !== 'en'))('%s has the same keys in the same order and placeholders', (lang) => {

@@ -1,5 +1,6 @@
 import { act, cleanup, fireEvent, render } from '@testing-library/react';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+import { useState } from 'react';
 import { placeTooltip, useTooltip } from './tooltip';
 
 describe('placeTooltip', () => {
@@ -22,6 +23,22 @@ function Tabs() {
     <div>
       <button {...hoverProps('/home/u/notes.md')}>notes.md</button>
       <button {...hoverProps('')}>empty</button>
+      {tooltip}
+    </div>
+  );
+}
+
+/** Tabs whose close button removes the tab, as the tab strip's does. */
+function ClosableTabs() {
+  const { hoverProps, tooltip } = useTooltip();
+  const [open, setOpen] = useState(['a.md', 'b.md']);
+  return (
+    <div>
+      {open.map((name) => (
+        <button key={name} {...hoverProps(`Close ${name}`)} onClick={() => setOpen((o) => o.filter((n) => n !== name))}>
+          {name}
+        </button>
+      ))}
       {tooltip}
     </div>
   );
@@ -50,6 +67,21 @@ describe('useTooltip', () => {
     expect(tip()?.textContent).toBe('/home/u/notes.md');
     expect(tip()?.className).toBe('tooltip floating-panel');
     expect(rect).toHaveBeenCalled();
+  });
+
+  it.each([
+    ['shown', 600],
+    ['scheduled', 300],
+  ])('goes when its element leaves the page while %s', async (_state, hovered) => {
+    render(<ClosableTabs />);
+    fireEvent.pointerEnter(button('a.md'));
+    act(() => vi.advanceTimersByTime(hovered));
+    fireEvent.click(button('a.md'));
+    await act(async () => {
+      await vi.advanceTimersByTimeAsync(1000);
+    });
+    expect(button('a.md')).toBeUndefined();
+    expect(tip()).toBeNull();
   });
 
   it('shows nothing when the pointer leaves within 500 ms', () => {

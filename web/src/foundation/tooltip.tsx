@@ -44,6 +44,8 @@ interface Shown {
 export function useTooltip(): TooltipHook {
   const [shown, setShown] = useState<Shown | null>(null);
   const timer = useRef<ReturnType<typeof setTimeout> | null>(null);
+  /** The element the tooltip is scheduled for or shown at. */
+  const anchorElement = useRef<Element | null>(null);
 
   const cancel = useCallback(() => {
     if (timer.current !== null) clearTimeout(timer.current);
@@ -61,8 +63,10 @@ export function useTooltip(): TooltipHook {
         cancel();
         if (!text) return;
         const element = event.currentTarget;
+        anchorElement.current = element;
         timer.current = setTimeout(() => {
           timer.current = null;
+          if (!element.isConnected) return;
           const r = element.getBoundingClientRect();
           setShown({ text, anchor: { left: r.left, right: r.right, top: r.top, bottom: r.bottom } });
         }, tooltipDelayMs);
@@ -76,9 +80,17 @@ export function useTooltip(): TooltipHook {
     if (!shown) return;
     window.addEventListener('scroll', hide, true);
     window.addEventListener('resize', hide);
+    // An element that leaves the page (a closed tab, a removed entry) gets no pointer leave: its
+    // tooltip goes with it.
+    const element = anchorElement.current;
+    const gone = new MutationObserver(() => {
+      if (element && !element.isConnected) hide();
+    });
+    gone.observe(document.body, { childList: true, subtree: true });
     return () => {
       window.removeEventListener('scroll', hide, true);
       window.removeEventListener('resize', hide);
+      gone.disconnect();
     };
   }, [shown, hide]);
 

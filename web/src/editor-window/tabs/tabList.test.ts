@@ -1,7 +1,7 @@
 import type { Editor } from '@tiptap/core';
 import { afterEach, beforeEach, describe, expect, it } from 'vitest';
 import { setTransport } from '../../framework/bridge';
-import { setDialogHandler, type DialogRequest } from '../../foundation/dialogs';
+import { setDialogHandler, type DialogOptions, type DialogRequest } from '../../foundation/dialogs';
 import { installFakeHost, type FakeHost } from '../../foundation/testing';
 import { TabList } from './tabList';
 import { tabPath } from './tabRecords';
@@ -74,6 +74,36 @@ describe('closing', () => {
     answer = true;
     expect(await list.closeOthers(b.id)).toBe(true);
     expect(list.tabs.map((t) => t.id)).toEqual([b.id]);
+  });
+
+  it('a document saved while the question is open leaves it; with none left unsaved the close goes on', async () => {
+    const list = await listOf('/a.md', '/b.md');
+    await settled();
+    const [a, b] = list.tabs;
+    host.on('write_document', (args) => ({ modifiedMs: 2, size: String(args.content).length }));
+    a.model.setContent('typed in a');
+    b.model.setContent('typed in b');
+    const revised: (DialogOptions | null)[] = [];
+    setDialogHandler(
+      (request) =>
+        new Promise((resolve) => {
+          asked.push(request);
+          request.options.watch?.((next) => {
+            revised.push(next);
+            if (next === null) resolve(false);
+          });
+        }),
+    );
+    const closing = list.closeAll();
+    expect(asked[0].options.message).toBe('2 documents have unsaved changes: "a.md", "b.md". Discard them and close?');
+    expect(await a.model.saveDocument()).toBe(true);
+    expect(revised.map((r) => r?.message)).toEqual(['"b.md" has unsaved changes. Discard it and close?']);
+    expect(revised[0]).toMatchObject({ title: 'Unsaved changes', confirmLabel: 'Discard', cancelLabel: 'Cancel' });
+    expect(await b.model.saveDocument()).toBe(true);
+    expect(revised.at(-1)).toBeNull();
+    expect(await closing).toBe(true);
+    expect(list.tabs.map(tabPath)).toEqual([null]);
+    expect(asked).toHaveLength(1);
   });
 
   it('clean tabs close without a question', async () => {

@@ -5,7 +5,7 @@
 
 import type { Editor } from '@tiptap/core';
 import { createStore, type StoreApi } from 'zustand/vanilla';
-import { confirmDialog, unsavedChangesMessage } from '../../foundation/dialogs';
+import { confirmUnsavedChanges } from '../../foundation/dialogs';
 import { openMarkdownFileDialog } from '../../foundation/ipc';
 import { displayTitle, rebasePath } from '../../foundation/paths';
 import type { TabSeedPayload } from '../../foundation/types';
@@ -171,16 +171,8 @@ export class TabList {
 
   private async close(ids: string[]): Promise<boolean> {
     const set = new Set(ids);
-    const dirty = this.state.tabs.filter((t) => set.has(t.id) && t.isDirty).map((t) => t.title);
-    if (dirty.length > 0) {
-      const ok = await confirmDialog({
-        title: 'Unsaved changes',
-        message: unsavedChangesMessage(dirty),
-        confirmLabel: 'Discard',
-        cancelLabel: 'Cancel',
-      });
-      if (!ok) return false;
-    }
+    const dirty = () => this.state.tabs.filter((t) => set.has(t.id) && t.isDirty).map((t) => t.title);
+    if (!(await confirmUnsavedChanges(dirty, this.subscribe, 'Discard'))) return false;
     this.remove(set);
     return true;
   }

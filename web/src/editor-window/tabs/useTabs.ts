@@ -4,6 +4,7 @@ import { useEffect, useRef, useState, useSyncExternalStore } from 'react';
 import { ignoreFailure } from '../../framework/ignored';
 import { loadSessionState, saveSessionState } from '../../foundation/ipc';
 import type { DocumentEnvironment } from '../documents/documentModel';
+import { askToRestoreAfterStops, pageStoppedCount, pageStoppedNotice } from './pageStopped';
 import { TabList } from './tabList';
 import { sessionKey, sessionValue } from './tabRecords';
 
@@ -21,14 +22,24 @@ export function useTabs(
   const state = useSyncExternalStore(list.subscribe, list.getState);
 
   const asked = useRef(false);
+  const showError = options.showError;
   useEffect(() => {
-    if (!persistSession || asked.current) return;
+    if (asked.current) return;
     asked.current = true;
-    loadSessionState().then(
-      (session) => list.restoreSession(session),
-      () => list.restoreSession(null),
-    );
-  }, [list, persistSession]);
+    // A page that stopped again and again is not sent back into what stopped it unasked.
+    const stops = pageStoppedCount();
+    if (!persistSession) {
+      if (stops > 0) showError?.(pageStoppedNotice(stops));
+      return;
+    }
+    const restoreSaved = () =>
+      loadSessionState().then(
+        (session) => list.restoreSession(session),
+        () => list.restoreSession(null),
+      );
+    if (stops === 0) void restoreSaved();
+    else void askToRestoreAfterStops(stops).then((yes) => (yes ? restoreSaved() : list.restoreSession(null)));
+  }, [list, persistSession, showError]);
 
   const value = sessionValue(state);
   const key = sessionKey(value);

@@ -1,8 +1,8 @@
 import type { Node as PMNode } from '@tiptap/pm/model';
-import { EditorState, Plugin, type Transaction } from '@tiptap/pm/state';
+import { EditorState, Plugin, TextSelection, type Transaction } from '@tiptap/pm/state';
 import { Decoration, DecorationSet, EditorView } from '@tiptap/pm/view';
 import { afterEach, describe, expect, test, vi } from 'vitest';
-import { blockquote, doc, em, li, p, pre, ul } from '../test/builder';
+import { blockquote, doc, em, li, p, pre, schema, ul } from '../test/builder';
 import { redrawChangedBlocksOnly } from './insertedBlocks';
 
 type Decorate = (doc: PMNode) => Decoration[];
@@ -65,7 +65,7 @@ const cases: Case[] = [
   { name: 'a block replaced as well as blocks inserted', change: (tr) => insertAt(150, added())(tr).replaceWith(1, 6, p('new')), short: false },
 ];
 
-describe('drawing the blocks a change only inserted', () => {
+describe('drawing the blocks a change inserted', () => {
   test.each(cases)('$name: the page shows what the library draws', ({ change, decorate, rebuilt, short }) => {
     const plugins = () => (decorate ? [decorationPlugin(decorate, !rebuilt)] : []);
     const library = viewOf(start(), plugins());
@@ -85,26 +85,155 @@ describe('drawing the blocks a change only inserted', () => {
     expect(ours.dom.innerHTML).toBe(library.dom.innerHTML);
   });
 
-  test('a block changed in place is drawn by the library; decorations moved in a few blocks by the short road', () => {
+  test('decorations moved in a few blocks are drawn by the short road', () => {
     let picked = 3;
     const plugins = () => [decorationPlugin(() => [], true), pickedBlock(() => picked)];
     const library = viewOf(start(), plugins());
     const ours = viewOf(start(), plugins());
     redrawChangedBlocksOnly(ours);
     const compare = vi.spyOn(Object.getPrototypeOf((ours as unknown as { docView: object }).docView), 'matchesNode');
-    const steps: [string, (view: EditorView) => void, boolean][] = [
-      ['typed into a block', (view) => view.dispatch(view.state.tr.insertText('x', 3)), false],
-      ['the picked block moves', (view) => view.dispatch(view.state.tr.setMeta('pick', true)), true],
-    ];
-    for (const [, step, short] of steps) {
+    for (let i = 0; i < 3; i++) {
       picked += 40;
-      step(library);
+      library.dispatch(library.state.tr.setMeta('pick', true));
       compare.mockClear();
-      step(ours);
+      ours.dispatch(ours.state.tr.setMeta('pick', true));
       expect(ours.dom.innerHTML).toBe(library.dom.innerHTML);
-      if (short) expect(compare.mock.calls.length).toBeLessThan(20);
-      else expect(compare.mock.calls.length).toBeGreaterThan(100);
+      expect(compare.mock.calls.length).toBeLessThan(20);
     }
+    compare.mockRestore();
+  });
+});
+
+/** The start of the top-level block at `index`. */
+const blockStart = (d: PMNode, index: number) => {
+  let pos = 0;
+  for (let i = 0; i < index; i++) pos += d.child(i).nodeSize;
+  return pos;
+};
+
+interface Edit {
+  name: string;
+  change: (tr: Transaction) => Transaction;
+  /** Whether the short road is expected (few blocks compared), or the library's walk. */
+  short: boolean;
+}
+
+/** Edits as a writer makes them, one after another on the same document. */
+const edits: Edit[] = [
+  { name: 'a letter typed into a paragraph', change: (tr) => tr.insertText('x', blockStart(tr.doc, 40) + 3), short: true },
+  { name: 'a letter typed into emphasised text', change: (tr) => tr.insertText('y', blockStart(tr.doc, 41) + 11), short: true },
+  { name: 'a letter deleted', change: (tr) => tr.delete(blockStart(tr.doc, 42) + 2, blockStart(tr.doc, 42) + 3), short: true },
+  { name: 'Enter splitting a paragraph', change: (tr) => tr.split(blockStart(tr.doc, 43) + 4), short: true },
+  { name: 'Backspace joining two paragraphs', change: (tr) => tr.join(blockStart(tr.doc, 45)), short: true },
+  { name: 'a paragraph turned into a heading', change: (tr) => tr.setBlockType(blockStart(tr.doc, 46) + 1, blockStart(tr.doc, 46) + 2, schema.nodes.heading, { level: 2 }), short: true },
+  { name: 'a paragraph wrapped in a quote', change: (tr) => tr.replaceWith(blockStart(tr.doc, 47), blockStart(tr.doc, 48), blockquote(p('quoted ', em('in'), ' place'))), short: true },
+  { name: 'a block removed', change: (tr) => tr.delete(blockStart(tr.doc, 48), blockStart(tr.doc, 49)), short: true },
+  { name: 'a letter typed into a list item', change: (tr) => tr.insertText('z', blockStart(tr.doc, 201) + 4), short: true },
+  { name: 'a letter typed into the first block', change: (tr) => tr.insertText('a', 1), short: true },
+  { name: 'a letter typed into the last block', change: (tr) => tr.insertText('b', tr.doc.content.size - 1), short: true },
+  { name: 'a letter typed into two far blocks at once', change: (tr) => tr.insertText('c', blockStart(tr.doc, 150) + 2).insertText('d', blockStart(tr.doc, 10) + 2), short: false },
+  { name: 'the whole document replaced', change: (tr) => tr.replaceWith(0, tr.doc.content.size, paragraphs(30)), short: false },
+];
+
+/** A node decoration on the block holding the caret, set anew at every change (as a focus mode does). */
+function caretBlock(): Plugin {
+  const build = (state: EditorState) => {
+    const $pos = state.selection.$from;
+    if ($pos.depth < 1) return DecorationSet.empty;
+    return DecorationSet.create(state.doc, [Decoration.node($pos.before(1), $pos.after(1), { class: 'caret-block' })]);
+  };
+  const plugin: Plugin<DecorationSet> = new Plugin<DecorationSet>({
+    state: { init: (_, state) => build(state), apply: (_tr, _set, _old, state) => build(state) },
+    props: { decorations: (state) => plugin.getState(state) },
+  });
+  return plugin;
+}
+
+/** Inline marks over every "Block 1…" word, mapped through changes and looked for again only in the blocks a change touched (as spelling does). */
+function wordsMapped(): Plugin {
+  const plugin: Plugin<DecorationSet> = new Plugin<DecorationSet>({
+    state: {
+      init: (_, state) => DecorationSet.create(state.doc, wordsIn(state.doc)),
+      apply: (tr, set) => {
+        let next = set.map(tr.mapping, tr.doc);
+        tr.mapping.maps.forEach((map, k) =>
+          map.forEach((_from, _to, start, end) => {
+            const rest = tr.mapping.slice(k + 1);
+            const from = rest.map(start, -1);
+            const to = Math.min(rest.map(end, 1), tr.doc.content.size);
+            tr.doc.nodesBetween(from, to, (node, pos) => {
+              if (!node.isTextblock) return true;
+              next = next.remove(next.find(pos, pos + node.nodeSize));
+              const found: Decoration[] = [];
+              node.forEach((child, offset) => {
+                if (child.isText && child.text!.includes('Block 1')) {
+                  const at = pos + 1 + offset + child.text!.indexOf('Block 1');
+                  found.push(Decoration.inline(at, at + 5, { class: 'word' }));
+                }
+              });
+              next = next.add(tr.doc, found);
+              return false;
+            });
+          }),
+        );
+        return next;
+      },
+    },
+    props: { decorations: (state) => plugin.getState(state) },
+  });
+  return plugin;
+}
+
+const mixed = () => doc(...paragraphs(200), ul(li(p('an item')), li(p('another'), ul(li(p('nested'))))), pre('js')('let x = 1;'), ...paragraphs(20, 300), p());
+
+describe('drawing the blocks a change replaced', () => {
+  const settings: [string, () => Plugin[]][] = [
+    ['no decorations', () => []],
+    ['a decorated caret block and marked words', () => [caretBlock(), wordsMapped()]],
+  ];
+  test.each(settings)('with %s: each edit shows what the library draws, unchanged blocks kept', (_name, plugins) => {
+    const library = viewOf(mixed(), plugins());
+    const ours = viewOf(mixed(), plugins());
+    redrawChangedBlocksOnly(ours);
+    const compare = vi.spyOn(Object.getPrototypeOf((ours as unknown as { docView: object }).docView), 'matchesNode');
+    for (const { name, change, short } of edits) {
+      const [kept, keptLast, countBefore] = [ours.dom.children[100], ours.dom.lastElementChild, ours.state.doc.childCount];
+      for (const view of [library, ours]) {
+        const tr = change(view.state.tr);
+        const near = Math.min(blockStart(tr.doc, Math.min(40, tr.doc.childCount - 1)) + 2, tr.doc.content.size - 1);
+        compare.mockClear();
+        view.dispatch(tr.setSelection(TextSelection.near(tr.doc.resolve(near))));
+      }
+      expect(ours.dom.innerHTML, name).toBe(library.dom.innerHTML);
+      if (short) {
+        expect(compare.mock.calls.length, name).toBeLessThan(30);
+        // Every change above is away from block 100 and the last block: their elements stay.
+        expect(ours.dom.children[100 + ours.state.doc.childCount - countBefore], name).toBe(kept);
+        expect(ours.dom.lastElementChild, name).toBe(keptLast);
+      } else expect(compare.mock.calls.length, name).toBeGreaterThan(25);
+    }
+    compare.mockRestore();
+  });
+
+  test('text the page typed into a block is read and drawn by the short road', () => {
+    const library = viewOf(mixed(), []);
+    const ours = viewOf(mixed(), []);
+    redrawChangedBlocksOnly(ours);
+    const compare = vi.spyOn(Object.getPrototypeOf((ours as unknown as { docView: object }).docView), 'matchesNode');
+    for (const view of [library, ours]) {
+      const pos = blockStart(view.state.doc, 60) + 3;
+      view.dispatch(view.state.tr.setSelection(TextSelection.create(view.state.doc, pos)));
+      const { node, offset } = view.domAtPos(pos);
+      const text = node.nodeType === 3 ? node : node.childNodes[offset];
+      // The page changes the text as typing does; the editor reads it from the page.
+      text.nodeValue = `${text.nodeValue!.slice(0, 2)}q${text.nodeValue!.slice(2)}`;
+      compare.mockClear();
+      (view as unknown as { domObserver: { flush(): void } }).domObserver.flush();
+    }
+    expect(ours.state.doc.eq(library.state.doc)).toBe(true);
+    expect(ours.state.doc.child(60).textContent).toContain('Blqock');
+    expect(ours.dom.innerHTML).toBe(library.dom.innerHTML);
+    expect(compare.mock.calls.length).toBeLessThan(30);
     compare.mockRestore();
   });
 });

@@ -126,6 +126,22 @@ describe('a long document opened a slice at a time', () => {
     expect(md.indexOf('TYPED AT THE END')).toBeLessThan(md.indexOf('## Section 39'));
   });
 
+  test('a block put exactly at the end of what is in stays at the end of the document, after the rest', () => {
+    // Where the editor itself puts its closing paragraph: blocks added at the end of what is in
+    // belong to the end, and the rest goes in before them, not after.
+    const whole = open(text);
+    const sliced = open(new SlicedMarkdown(text, 1500));
+    const loadedEnd = sliced.state.doc.content.size;
+    sliced.chain().insertContentAt(loadedEnd, { type: 'paragraph', content: [{ type: 'text', text: 'PUT AT THE END' }] }).run();
+    expect(isLoading(sliced)).toBe(true);
+    completeLoading(sliced);
+    const blocks = withoutTrailing(sliced.state.doc);
+    expect(blocks.at(-1)?.textContent).toBe('PUT AT THE END');
+    expect(json(blocks.slice(0, -1))).toEqual(json(withoutTrailing(whole.state.doc)));
+    const md = editorToMarkdown(sliced);
+    expect(md.indexOf('PUT AT THE END')).toBeGreaterThan(md.indexOf('## Section 39'));
+  });
+
   test('the whole-document conversions read the rest in first', () => {
     const whole = open(text);
     const sliced = open(new SlicedMarkdown(text, 1500));

@@ -193,6 +193,8 @@ class TokenReader {
         return this.sourceBlock('frontmatter', t.content);
       case 'rawHtmlBlock':
         return this.sourceBlock('rawHtmlBlock', t.content.replace(/\n+$/, ''));
+      case 'oversizedBlock':
+        return this.sourceBlock('oversizedBlock', t.content);
       case 'linkDefinition':
         return this.sourceBlock('linkDefinition', t.content);
       case 'hr':

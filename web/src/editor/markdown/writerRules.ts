@@ -344,6 +344,13 @@ export const nodeWriters: Record<string, NodeWriter> = {
     state.text(text, false);
     state.closeBlock(node);
   },
+  oversizedBlock(state, node) {
+    // Its own Markdown, read again as it was.
+    const text = node.textContent;
+    if (!text) return;
+    state.text(text, false);
+    state.closeBlock(node);
+  },
   linkDefinition(state, node) {
     // Indentation before the label shows nothing; after a list it would take the definition into the list.
     const text = node.textContent.replace(/^[ \t]+/, '');

@@ -4,10 +4,11 @@
 // view maps lines to the top-level blocks that hold them.
 
 import type { Editor } from '@tiptap/core';
+import { Fragment, Slice } from '@tiptap/pm/model';
 import { TextSelection } from '@tiptap/pm/state';
 import { markdownWithBlockStarts } from '../markdown/blockMarkdown';
 import { markdownStorage } from '../markdown/markdownExtension';
-import { markerFreeDocument } from '../syntaxMarkers/stripSyntaxMarkers';
+import { markerFreeDocument, markerFreePosition, stripSyntaxMarkers } from '../syntaxMarkers/stripSyntaxMarkers';
 
 export interface ReadingPlace {
   /** The caret's line of the Markdown, counted from 0. */
@@ -16,6 +17,67 @@ export interface ReadingPlace {
   line: number;
   /** Pixels between the top of the view and the top of that line or block. */
   offset: number;
+  /** From the source view: false when the writer left the caret where the view put it. */
+  caretMoved?: boolean;
+  /** The caret's offset in the Markdown, when known to the character. */
+  caretOffset?: number;
+}
+
+/** A character no document holds, written at the caret to find where the caret's Markdown is. */
+const CARET_MARK = '\uE000';
+
+/** Documents up to this length have their caret placed to the character in the source view. */
+const MAX_EXACT_CARET_LENGTH = 512 * 1024;
+
+/**
+ * The caret's offset in `markdown` (what the editor writes for its document), found by writing the
+ * document again with a mark at the caret; null when that is not possible or does not hold.
+ */
+function caretOffsetIn(editor: Editor, markdown: string): number | null {
+  if (markdown.length > MAX_EXACT_CARET_LENGTH) return null;
+  const { doc, selection } = editor.state;
+  const free = markerFreeDocument(doc);
+  const at = markerFreePosition(doc, selection.head);
+  const $at = free.resolve(Math.min(at, free.content.size));
+  if (!$at.parent.inlineContent) return null;
+  try {
+    const marked = free.replace(at, at, new Slice(Fragment.from(free.type.schema.text(CARET_MARK, $at.marks())), 0, 0));
+    const written = markdownWithBlockStarts(marked).markdown;
+    const offset = written.indexOf(CARET_MARK);
+    if (offset < 0 || written.slice(0, offset) + written.slice(offset + 1) !== markdown) return null;
+    return offset;
+  } catch {
+    return null;
+  }
+}
+
+/**
+ * The position of the editor's document that offset `offset` of `markdown` (the text the document
+ * was read from) reads into, found by reading the text again with a mark at the offset; null when
+ * that is not possible or does not hold.
+ */
+function positionOfMarkdownOffset(editor: Editor, markdown: string, offset: number): number | null {
+  const reader = markdownStorage(editor)?.parser;
+  if (!reader || markdown.length > MAX_EXACT_CARET_LENGTH || offset < 0 || offset > markdown.length) return null;
+  try {
+    const marked = reader.read(markdown.slice(0, offset) + CARET_MARK + markdown.slice(offset));
+    let at = -1;
+    marked.descendants((node, pos) => {
+      if (at >= 0) return false;
+      const i = node.isText ? node.text!.indexOf(CARET_MARK) : -1;
+      if (i >= 0) at = pos + i;
+      return at < 0;
+    });
+    if (at < 0) return null;
+    // The document shown holds the same text, with the syntax markers at its selection besides.
+    const { doc } = editor.state;
+    const strip = stripSyntaxMarkers(doc);
+    if (!marked.replace(at, at + 1, Slice.empty).eq(strip.doc)) return null;
+    const pos = strip.mapping.invert().map(at, -1);
+    return doc.resolve(pos).parent.inlineContent ? pos : null;
+  } catch {
+    return null;
+  }
 }
 
 /** Texts longer than this are not read again for their block lines; the view opens at its start. */
@@ -102,18 +164,21 @@ export function formattedPlace(editor: Editor, markdown?: string): ReadingPlace 
   const lineOf = (index: number) => lines[Math.min(index, lines.length - 1)];
   const caret = Math.min(editor.state.selection.$from.index(0), starts.length - 1);
   const region = scrollRegionOf(editor)?.getBoundingClientRect();
-  if (!region?.height) return { caretLine: lineOf(caret), line: lineOf(caret), offset: 0 };
+  const written = markdown === undefined ? markdownWithBlockStarts(markerFreeDocument(editor.state.doc)).markdown : markdown;
+  const caretOffset = caretOffsetIn(editor, written) ?? undefined;
+  if (!region?.height) return { caretLine: lineOf(caret), line: lineOf(caret), offset: 0, caretOffset };
   const caretRect = blockRect(editor, starts[caret]);
   const caretShows = caretRect !== null && caretRect.bottom > region.top && caretRect.top < region.bottom;
   const anchor = caretShows ? caret : firstBlockBelow(editor, starts, region.top);
   const anchorTop = (caretShows ? caretRect : blockRect(editor, starts[anchor]))?.top ?? region.top;
-  return { caretLine: lineOf(caret), line: lineOf(anchor), offset: anchorTop - region.top };
+  return { caretLine: lineOf(caret), line: lineOf(anchor), offset: anchorTop - region.top, caretOffset };
 }
 
 /**
- * Puts the caret at the start of the top-level block of `markdown` that holds `place.caretLine`
- * and scrolls the formatted view so that the block holding `place.line` shows `place.offset`
- * below its top.
+ * Puts the caret where `place.caretOffset` of `markdown` reads into, else at the start of the
+ * top-level block of `markdown` that holds `place.caretLine`, and scrolls the formatted view so
+ * that the block holding `place.line` shows `place.offset` below its top. A caret the writer did
+ * not move in the source view stays where the formatted view had it.
  */
 export function restoreFormattedPlace(editor: Editor, markdown: string, place: ReadingPlace): void {
   if (editor.isDestroyed) return;
@@ -123,7 +188,11 @@ export function restoreFormattedPlace(editor: Editor, markdown: string, place: R
   if (!starts.length) return;
   const startOf = (line: number) => starts[Math.min(blockOfLine(lines, line), starts.length - 1)];
   const { doc } = editor.state;
-  editor.view.dispatch(editor.state.tr.setSelection(TextSelection.near(doc.resolve(startOf(place.caretLine)))));
+  if (place.caretMoved !== false) {
+    const exact = place.caretOffset === undefined ? null : positionOfMarkdownOffset(editor, markdown, place.caretOffset);
+    const at = exact === null ? TextSelection.near(doc.resolve(startOf(place.caretLine))) : TextSelection.create(doc, exact);
+    editor.view.dispatch(editor.state.tr.setSelection(at));
+  }
   const block = blockRect(editor, startOf(place.line));
   const region = scrollRegionOf(editor);
   if (block && region) {

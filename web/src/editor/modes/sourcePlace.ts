@@ -31,14 +31,17 @@ export function sourcePlace(view: EditorView, scroller: HTMLElement): ReadingPla
 }
 
 /**
- * Puts the caret at the start of `place.caretLine` and scrolls `scroller` so that `place.line`
- * shows `place.offset` below its top. The heights of the lines above are known only once the
+ * Puts the caret at `place.caretOffset` when that lies on `place.caretLine`, else at the start of
+ * that line, and scrolls `scroller` so that `place.line` shows `place.offset` below its top. The heights of the lines above are known only once the
  * view has measured what it drew, so the scroll is set again on the next frames.
  */
 export function showSourcePlace(view: EditorView, scroller: HTMLElement, place: ReadingPlace, isCurrent: () => boolean): void {
   const { doc } = view.state;
   const clamp = (line: number) => Math.min(Math.max(line, 0), doc.lines - 1);
-  view.dispatch({ selection: { anchor: doc.line(clamp(place.caretLine) + 1).from } });
+  const caretLine = doc.line(clamp(place.caretLine) + 1);
+  // The caret to the character when its offset is known and lies on its line of this text.
+  const exact = place.caretOffset !== undefined && place.caretOffset >= caretLine.from && place.caretOffset <= caretLine.to;
+  view.dispatch({ selection: { anchor: exact ? place.caretOffset! : caretLine.from } });
   const line = clamp(place.line);
   const scroll = (tries: number) => {
     if (!isCurrent()) return;

@@ -87,6 +87,22 @@ describe('typing pairs and quotes', () => {
     expect(editorToMarkdown(editor)).toBe(result);
   });
 
+  test.each([
+    // Markdown, the selection from after the first text to after the second, typed, Markdown after
+    ['a ***charlie*** b', ['a ***', 'charlie'], '[', 'a ***\\[charlie\\]*** b'],
+    ['x *echo* y', ['x *', 'echo'], '("', 'x *("echo")* y'],
+    ['a `c` b', ['a `', 'c'], '{', 'a `{c}` b'],
+    ['a **b** c', ['a **', 'b'], '"', 'a **"b"** c'],
+    ['a **b** c', ['', 'a **b'], '(', '(a **b**) c'],
+  ] as const)('wrapping the formatted selection in %j puts both halves on the same side of the formatting', (markdown, [start, end], typed, result) => {
+    const editor = open(markdown);
+    // Show the markers first, then select between them.
+    select(editor, posAfter(editor, end.replace(/[*`]/g, '')));
+    select(editor, start ? posAfter(editor, start) : 1, posAfter(editor, end));
+    typeText(editor, typed);
+    expect(editorToMarkdown(editor)).toBe(result);
+  });
+
   test('wrapping a selection whose markers show keeps them out of the text', () => {
     const editor = open('x **b** y');
     select(editor, posAfter(editor, 'b'));

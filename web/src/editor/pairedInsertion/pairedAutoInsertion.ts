@@ -1,5 +1,5 @@
 import { Extension } from '@tiptap/core';
-import type { MarkType, Node as PMNode } from '@tiptap/pm/model';
+import { Mark, type MarkType, type Node as PMNode } from '@tiptap/pm/model';
 import { Plugin, PluginKey, TextSelection, type EditorState, type Transaction } from '@tiptap/pm/state';
 import type { EditorView } from '@tiptap/pm/view';
 import { SYNTAX_MARKER } from '../syntaxMarkers/syntaxMarker';
@@ -34,6 +34,20 @@ function selectedTextOf(doc: PMNode, from: number, to: number): string {
     return true;
   });
   return text;
+}
+
+/**
+ * The marks every piece of ordinary (non-marker) text between `from` and `to` carries; none when
+ * there is no such text.
+ */
+function marksShared(doc: PMNode, from: number, to: number): readonly Mark[] {
+  let shared: readonly Mark[] | null = null;
+  doc.nodesBetween(from, to, (node) => {
+    if (!node.isText || node.marks.some((m) => m.type.name === SYNTAX_MARKER)) return true;
+    shared = shared === null ? node.marks : shared.filter((m) => m.isInSet(node.marks));
+    return true;
+  });
+  return shared ?? Mark.none;
 }
 
 /** Whether every piece of ordinary (non-marker) text between `from` and `to` carries `type`. */
@@ -100,10 +114,13 @@ export function handlePairedTextInput(view: EditorView, from: number, to: number
   let tr: Transaction;
   if (hasSelection) {
     // Wrapped, not retyped: the selection keeps its formatting, its breaks and images, and any
-    // marker text in it stays marker text instead of entering the document as asterisks.
+    // marker text in it stays marker text instead of entering the document as asterisks. Both
+    // halves take the formatting the whole selection shares, so they stand on the same side of
+    // it: a bold word becomes bold "(word)", not "(" and bold "word)".
     const open = decision.text.slice(0, decision.innerFrom);
     const close = decision.text.slice(decision.innerTo);
-    tr = state.tr.insertText(close, to).insertText(open, from);
+    const marks = marksShared(state.doc, from, to);
+    tr = state.tr.insert(to, state.schema.text(close, marks)).insert(from, state.schema.text(open, marks));
     tr.setSelection(TextSelection.create(tr.doc, from + open.length, to + open.length));
   } else {
     tr = state.tr.insertText(decision.text, from, to);

@@ -1,4 +1,5 @@
 import { useLayoutEffect, useRef, type KeyboardEvent } from 'react';
+import { returnKeyboard } from '../../foundation/keyboardHome';
 import './findReplace.css';
 import type { FindReplace } from './useFindReplace';
 
@@ -15,10 +16,16 @@ export function matchCountText(matchCount: number, activeIndex: number): string 
 /** The floating find and replace panel. */
 export function FindReplacePanel({ find }: FindReplacePanelProps) {
   const findRef = useRef<HTMLInputElement>(null);
+  const panelRef = useRef<HTMLDivElement>(null);
   // The Find field takes the focus when the panel opens, not when it is asked to open again.
+  // Closing with the keyboard in the panel gives it back to the document.
   useLayoutEffect(() => {
     findRef.current?.focus();
     findRef.current?.select();
+    const panel = panelRef.current;
+    return () => {
+      if (panel?.contains(document.activeElement)) setTimeout(() => returnKeyboard(null), 0);
+    };
   }, []);
   const none = find.matchCount === 0;
 
@@ -27,23 +34,24 @@ export function FindReplacePanel({ find }: FindReplacePanelProps) {
       event.preventDefault();
       if (event.shiftKey) find.findPrevious();
       else find.findNext();
-    } else if (event.key === 'Escape') {
-      event.preventDefault();
-      find.close();
     }
   };
   const onReplaceKey = (event: KeyboardEvent<HTMLInputElement>) => {
     if (event.key === 'Enter') {
       event.preventDefault();
       find.replaceActive();
-    } else if (event.key === 'Escape') {
+    }
+  };
+  // Escape closes the panel from any of its fields and buttons.
+  const onPanelKey = (event: KeyboardEvent<HTMLDivElement>) => {
+    if (event.key === 'Escape') {
       event.preventDefault();
       find.close();
     }
   };
 
   return (
-    <div className="find-replace floating-panel" role="search">
+    <div ref={panelRef} className="find-replace floating-panel" role="search" onKeyDown={onPanelKey}>
       <div className="find-replace-row">
         <input
           ref={findRef}

@@ -6,6 +6,7 @@ import { editorWith } from '../test/builder';
 import { FindReplacePanel, matchCountText } from './FindReplacePanel';
 import { searchStorage } from './searchExtension';
 import { useFindReplace } from './useFindReplace';
+import { claimKeyboardHome } from '../../foundation/keyboardHome';
 
 let editor: Editor | null = null;
 afterEach(() => {
@@ -92,6 +93,30 @@ describe('the panel with the hook', () => {
     fireEvent.keyDown(find(), { key: 'Escape' });
     expect(find()).toBeNull();
     expect(searchStorage(editor)!.matches).toEqual([]);
+  });
+
+  test.each([
+    ['the Find field', () => find()],
+    ['the Replace field', () => replace()],
+    ['a button', () => button('Next')],
+    ['the panel itself', () => document.querySelector('.find-replace') as HTMLElement],
+  ])('Escape in %s closes the panel and gives the keyboard back to the document', async (_where, target) => {
+    editor = editorWith('ab ab');
+    const home = document.createElement('div');
+    home.tabIndex = 0;
+    document.body.append(home);
+    const release = claimKeyboardHome({ element: home, focus: () => home.focus() });
+    render(<Harness ed={editor} />);
+    fireEvent.click(button('open'));
+    fireEvent.change(find(), { target: { value: 'ab' } });
+    target().focus();
+    fireEvent.keyDown(target(), { key: 'Escape' });
+    expect(find()).toBeNull();
+    expect(searchStorage(editor)!.matches).toEqual([]);
+    await new Promise((r) => setTimeout(r, 0));
+    expect(document.activeElement).toBe(home);
+    release();
+    home.remove();
   });
 
   test('without an editor the hook counts nothing', () => {

@@ -2,7 +2,7 @@ import type { Editor } from '@tiptap/core';
 import { afterEach, describe, expect, test, vi } from 'vitest';
 import { editorToMarkdown } from '../markdown/conversions';
 import { doc, editorWith, p, strong } from '../test/builder';
-import { highlightsAtOnce, searchKey, searchStorage } from './searchExtension';
+import { highlightsAtOnce, mostHighlightsInBlock, searchKey, searchStorage } from './searchExtension';
 
 let editor: Editor;
 afterEach(() => editor?.destroy());
@@ -85,6 +85,19 @@ describe('search commands', () => {
     expect(state().count).toBe(3);
   });
 
+  test.each([
+    ['a replacement holding the query', 'fox', 'foxes', 'The foxes and foxes.', 2],
+    ['a replacement differing only in case', 'fox', 'FOX', 'The FOX and FOX.', 2],
+    ['a replacement holding it in case-sensitive search', 'Fox', 'Foxes', 'The Foxes and fox.', 1],
+  ])('replace all with %s counts what the query finds afterwards', (_what, query, replacement, text, count) => {
+    editor = editorWith(query === 'Fox' ? 'The Fox and fox.' : 'The fox and fox.');
+    editor.commands.setSearchQuery(query, query === 'Fox');
+    editor.commands.replaceAllMatches(replacement);
+    expect(editor.state.doc.textContent).toBe(text);
+    expect(state()).toEqual({ count, active: 0 });
+    expect(highlighted()).toHaveLength(count);
+  });
+
   test('replace all with a text whose lower case is longer keeps every position right', () => {
     editor = editorWith('İstanbul, İSTANBUL and istanbul');
     editor.commands.setSearchQuery('i̇stanbul');
@@ -137,6 +150,29 @@ describe('search commands', () => {
       expect(highlighted().at(-1)).toBe('ab*');
       await vi.runAllTimersAsync();
       expect(highlighted()).toHaveLength(total);
+    } finally {
+      vi.useRealTimers();
+    }
+  });
+
+  test('a block of a great many matches draws a bounded number of highlights; the count and the steps reach every match', async () => {
+    vi.useFakeTimers();
+    try {
+      // Before, a letter searched in a word of 100,000 letters laid out 100,000 highlights in one line.
+      const total = 100000;
+      editor = editorWith(`${'a'.repeat(total)}\n\nand a few more`);
+      editor.commands.setSearchQuery('a');
+      await vi.runAllTimersAsync();
+      expect(state()).toEqual({ count: total + 2, active: 0 });
+      const firstBlockEnd = editor.state.doc.child(0).nodeSize;
+      const drawn = searchKey.getState(editor.state)!.set.find();
+      expect(drawn.filter((d) => d.to <= firstBlockEnd)).toHaveLength(mostHighlightsInBlock);
+      expect(drawn.filter((d) => d.from >= firstBlockEnd)).toHaveLength(2);
+      editor.commands.findPrevious();
+      editor.commands.findPrevious();
+      editor.commands.findPrevious();
+      expect(state().active).toBe(total - 1);
+      expect(highlighted().filter((h) => h === 'a*')).toHaveLength(1);
     } finally {
       vi.useRealTimers();
     }

@@ -61,6 +61,12 @@ export const searchKey = new PluginKey<SearchHighlights>('lqSearch');
  * lays out every block they fall in, seconds at 1 MB.
  */
 export const highlightsAtOnce = 150;
+/**
+ * At most this many highlights are drawn in one top-level block (besides the active match, which
+ * is drawn wherever it is): a letter searched in a block of a hundred thousand of them would lay
+ * out that many elements in one line, minutes of work. The count still tells every match.
+ */
+export const mostHighlightsInBlock = 500;
 /** The longest a slice of highlights should take with the layout it causes: one frame. */
 const highlightFrameMs = 16;
 
@@ -94,13 +100,25 @@ function stepped(state: EditorState, value: SearchHighlights, activeIndex: numbe
   return { ...value, activeIndex, set: value.set.remove(old).add(state.doc, fresh) };
 }
 
-/** Draws `[from, to)` of the matches still to do. */
+/** Draws `[from, to)` of the matches still to do, up to `mostHighlightsInBlock` in each top-level block. */
 function drawnMore(state: EditorState, value: SearchHighlights, [from, to]: [number, number]): SearchHighlights {
   const [head, ...rest] = value.todo;
   if (!head || head[0] !== from || to > head[1]) return value;
-  const added = value.matches
-    .slice(from, to)
-    .map((m, i) => Decoration.inline(m.from, m.to, { class: highlightClass(from + i, value.activeIndex) }));
+  const added: Decoration[] = [];
+  let blockEnd = -1;
+  let inBlock = 0;
+  for (let i = from; i < to; i++) {
+    const m = value.matches[i];
+    if (m.from >= blockEnd) {
+      const $from = state.doc.resolve(m.from);
+      const start = $from.depth > 0 ? $from.before(1) : 0;
+      blockEnd = $from.depth > 0 ? $from.after(1) : state.doc.content.size;
+      inBlock = value.set.find(start, blockEnd).length;
+    }
+    if (inBlock >= mostHighlightsInBlock) continue;
+    inBlock++;
+    added.push(Decoration.inline(m.from, m.to, { class: highlightClass(i, value.activeIndex) }));
+  }
   const todo: [number, number][] = to < head[1] ? [[to, head[1]], ...rest] : rest;
   return { ...value, set: value.set.add(state.doc, added), todo };
 }
@@ -173,9 +191,12 @@ export const Search = Extension.create<Record<string, never>, SearchStorage>({
             if (text) tr.insertText(text, m.from, m.to);
             else tr.delete(m.from, m.to);
           }
-          storage.matches = [];
-          storage.activeIndex = -1;
-          tr.setMeta(searchKey, { matches: [], activeIndex: -1 } satisfies SearchMeta);
+          // The count tells what the query finds now: nothing, unless the replacement holds it.
+          const matches = findMatches(tr.doc, storage.query, { caseSensitive: storage.caseSensitive });
+          const activeIndex = matches.length ? 0 : -1;
+          storage.matches = matches;
+          storage.activeIndex = activeIndex;
+          tr.setMeta(searchKey, { matches, activeIndex } satisfies SearchMeta);
           return true;
         },
       clearSearch:
@@ -184,9 +205,12 @@ export const Search = Extension.create<Record<string, never>, SearchStorage>({
           if (!dispatch) return true;
           storage.query = '';
           storage.caseSensitive = false;
-          storage.matches = [];
-          storage.activeIndex = -1;
-          tr.setMeta(searchKey, { matches: [], activeIndex: -1 } satisfies SearchMeta);
+          // The count tells what the query finds now: nothing, unless the replacement holds it.
+          const matches = findMatches(tr.doc, storage.query, { caseSensitive: storage.caseSensitive });
+          const activeIndex = matches.length ? 0 : -1;
+          storage.matches = matches;
+          storage.activeIndex = activeIndex;
+          tr.setMeta(searchKey, { matches, activeIndex } satisfies SearchMeta);
           return true;
         },
     };

@@ -4,6 +4,7 @@ import { Plugin, PluginKey, type EditorState } from '@tiptap/pm/state';
 import { Decoration, DecorationSet, type EditorView } from '@tiptap/pm/view';
 import { spellCheck } from '../../foundation/ipc';
 import { afterFrame } from '../base/afterPaintWhenIdle';
+import { changedRanges } from '../base/changedRanges';
 import { blocksInDrawOrder, blocksOnScreen } from './drawOrder';
 import { blockRange, blockWordsKnown, mapWord, spellView, wordsOfBlock, type SpellBlock } from './spellWords';
 import type { Mappable } from '@tiptap/pm/transform';
@@ -301,7 +302,17 @@ export const Spellcheck = Extension.create({
             if (!value.enabled) return value;
             if (meta?.kind === 'refresh') return { ...value, ...marksFromCache(state.doc), revision: value.revision + 1 };
             if (meta?.kind === 'checked') return applyChecked(value, meta, state.doc);
-            if (tr.docChanged) return { ...value, decorations: value.decorations.map(tr.mapping, tr.doc), revision: value.revision + 1 };
+            if (tr.docChanged) {
+              // Blocks a change put in place lost their marks, though they may be blocks drawn
+              // before (an undo puts back the very blocks it took out): they are drawn again.
+              for (const [from, to] of changedRanges(tr)) {
+                tr.doc.nodesBetween(from, to, (node) => {
+                  if (node.isTextblock) value.drawn.delete(node);
+                  return !node.isTextblock;
+                });
+              }
+              return { ...value, decorations: value.decorations.map(tr.mapping, tr.doc), revision: value.revision + 1 };
+            }
             return value;
           },
         },

@@ -258,6 +258,30 @@ describe('the spellcheck extension', () => {
     expect(marked(e)).toEqual(['wrod', 'recieve']);
   });
 
+  test.each([
+    ['the paragraph replaced whole (as source mode gives back an edited block)', (e: Editor) => {
+      const second = e.state.doc.child(1);
+      const at = e.state.doc.child(0).nodeSize;
+      e.view.dispatch(e.state.tr.replaceWith(at, at + second.nodeSize, schema.nodes.paragraph.create(null, schema.text('Two words.'))));
+    }],
+    ['the paragraph deleted', (e: Editor) => {
+      const at = e.state.doc.child(0).nodeSize;
+      e.view.dispatch(e.state.tr.delete(at, at + e.state.doc.child(1).nodeSize));
+    }],
+  ])('undoing %s puts its marks back', async (_what, edit) => {
+    const e = make('Teh one.\n\nTwo wrod.\n\nThree here.');
+    e.commands.setSpellCheckEnabled(true);
+    await checkNow();
+    expect(marked(e)).toEqual(['Teh', 'wrod']);
+    edit(e);
+    await checkNow();
+    expect(marked(e)).toEqual(['Teh']);
+    e.commands.undo();
+    await checkNow();
+    expect(e.state.doc.textBetween(0, e.state.doc.content.size, '\n')).toBe('Teh one.\nTwo wrod.\nThree here.');
+    expect(marked(e)).toEqual(['Teh', 'wrod']);
+  });
+
   test("where the view's walk over the document alone takes more than a frame, many blocks' marks go in a few transactions", async () => {
     const e = make(Array.from({ length: 30 }, (_, i) => `Paragraph ${i} with wrod.`).join('\n\n'));
     const now = vi.spyOn(performance, 'now');

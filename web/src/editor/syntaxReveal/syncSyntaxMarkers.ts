@@ -53,9 +53,18 @@ export function removeMarkerFormatting(tr: Transaction, marker: SyntaxMarkerReco
   return true;
 }
 
+/**
+ * Whether `text` is whole delimiters `delimiter`, one or more: the opening and closing markers of
+ * a run whose text is all gone run together into one marker text, which is not broken (nothing
+ * was typed into it and none of it deleted); the next synchronisation simply takes it out.
+ */
+function wholeDelimiters(text: string, delimiter: string | null): boolean {
+  return !!delimiter && text.length > 0 && text.length % delimiter.length === 0 && text === delimiter.repeat(text.length / delimiter.length);
+}
+
 /** The markers whose text is no longer their delimiter: typed into, or partly deleted. */
 export function brokenMarkers(markers: SyntaxMarkerRecord[]): SyntaxMarkerRecord[] {
-  return markers.filter((m) => m.text !== markerTextFor(m.for));
+  return markers.filter((m) => !wholeDelimiters(m.text, markerTextFor(m.for)));
 }
 
 /**
@@ -89,15 +98,27 @@ function keepSelectedText(tr: Transaction, state: EditorState): void {
   tr.setSelection(TextSelection.create(tr.doc, forward ? from : to, forward ? to : from));
 }
 
+/** How the synchronisation treats the selection. */
+export interface SyncOptions {
+  /**
+   * The character before the caret was just typed: a closing marker put in where the caret stands
+   * goes after it, so that what is typed next keeps the formatting of what was typed before (a
+   * format switched on with nothing selected lasts until it is switched off). Otherwise the caret
+   * ends up behind such a marker, and text typed there carries no formatting.
+   */
+  typedBeforeCaret?: boolean;
+}
+
 /**
  * The transaction that brings the markers of `state` (given as `markers`, none of them broken)
  * in line with its selection, or null when they already are. It stays out of the undo history.
  */
-export function syncSyntaxMarkers(state: EditorState, markers: SyntaxMarkerRecord[]): Transaction | null {
+export function syncSyntaxMarkers(state: EditorState, markers: SyntaxMarkerRecord[], options: SyncOptions = {}): Transaction | null {
   const doc = state.doc;
   const strip = stripSyntaxMarkers(doc, markers);
-  const { from, to } = state.selection;
-  const desired = desiredMarkers(strip.doc, strip.mapping.map(from), strip.mapping.map(to));
+  const { from, to, empty } = state.selection;
+  const caret = strip.mapping.map(from);
+  const desired = desiredMarkers(strip.doc, caret, strip.mapping.map(to));
   const same =
     desired.length === markers.length &&
     desired.every((d, i) => strip.mapping.map(markers[i].from, 1) === d.pos && markers[i].text === d.text && markers[i].for === d.for);
@@ -106,10 +127,18 @@ export function syncSyntaxMarkers(state: EditorState, markers: SyntaxMarkerRecor
   strip.steps.forEach((step) => tr.step(step));
   const markerType = doc.type.schema.marks[SYNTAX_MARKER];
   let inserted = 0;
-  for (const d of desired) {
+  // Where the first closing marker at the caret went, when one did. A mark's markers alternate,
+  // opening and closing, since its runs never overlap.
+  let closingAtCaret = -1;
+  const seen = new Map<string, number>();
+  desired.forEach((d) => {
+    const count = seen.get(d.for) ?? 0;
+    seen.set(d.for, count + 1);
+    if (closingAtCaret < 0 && d.pos === caret && count % 2 === 1) closingAtCaret = d.pos + inserted;
     tr.insert(d.pos + inserted, doc.type.schema.text(d.text, [markerType.create({ for: d.for })]));
     inserted += d.text.length;
-  }
-  keepSelectedText(tr, state);
+  });
+  if (empty && options.typedBeforeCaret && closingAtCaret >= 0) tr.setSelection(TextSelection.create(tr.doc, closingAtCaret));
+  else keepSelectedText(tr, state);
   return tr.setMeta('addToHistory', false).setMeta(SYNTAX_REVEAL_SYNC_META, true);
 }

@@ -251,3 +251,59 @@ describe('syntax reveal after a click', () => {
     }
   });
 });
+
+describe('a format switched on with nothing selected', () => {
+  test.each([
+    ['Mod-b', '**'],
+    ['Mod-i', '*'],
+    ['Mod-e', '`'],
+  ])('%s, typing, %s again: everything typed between is formatted; each undo takes back one key, leaving nothing behind', (key, delimiter) => {
+    vi.useFakeTimers();
+    try {
+      const editor = open('one');
+      select(editor, posAfter(editor, 'one'));
+      const states = [editorToMarkdown(editor)];
+      // A key at a time, each its own undo step.
+      const typeSlowly = (text: string) => {
+        for (const ch of text) {
+          vi.advanceTimersByTime(1000);
+          typeText(editor, ch);
+          states.push(editorToMarkdown(editor));
+        }
+      };
+      typeSlowly(' ');
+      press(editor, key);
+      typeSlowly('two');
+      press(editor, key);
+      typeSlowly(' three');
+      expect(editorToMarkdown(editor)).toBe(`one ${delimiter}two${delimiter} three`);
+      const undone: string[] = [];
+      while (editor.can().undo()) {
+        press(editor, 'Mod-z');
+        undone.push(editorToMarkdown(editor));
+      }
+      expect(undone).toEqual(states.slice(0, -1).reverse());
+      while (editor.can().redo()) press(editor, 'Mod-Shift-z');
+      expect(editorToMarkdown(editor)).toBe(`one ${delimiter}two${delimiter} three`);
+    } finally {
+      vi.useRealTimers();
+    }
+  });
+
+  test('bold switched on inside italic text carries both on; switched off, italic goes on', () => {
+    const editor = open('*ab*');
+    select(editor, posAfter(editor, 'a'));
+    press(editor, 'Mod-b');
+    typeText(editor, 'XY');
+    press(editor, 'Mod-b');
+    typeText(editor, 'z');
+    expect(editorToMarkdown(editor)).toBe('*a**XY**zb*');
+  });
+
+  test('a letter typed after a run reached by a click still carries no formatting', () => {
+    const editor = open('an **it** x');
+    select(editor, posAfter(editor, 'it'));
+    typeText(editor, 'ZW');
+    expect(editorToMarkdown(editor)).toBe('an **it**ZW x');
+  });
+});

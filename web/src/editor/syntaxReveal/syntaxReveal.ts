@@ -25,6 +25,28 @@ function pointerSelectionOnly(transactions: readonly Transaction[]): boolean {
   return transactions.every((tr) => !tr.docChanged && !tr.getMeta(RESYNC_META)) && transactions.some((tr) => tr.getMeta('pointer'));
 }
 
+/** Whether the character before `pos` of the batch's last document was put in by one of `transactions`. */
+function insertedBefore(transactions: readonly Transaction[], pos: number): boolean {
+  if (pos <= 0) return false;
+  return transactions.some((tr, k) => {
+    const later = transactions.slice(k + 1);
+    return tr.steps.some((_step, i) => {
+      let hit = false;
+      tr.mapping.maps[i].forEach((_oldStart, _oldEnd, newStart, newEnd) => {
+        if (hit || newEnd <= newStart) return;
+        let start = tr.mapping.slice(i + 1).map(newStart, 1);
+        let end = tr.mapping.slice(i + 1).map(newEnd, -1);
+        for (const next of later) {
+          start = next.mapping.map(start, 1);
+          end = next.mapping.map(end, -1);
+        }
+        hit = start < pos && pos <= end;
+      });
+      return hit;
+    });
+  });
+}
+
 /** Editable, and no input-method composition in progress. */
 export function isEditableAndNotComposing(editor: Editor): boolean {
   return editor.isEditable && !editor.view.composing;
@@ -123,7 +145,9 @@ export const SyntaxReveal = Extension.create({
             return null;
           }
           const markers = syntaxMarkersOf(newState);
-          return brokenMarkers(markers).length ? null : syncSyntaxMarkers(newState, markers);
+          if (brokenMarkers(markers).length) return null;
+          const { selection } = newState;
+          return syncSyntaxMarkers(newState, markers, { typedBeforeCaret: selection.empty && insertedBefore(transactions, selection.from) });
         },
       }),
     ];
