@@ -3,7 +3,7 @@ import { rmSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { assert, assertEqual, test } from './lib/harness.mjs';
 import { artifactsDir, callHost, cpuTicks, windowsTitled, withProgram, x11 } from './lib/program.mjs';
-import { openFile, tempDir, wait, waitFor } from './lib/steps.mjs';
+import { tempDir, wait, waitFor } from './lib/steps.mjs';
 
 
 // Starts a command without waiting for it; its reply lands in window.__e2eCalls[key].
@@ -126,7 +126,7 @@ test("a document naming the kernel's endless files as images opens, answers, and
   const file = join(dir, 'downloaded.md');
   writeFileSync(file, '![m](/proc/self/pagemap)\n\n![s](/sys/kernel/notes) ![z](/dev/zero)\n\n![dot](dot.png)\n\nThe text after.\n');
   return withProgram(async ({ browser, pid }) => {
-    await openFile(browser, file);
+    await waitFor('the document in its tab', async () => (await browser.execute(() => [...document.querySelectorAll('.tab-chip-name')].map((e) => e.textContent))).includes('downloaded.md'), 30000);
     const images = () =>
       browser.execute(() =>
         [...document.querySelectorAll('.document-tab:not(.document-tab--hidden) .lq-image')].map((v) => ({
@@ -152,5 +152,5 @@ test("a document naming the kernel's endless files as images opens, answers, and
     const answer = await callHost(browser, 'os_locale');
     assert(answer.ok, `the host answers: ${JSON.stringify(answer)}`);
     assertEqual(await browser.execute(() => document.querySelector('.document-tab:not(.document-tab--hidden) .ProseMirror')?.textContent?.includes('The text after.')), true, 'the text shows');
-  }).finally(() => rmSync(dir, { recursive: true, force: true }));
+  }, { args: [file] }).finally(() => rmSync(dir, { recursive: true, force: true }));
 });

@@ -6,6 +6,7 @@
 import { execFileSync } from 'node:child_process';
 import { createHash, generateKeyPairSync, randomBytes, sign } from 'node:crypto';
 import { chmodSync, copyFileSync, existsSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import http from 'node:http';
 import https from 'node:https';
 import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
@@ -62,6 +63,10 @@ async function startServer(tls) {
     if (req.url === `/updates/linux.json` && state.manifest) {
       res.writeHead(200, { 'Content-Type': 'application/json' });
       res.end(JSON.stringify(state.manifest));
+    } else if (req.url.startsWith('/moved/') && state.movedTo) {
+      // The address has moved: somewhere else, named by the test.
+      res.writeHead(302, { Location: state.movedTo + req.url.slice('/moved'.length) });
+      res.end();
     } else if (req.url === '/download/lumenquill' && state.download) {
       res.writeHead(200, { 'Content-Type': 'application/octet-stream', 'Content-Length': state.download.length });
       res.end(state.download);
@@ -151,20 +156,36 @@ test('a tampered update is refused and the program file stays as it was', async 
 test('a check over plain http or with a certificate that does not verify is refused', async () => {
   await withUpdateSetup(async ({ copy, server, env, otherCa }) => {
     server.state.download = null;
-    const cases = [
-      ['certificate from another authority', env(otherCa)],
-      ['plain http', env(undefined, server.origin.replace('https:', 'http:') + '/updates/{{target}}.json')],
-    ];
-    for (const [name, environment] of cases) {
-      const before = server.state.requests.length;
-      await withProgram(
-        async ({ browser }) => {
-          const r = await callHost(browser, 'plugin:updater|check');
-          assert(!r.ok, `${name}: the check succeeded: ${JSON.stringify(r)}`);
-          assertEqual(server.state.requests.length, before, `${name}: requests answered`);
-        },
-        { binary: copy, env: environment, args: [] },
-      );
+    // A plain http server that would answer the manifest, for a redirect to lead to.
+    const plainRequests = [];
+    const plain = http.createServer((req, res) => {
+      plainRequests.push(req.url);
+      res.writeHead(200, { 'Content-Type': 'application/json' });
+      res.end(JSON.stringify(server.state.manifest));
+    });
+    await new Promise((ok) => plain.listen(0, '127.0.0.1', ok));
+    server.state.movedTo = `http://127.0.0.1:${plain.address().port}`;
+    try {
+      const cases = [
+        ['certificate from another authority', env(otherCa), 0],
+        ['plain http', env(undefined, server.origin.replace('https:', 'http:') + '/updates/{{target}}.json'), 0],
+        // The https address answers with a redirect to plain http: not followed.
+        ['a redirect to plain http', env(undefined, `${server.origin}/moved/updates/{{target}}.json`), 1],
+      ];
+      for (const [name, environment, answered] of cases) {
+        const before = server.state.requests.length;
+        await withProgram(
+          async ({ browser }) => {
+            const r = await callHost(browser, 'plugin:updater|check');
+            assertEqual(plainRequests, [], `${name}: requests over plain http`);
+            assert(!r.ok, `${name}: the check succeeded: ${JSON.stringify(r)}`);
+            assertEqual(server.state.requests.length - before, answered, `${name}: requests answered over https`);
+          },
+          { binary: copy, env: environment, args: [] },
+        );
+      }
+    } finally {
+      await new Promise((ok) => plain.close(ok));
     }
   });
 });

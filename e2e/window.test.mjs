@@ -2,7 +2,7 @@
 import { mkdirSync, readdirSync, readFileSync, rmSync, statSync, utimesSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { assert, assertEqual, test } from './lib/harness.mjs';
-import { artifactsDir, callHost, childProcesses, focusMainWindow, programVersion, requestWindowClose, windowsTitled, withProgram, x11 } from './lib/program.mjs';
+import { artifactsDir, callHost, childProcesses, focusMainWindow, programVersion, requestWindowClose, windowsTitled, withProgram, withWindowManager, x11 } from './lib/program.mjs';
 import { chipTitles, tempDir, wait, waitFor } from './lib/steps.mjs';
 
 // The version the program under test was built with.
@@ -281,3 +281,41 @@ test('a page whose process dies again and again comes back later each time, then
     rmSync(home, { recursive: true, force: true });
   }
 });
+
+/** The rectangle of window `id` with the frame the window manager drew around it. */
+async function framedRect(id) {
+  const info = await x11('xwininfo', ['-id', id]);
+  const num = (label) => Number(new RegExp(`${label}:\\s+(-?\\d+)`).exec(info)[1]);
+  const extents = await x11('xprop', ['-id', id, '_NET_FRAME_EXTENTS']).catch(() => '');
+  const [left, right, top, bottom] = (/= (\d+), (\d+), (\d+), (\d+)/.exec(extents) ?? [0, 0, 0, 0, 0]).slice(1).map(Number);
+  return {
+    x: num('Absolute upper-left X') - left,
+    y: num('Absolute upper-left Y') - top,
+    width: num('Width') + left + right,
+    height: num('Height') + top + bottom,
+  };
+}
+
+test('a window made from a tab dropped near the screen\'s edges opens wholly on it under a window manager', () =>
+  withWindowManager(() =>
+    withProgram(async ({ browser }) => {
+      await waitFor('the editor', () => browser.execute(() => !!document.querySelector('.ProseMirror')), 30000);
+      const [main] = await windowsTitled('LumenQuill');
+      const seed = { path: null, content: 'Moved\n', savedContent: 'Moved\n', modifiedMs: null, size: null, eol: '\n', finalNewline: true, encoding: 'utf-8', title: 'Untitled' };
+      // The screen is 1280 x 800; a new window is 1100 x 760 and its frame.
+      const drops = [[1180, 750], [1250, 790], [1100, 600], [900, 500], [1180, 750], [1250, 790]];
+      const placed = [];
+      for (const [x, y] of drops) {
+        const opened = await callHost(browser, 'open_editor_window', { seed, x, y });
+        assert(opened.ok, `open_editor_window: ${JSON.stringify(opened)}`);
+        const id = await waitFor('the new window', async () => (await windowsTitled('LumenQuill')).find((w) => w !== main) ?? null);
+        await wait(1000); // whatever the window manager does next, it has done
+        const rect = await framedRect(id);
+        placed.push({ drop: [x, y], ...rect });
+        await x11('python3', [join(import.meta.dirname, 'lib', 'wm_delete.py'), id]);
+        await waitFor('the new window closed', async () => !(await windowsTitled('LumenQuill')).includes(id));
+      }
+      const off = placed.filter((r) => r.x < 0 || r.y < 0 || r.x + r.width > 1280 || r.y + r.height > 800);
+      assertEqual(off, [], 'windows not wholly on the screen');
+    }),
+  ));

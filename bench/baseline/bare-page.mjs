@@ -5,8 +5,8 @@ import { EditorState, Plugin, PluginKey, TextSelection } from 'prosemirror-state
 import { Decoration, DecorationSet, EditorView } from 'prosemirror-view';
 import { measureTransactionCost } from '../lib/decorationCost.mjs';
 import { measureKeyCost } from '../lib/keyCost.mjs';
-import { typingPosition } from '../lib/keyProbe.mjs';
-import { realKeyPlaces } from './realKeyPlaces.mjs';
+import { installKeyProbe, typingPosition, watchEndShown } from '../lib/keyProbe.mjs';
+import { nextPlaceKey, realKeyPlaces } from './realKeyPlaces.mjs';
 import { painted, post, readText } from './pagePlumbing.mjs';
 
 const marksKey = new PluginKey('marks');
@@ -97,7 +97,18 @@ async function run() {
     await painted();
     const t4 = performance.now();
     post({ open: { read: t1 - t0, parse: t2 - t1, view: t3 - t2, painted: t4 - t0 } });
-    if (marked) post({ marks: await markCosts(view, new RegExp(`\\b(?:${marked})\\b`, 'g')) });
+    const firstKey = params.get('firstKey');
+    if (firstKey) {
+      // The first keys as the document shows: the caret at its start, the keys stamped, until F9.
+      view.dispatch(view.state.tr.setSelection(TextSelection.atStart(view.state.doc)));
+      view.focus();
+      installKeyProbe((t) => post({ stamp: t }));
+      watchEndShown(firstKey, (t) => post({ endShown: t }));
+      await painted();
+      post({ firstKeyReady: true });
+      await new Promise((resolve) => window.addEventListener('keydown', (e) => e.key === nextPlaceKey && resolve(), true));
+      post({ landed: view.state.doc.firstChild.textContent.startsWith('x') });
+    } else if (marked) post({ marks: await markCosts(view, new RegExp(`\\b(?:${marked})\\b`, 'g')) });
     else {
       const real = Number(params.get('realKeys') ?? 0);
       if (real > 0) {

@@ -7,6 +7,7 @@ import { writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { wait } from '../../e2e/lib/steps.mjs';
 import { closeInPage, openFollowed } from './largeOpen.mjs';
+import { bareFirstKeys, programFirstKeys } from './firstKey.mjs';
 import {
   bareRun,
   phaseText,
@@ -67,6 +68,19 @@ async function programGoals(file, { afterOpen = false, keys = true, source = fal
   return out;
 }
 
+/** x typed as the first screen of `file` shows, then Ctrl+End: in the bare page, then in the program. */
+async function firstKeys(baseline, file) {
+  const bare = await bareFirstKeys(baseline, file);
+  let ours = {};
+  await withProgram(async (browser) => {
+    await resetTabs(browser);
+    ours = await programFirstKeys(browser, file);
+    await wait(500);
+    await browser.executeAsync(closeInPage);
+  });
+  return { bare, ours };
+}
+
 /** Every figure of the goals, measured once (with `loadProcs` CPU-heavy programs beside it). */
 async function measurePass(files, baseline, sourceBaseline, loadProcs, say) {
   const stopLoad = startCpuLoad(loadProcs);
@@ -83,6 +97,8 @@ async function measurePass(files, baseline, sourceBaseline, loadProcs, say) {
       f.bare1m = await bareRun(baseline, files['1MB'], 0);
       say('1 MB: LumenQuill');
       f.ours1m = await programGoals(files['1MB']);
+      say('1 MB: first keys, bare page and LumenQuill');
+      f.first1m = await firstKeys(baseline, files['1MB']);
     }
     if (files['10MB']) {
       say('10 MB: bare page');
@@ -91,12 +107,16 @@ async function measurePass(files, baseline, sourceBaseline, loadProcs, say) {
       f.bareSource10m = await bareRun(sourceBaseline, files['10MB'], 0);
       say('10 MB: LumenQuill');
       f.ours10m = await programGoals(files['10MB'], { afterOpen: true, source: true });
+      say('10 MB: first keys, bare page and LumenQuill');
+      f.first10m = await firstKeys(baseline, files['10MB']);
     }
     if (files['25MiB']) {
       say('25 MiB: bare page');
       f.bare25m = await bareRun(baseline, files['25MiB'], 0, 0);
       say('25 MiB: LumenQuill');
       f.ours25m = await programGoals(files['25MiB'], { keys: false });
+      say('25 MiB: first keys, bare page and LumenQuill');
+      f.first25m = await firstKeys(baseline, files['25MiB']);
     }
   } finally {
     stopLoad();
@@ -123,6 +143,14 @@ function goalRows(f) {
     rows.push({ goal, value: ours, figure: show(ours), bases: bases.map(([name, v]) => `${name} ${show(v)}`).join(', ') || '—', ratio, met });
   };
   const place = (real, i) => real?.places?.[i]?.p95 ?? NaN;
+  /** The first keys at one size: x typed as the first screen shows (and Ctrl+End, where `end` is its limit). */
+  const firstKeyRows = (size, first, end) => {
+    if (!first) return;
+    const { bare: fb, ours: fo } = first;
+    row(`${size}: x typed as the first screen shows → shown ≤ 200 ms`, msf, fo.firstKey, [['bare page, as it shows', fb.firstKey]], { limit: 200 });
+    // Whether the rest was still coming in when Ctrl+End was pressed is in the details below the table.
+    if (end) row(`${size}: Ctrl+End while loading → end shown ≤ ${sec(end)}`, msf, fo.end, [['bare page', fb.end]], { limit: end });
+  };
   const { bare10m: b = {}, bareSource10m: bs = {}, ours10m: o = {} } = f;
   const names = ['start', 'middle', 'end'];
   if (f.ours10m) {
@@ -132,7 +160,9 @@ function goalRows(f) {
       row(`10 MB: paced key p95 at the ${where} ≤ 1.0× bare (aim 50 ms)`, msf, place(o.real?.paced, i), [['bare page', place(b.real?.paced, i)]], { ratioLimit: 1.0 }),
     );
     row('10 MB: real key p95 right after opening ≤ 50 ms', msf, o.afterOpen?.p95 ?? NaN, [['bare page (start)', place(b.real, 0)]], { limit: 50 });
+    firstKeyRows('10 MB', f.first10m, 1000);
     row('10 MB: longest frame gap after the first screen ≤ 200 ms', msf, o.open?.worstGap, [], { limit: 200 });
+    row('10 MB: whole text in ≤ 1.0× bare full open', sec, o.open?.whole, [['bare page', b.open?.painted]], { ratioLimit: 1.0 });
     row('10 MB: closing the tab ≤ 0.5 s', sec, o.close, [], { limit: 500 });
     row('10 MB: PSS after opening ≤ 1.0× bare', mb, o.pssOpened, [['bare page', b.pssOpened ?? NaN]], { ratioLimit: 1.0 });
     row('10 MB: PSS after typing ≤ 1.0× bare', mb, o.pss, [['bare page', b.pss ?? NaN]], { ratioLimit: 1.0 });
@@ -144,18 +174,25 @@ function goalRows(f) {
   if (f.ours25m) {
     row('25 MiB: first screen painted, editable ≤ 1.5 s', sec, o25.open?.firstScreen, [['bare page', b25.open?.painted]], { limit: 1500 });
     row('25 MiB: whole text in ≤ 2× bare full open', sec, o25.open?.whole, [['bare page', b25.open?.painted]], { ratioLimit: 2 });
+    firstKeyRows('25 MiB', f.first25m);
   }
   const { bare1m: b1 = {}, ours1m: o1 = {} } = f;
   if (f.ours1m) {
     row('1 MB: open to first screen ≤ 1.0× bare', sec, o1.open?.firstScreen, [['bare page', b1.open?.painted]], { ratioLimit: 1.0 });
+    firstKeyRows('1 MB', f.first1m);
+    row('1 MB: longest frame gap after the first screen ≤ 200 ms', msf, o1.open?.worstGap, [], { limit: 200 });
+    row('1 MB: whole text in ≤ 1.0× bare full open', sec, o1.open?.whole, [['bare page', b1.open?.painted]], { ratioLimit: 1.0 });
     row('1 MB: real key p95 ≤ 1.0× bare (burst)', msf, o1.real?.p95 ?? NaN, [['bare page', b1.real?.p95 ?? NaN]], { ratioLimit: 1.0 });
     row('1 MB: paced key p95 ≤ 1.0× bare', msf, o1.real?.paced?.p95 ?? NaN, [['bare page', b1.real?.paced?.p95 ?? NaN]], { ratioLimit: 1.0 });
     row('1 MB: PSS after opening ≤ 1.2× bare', mb, o1.pssOpened, [['bare page', b1.pssOpened]], { ratioLimit: 1.2 });
     row('1 MB: PSS after typing ≤ 1.2× bare', mb, o1.pss, [['bare page', b1.pss]], { ratioLimit: 1.2 });
   }
   if (f.ours100k) {
-    row('100 KB: real key p95 ≤ 1.2× bare (burst)', msf, f.ours100k?.real?.p95 ?? NaN, [['bare page', f.bare100k?.real?.p95 ?? NaN]], { ratioLimit: 1.2 });
-    row('100 KB: paced key p95 ≤ 1.0× bare', msf, f.ours100k?.real?.paced?.p95 ?? NaN, [['bare page', f.bare100k?.real?.paced?.p95 ?? NaN]], { ratioLimit: 1.0 });
+    const { bare100k: b100 = {}, ours100k: o100 = {} } = f;
+    row('100 KB: open to first screen ≤ 1.2× bare', sec, o100.open?.firstScreen, [['bare page', b100.open?.painted]], { ratioLimit: 1.2 });
+    row('100 KB: PSS after opening ≤ 1.2× bare', mb, o100.pssOpened, [['bare page', b100.pssOpened]], { ratioLimit: 1.2 });
+    row('100 KB: real key p95 ≤ 1.2× bare (burst)', msf, o100.real?.p95 ?? NaN, [['bare page', b100.real?.p95 ?? NaN]], { ratioLimit: 1.2 });
+    row('100 KB: paced key p95 ≤ 1.0× bare', msf, o100.real?.paced?.p95 ?? NaN, [['bare page', b100.real?.paced?.p95 ?? NaN]], { ratioLimit: 1.0 });
   }
   return rows;
 }
@@ -197,6 +234,16 @@ export async function runGoals(dir, baseline, sourceBaseline, loadProcs) {
     const rows = goalRows(f);
     results.push(rows);
     printRows(`Goals, ${name}: load average ${loadBefore.toFixed(1)} at the start, ${load1().toFixed(1)} at the end`, rows, results.length > 1 ? results[0] : null);
+    for (const [size, first] of [['1 MB', f.first1m], ['10 MB', f.first10m], ['25 MiB', f.first25m]]) {
+      if (!first) continue;
+      const { bare: fb, ours: fo } = first;
+      const state = (loading) => (loading ? 'still loading' : 'all in');
+      console.log(
+        `${size} first keys: bare page open ${sec(fb.open?.painted ?? NaN)}, x ${msf(fb.firstKey)}, Ctrl+End ${msf(fb.end)}; LumenQuill first screen ${sec(fo.firstScreen)}, ` +
+          `x ${msf(fo.firstKey)} (${state(fo.loadingAtKey)}), Ctrl+End ${msf(fo.end)} (${state(fo.loadingAtEnd)}), whole text in ${sec(fo.whole)}` +
+          (fb.landed && fo.landed ? '' : ' — the x did not land at the start of the document: not figures of typing'),
+      );
+    }
     const o = f.ours10m;
     if (o?.real?.paced) console.log(`10 MB paced keys, medians of their phases: ${phaseText('bare page', f.bare10m?.real?.paced?.phases)}; ${phaseText('LumenQuill', o.real.paced.phases)}`);
     if (o) console.log(

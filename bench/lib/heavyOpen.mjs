@@ -28,11 +28,15 @@ async function closeWithKeys(browser, name, answerDialog) {
   const main = await focusMainWindow();
   const t0 = Date.now();
   await x11('xdotool', ['key', '--window', main, 'ctrl+w']);
-  if (answerDialog) {
-    await waitFor('the question', () => browser.execute(() => !!document.querySelector('.confirm-btn--confirm')), LIMIT);
-    await browser.execute(() => document.querySelector('.confirm-btn--confirm').click());
-  }
-  await waitFor(`the tab of ${name} gone`, async () => !(await chipTitles(browser)).includes(name), LIMIT);
+  // A changed tab asks first: Discard, as soon as the question shows.
+  await waitFor(
+    `the tab of ${name} gone`,
+    async () => {
+      if (answerDialog) await browser.execute(() => document.querySelector('.confirm-btn--confirm')?.click());
+      return !(await chipTitles(browser)).includes(name);
+    },
+    LIMIT,
+  );
   await callHost(browser, 'get_recent_files');
   return Date.now() - t0;
 }

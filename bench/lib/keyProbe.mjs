@@ -34,6 +34,45 @@ export function installKeyProbe(onStamp) {
 }
 
 /**
+ * In the page: from the next Ctrl+End on, each frame looks whether the block holding `marker`
+ * is on screen (its middle is what the page shows there); the wall-clock time of the first frame
+ * that shows it goes to `window.__lqEndShown` and to `onShown` (optional). Self-contained.
+ */
+export function watchEndShown(marker, onShown) {
+  window.__lqEndShown = NaN;
+  const shown = () => {
+    const editor = document.querySelector('.document-tab:not(.document-tab--hidden) .ProseMirror') ?? document.querySelector('.ProseMirror');
+    let block = editor?.lastElementChild;
+    for (let i = 0; block && i < 4; i++, block = block.previousElementSibling) {
+      if (!block.textContent.includes(marker)) continue;
+      const r = block.getBoundingClientRect();
+      const top = Math.max(r.top, 0);
+      const bottom = Math.min(r.bottom, window.innerHeight);
+      if (r.width <= 0 || bottom <= top) return false;
+      const hit = document.elementFromPoint(r.left + Math.min(10, r.width / 2), (top + bottom) / 2);
+      return !!hit && block.contains(hit);
+    }
+    return false;
+  };
+  const onKey = (event) => {
+    if (event.key !== 'End' || !event.ctrlKey) return;
+    window.removeEventListener('keydown', onKey, true);
+    const look = () =>
+      requestAnimationFrame(() =>
+        // After the frame's style, layout and paint.
+        setTimeout(() => {
+          if (!shown()) return look();
+          const t = performance.timeOrigin + performance.now();
+          window.__lqEndShown = t;
+          if (onShown) onShown(t);
+        }, 0),
+      );
+    look();
+  };
+  window.addEventListener('keydown', onKey, true);
+}
+
+/**
  * A caret position for typing into a ProseMirror document `doc`: the end of the text of the first
  * top-level block with text from the start (`which` 0), from the middle (1) or back from the end (2).
  * Self-contained.

@@ -15,7 +15,7 @@ const ratio = (x, base) => (Number.isFinite(x) && base > 0 ? `${(x / base).toFix
  * whole text in (`whole`: the status no longer loading and the last block shown, painted), and the
  * longest frame gap from the first screen on; `done` once the whole text is in.
  */
-function startOpenInPage(path, marker) {
+function startOpenInPage(path, marker, scriptedKey = true) {
   const t0 = performance.now();
   const out = { firstScreen: NaN, key: NaN, whole: NaN, worstGap: 0, gapsOver200: 0, done: false };
   window.__lqOpen = out;
@@ -54,6 +54,7 @@ function startOpenInPage(path, marker) {
         out.firstScreen = performance.now() - t0;
         recording = true;
         requestAnimationFrame(record);
+        if (!scriptedKey) return waitWhole();
         // A key into the first screen, taken back at once: the time until it shows.
         const editor = view.editor;
         editor.commands.insertContentAt(editor.state.doc.resolve(1).end(), 'x');
@@ -72,15 +73,16 @@ function startOpenInPage(path, marker) {
 
 /**
  * Opens `file` in the program's page (startOpenInPage); `whileLoading(browser)`, when given, runs
- * once the first screen shows. Answers the page's figures once the whole text is in.
+ * once the first screen shows (after the key the script types there, or, without `scriptedKey`,
+ * as soon as the first screen is seen painted). Answers the page's figures once the whole text is in.
  */
-export async function openFollowed(browser, file, whileLoading) {
-  await browser.execute(startOpenInPage, file.path, file.marker);
+export async function openFollowed(browser, file, whileLoading, { scriptedKey = true } = {}) {
+  await browser.execute(startOpenInPage, file.path, file.marker, scriptedKey);
   const figures = () => browser.execute(() => window.__lqOpen);
-  const until = (test, what) =>
-    browser.waitUntil(async () => test(await figures()), { timeout: 900000, interval: 100, timeoutMsg: `${file.name}: ${what} not within 15 minutes` });
+  const until = (test, what, interval = 100) =>
+    browser.waitUntil(async () => test(await figures()), { timeout: 900000, interval, timeoutMsg: `${file.name}: ${what} not within 15 minutes` });
   if (whileLoading) {
-    await until((o) => Number.isFinite(o.key), 'the first screen');
+    await until((o) => Number.isFinite(scriptedKey ? o.key : o.firstScreen), 'the first screen', scriptedKey ? 100 : 10);
     await whileLoading(browser);
   }
   await until((o) => o.done, 'the whole text');

@@ -19,6 +19,7 @@ import { measureKeyCost, measureSourceKeyCost } from './keyCost.mjs';
 import { msUntilHostLogs } from './programClock.mjs';
 import { treePssMb } from './processMemory.mjs';
 import { measureLargeOpens } from './largeOpen.mjs';
+import { measureFirstKeys } from './firstKey.mjs';
 import { runGoals } from './goals.mjs';
 
 const median = (xs) => [...xs].sort((a, b) => a - b)[Math.floor(xs.length / 2)];
@@ -555,7 +556,14 @@ async function main() {
     const baseline = await prepareBaseline();
     // --large-only: just the first screen, the whole text in and closing, at 1 MB, 10 MB and 25 MiB.
     if (process.argv.includes('--large-only')) {
-      await measureLargeOpens(largeFiles(dir), baseline, withProgram, resetTabs);
+      const large = largeFiles(dir);
+      await measureLargeOpens(large, baseline, withProgram, resetTabs);
+      await measureFirstKeys(large, baseline, withProgram, resetTabs);
+      return;
+    }
+    // --first-keys-only: just x typed as the first screen shows and Ctrl+End, at 1 MB, 10 MB and 25 MiB.
+    if (process.argv.includes('--first-keys-only')) {
+      await measureFirstKeys(largeFiles(dir), baseline, withProgram, resetTabs);
       return;
     }
     const sourceBaseline = process.argv.includes('--no-source') ? null : await prepareBaseline('bare-source');
@@ -646,7 +654,11 @@ async function main() {
     }
     if (startup) row('25 MiB text → page (bare: XHR of the file)', median(await bareBigRead(baseline, big)), results[0].ours.bigRead);
     printTable();
-    if (!process.argv.includes('--no-large')) await measureLargeOpens(largeFiles(dir), baseline, withProgram, resetTabs);
+    if (!process.argv.includes('--no-large')) {
+      const large = largeFiles(dir);
+      await measureLargeOpens(large, baseline, withProgram, resetTabs);
+      await measureFirstKeys(large, baseline, withProgram, resetTabs);
+    }
     if (!process.argv.includes('--no-typing')) {
       const one = files[1];
       await withProgram(async (browser) => {

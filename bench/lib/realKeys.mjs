@@ -7,7 +7,7 @@ import { loadavg } from 'node:os';
 const wait = (ms) => new Promise((r) => setTimeout(r, ms));
 
 /** Sends one key to the window that has the X focus; answers the wall-clock ms just before. */
-function sendKey(key) {
+export function sendKey(key) {
   const t = Date.now();
   const p = spawn('xdotool', ['key', key], { stdio: 'ignore' });
   p.on('error', () => {});

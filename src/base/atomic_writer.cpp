@@ -139,6 +139,15 @@ void fsync_folder(const std::string& dir) {
 }
 
 TestSeam<const std::string&> folder_sync;
+TestSeam<int, const std::string&, int&> file_sync;
+
+// Puts the new file's content on the storage device before it takes the
+// target's name: a crash after the rename must not leave an empty file.
+int sync_file(int fd, const std::string& temp) {
+  int result = 0;
+  if (!file_sync.run(fd, temp, result)) result = fsync(fd);
+  return result;
+}
 
 void sync_folder(const std::string& dir) {
   if (!folder_sync.run(dir)) fsync_folder(dir);
@@ -147,6 +156,11 @@ void sync_folder(const std::string& dir) {
 }  // namespace
 
 void set_folder_sync(FolderSync sync) { folder_sync.set(std::move(sync)); }
+
+void set_file_sync(FileSync sync) {
+  if (!sync) return file_sync.set(nullptr);
+  file_sync.set([sync = std::move(sync)](int fd, const std::string& temp, int& result) { result = sync(fd, temp); });
+}
 
 Result<WrittenFile> write_atomic(const std::string& target, std::string_view bytes) {
   if (!parent_of(target)) return AppError::InvalidPath;
@@ -186,7 +200,7 @@ Result<WrittenFile> write_atomic(const std::string& target, std::string_view byt
   if (replaces_file) fchmod(fd, old.st_mode & 07777);
 
   if (std::error_code ec = write_all(fd, bytes)) return fail(ec);
-  if (fsync(fd) != 0) return fail(last_errno());
+  if (sync_file(fd, temp) != 0) return fail(last_errno());
   struct stat written {};
   if (fstat(fd, &written) != 0) return fail(last_errno());
   int closed = close(fd);

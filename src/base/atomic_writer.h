@@ -45,4 +45,11 @@ Result<WrittenFile> write_atomic(const std::string& target, std::string_view byt
 using FolderSync = std::function<void(const std::string& folder)>;
 void set_folder_sync(FolderSync sync);
 
+// How the new file is flushed before the rename (fsync unless replaced):
+// tests replace it to see that it runs, on which file and when, and what a
+// failed flush does. It answers 0, or -1 with errno set, as fsync does; empty
+// restores fsync.
+using FileSync = std::function<int(int fd, const std::string& temp_path)>;
+void set_file_sync(FileSync sync);
+
 }  // namespace lq

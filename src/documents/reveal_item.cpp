@@ -15,8 +15,8 @@ Status reveal_in_file_manager_task(fw::App& app, const std::string& path) {
     if (app.file_manager_show(folder, false).empty()) return ok_status();
   } else {
     std::optional<std::string> parent = parent_of(path);
-    folder = parent ? *parent : ".";
-    if (folder.empty()) folder = ".";  // a bare name lies in the current folder
+    // A bare name lies in the current folder.
+    folder = parent && !parent->empty() ? *parent : std::string(".");
     bool shown = exists ? app.file_manager_show(path, true).empty() : app.file_manager_show(folder, false).empty();
     if (shown) return ok_status();
   }

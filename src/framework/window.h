@@ -5,6 +5,7 @@
 // main loop and waits for the answer. Operations that can fail report it
 // (false / nullopt) and never throw; after the window is destroyed they all fail.
 #include <cstdint>
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -91,6 +92,14 @@ class Window {
 
   virtual bool set_position(PhysicalPosition outer_top_left) = 0;
   virtual bool set_inner_size(PhysicalSize size) = 0;
+  // Waits until the window manager has acted on the moves and sizes asked for
+  // so far: the window is on screen and has been told where it stands since,
+  // so the queries above read where it is, not where it was. At most
+  // `timeout`; true when placed. Never on the main thread (it answers false).
+  virtual bool wait_until_placed(std::chrono::milliseconds timeout) {
+    (void)timeout;
+    return true;
+  }
   // Centre in the work area of the monitor nearest to the window.
   virtual bool center() = 0;
   virtual bool set_focus() = 0;

@@ -2,6 +2,8 @@
 
 #include <glib.h>
 
+#include <chrono>
+
 #include "shell/commands/reply.h"
 #include "stores/preferences_store.h"
 #include "shell/window_open.h"
@@ -27,6 +29,9 @@ std::string new_editor_window_label() {
 }
 
 namespace {
+
+// How long a new window waits for the window manager to place it, each time it is moved.
+constexpr std::chrono::milliseconds kPlacementWait{1500};
 
 fw::WindowSpec editor_window_spec(fw::App& app, const std::string& label) {
   fw::WindowSpec spec;
@@ -72,14 +77,21 @@ void open_editor_window(fw::App& app, const std::string& source_label, TabSeedPa
   }
   fw::Window& window = **built;
   const fw::PhysicalPosition drop{to_position(x), to_position(y)};
+  // Each check reads the place the window manager gave, so each waits until it has given it
+  // (a window read back too early is seen where it was and left off screen).
   window.set_position(drop);
+  window.wait_until_placed(kPlacementWait);
   keep_window_on_screen(app, window);
   const double s = window_scale_factor(window);
   const fw::PhysicalSize inner{to_size(1100 * s), to_size(760 * s)};
   window.set_inner_size(inner);
   // The half-on-screen check above saw the window before its size was set; at its full size a
-  // window dropped near an edge would hang off the monitor.
-  keep_window_on_monitor_of(app, window, drop, inner);
+  // window dropped near an edge would hang off the monitor. A window manager may place the
+  // window otherwise than asked: looked at again once it has.
+  for (int tries = 0; tries < 3; ++tries) {
+    window.wait_until_placed(kPlacementWait);
+    if (!keep_window_on_monitor_of(app, window, drop, inner)) break;
+  }
   watch_last_editor(app, window);
   watch_pending_seed(app, window);
   (void)window.set_look(*spec.first_look);

@@ -57,10 +57,10 @@ std::optional<fw::PhysicalPosition> position_within_monitor(const std::vector<fw
                               clamp_axis(wanted.y, outer.height, best->work_position.y, best->work_size.height)};
 }
 
-void keep_window_on_monitor_of(fw::App& app, fw::Window& window, fw::PhysicalPosition point, fw::PhysicalSize inner) {
+bool keep_window_on_monitor_of(fw::App& app, fw::Window& window, fw::PhysicalPosition point, fw::PhysicalSize inner) {
   auto monitors = app.available_monitors();
   auto pos = window.outer_position();
-  if (!monitors || !pos) return;
+  if (!monitors || !pos) return false;
   // The frame around the page, as the window has it now; the size just asked for may not have
   // reached the window yet.
   fw::PhysicalSize outer = inner;
@@ -68,8 +68,11 @@ void keep_window_on_monitor_of(fw::App& app, fw::Window& window, fw::PhysicalPos
     outer.width += o->width > i->width ? o->width - i->width : 0;
     outer.height += o->height > i->height ? o->height - i->height : 0;
   }
-  if (auto placed = position_within_monitor(*monitors, point, *pos, outer); placed && *placed != *pos)
+  if (auto placed = position_within_monitor(*monitors, point, *pos, outer); placed && *placed != *pos) {
     window.set_position(*placed);
+    return true;
+  }
+  return false;
 }
 
 namespace {

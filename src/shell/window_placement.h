@@ -25,8 +25,9 @@ std::optional<fw::PhysicalPosition> position_within_monitor(const std::vector<fw
                                                             fw::PhysicalSize outer);
 
 // Moves a window that was given the inner size `inner` so that it lies wholly on the monitor
-// of `point` (a new window dropped there). Best effort: a failed query leaves it alone.
-void keep_window_on_monitor_of(fw::App& app, fw::Window& window, fw::PhysicalPosition point, fw::PhysicalSize inner);
+// of `point` (a new window dropped there). Best effort: a failed query leaves it alone. True
+// when it asked for a move.
+bool keep_window_on_monitor_of(fw::App& app, fw::Window& window, fw::PhysicalPosition point, fw::PhysicalSize inner);
 
 // The scale factor of the window's monitor, else the window's own, else 1.0;
 // a value that is not a finite positive number is skipped.

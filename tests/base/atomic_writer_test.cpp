@@ -238,6 +238,47 @@ TEST(ErrorMaps, CategoriesAndLogLines) {
   }
 }
 
+TEST(AtomicWriter, FlushesTheNewFileWhollyWrittenBeforeTheRename) {
+  TempDir dir;
+  std::string target = dir.put("doc.md", "old");
+  struct Flush {
+    std::string path;
+    std::string content;    // of the flushed file then
+    std::string target_then;
+  };
+  std::vector<Flush> flushed;
+  bool folder_synced_before = false;
+  lq::set_folder_sync([&](const std::string&) { folder_synced_before = folder_synced_before || flushed.empty(); });
+  lq::set_file_sync([&](int fd, const std::string& temp) {
+    flushed.push_back({temp, slurp(temp), slurp(target)});
+    return ::fsync(fd);
+  });
+  auto r = lq::write_atomic(target, "new text");
+  ASSERT_TRUE(r.ok());
+  ASSERT_EQ(flushed.size(), 1u) << "the new file is flushed once";
+  EXPECT_EQ(fs::path(flushed[0].path).parent_path(), fs::path(dir.path()));
+  EXPECT_TRUE(fs::path(flushed[0].path).filename().string().starts_with(".doc.md.")) << flushed[0].path;
+  EXPECT_EQ(flushed[0].content, "new text") << "flushed once wholly written";
+  EXPECT_EQ(flushed[0].target_then, "old") << "and before it takes the target's name";
+  EXPECT_FALSE(folder_synced_before);
+
+  // A flush that fails fails the save: the old file stays, and nothing is left beside it.
+  lq::set_file_sync([](int, const std::string&) {
+    errno = EIO;
+    return -1;
+  });
+  testing::internal::CaptureStderr();
+  auto failed = lq::write_atomic(target, "lost?");
+  std::string log = testing::internal::GetCapturedStderr();
+  lq::set_file_sync(nullptr);
+  lq::set_folder_sync(nullptr);
+  ASSERT_FALSE(failed.ok());
+  EXPECT_EQ(failed.error(), lq::AppError::WriteFailed);
+  EXPECT_TRUE(log.starts_with("[lumenquill] write error: ")) << log;
+  EXPECT_EQ(slurp(target), "new text");
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator{}), 1);
+}
+
 TEST(AtomicWriter, FlushesTheFolderOnceAfterTheRename) {
   TempDir dir;
   std::string target = dir.put("doc.md", "old");

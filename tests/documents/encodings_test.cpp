@@ -60,6 +60,22 @@ TEST(Encodings, DecodeChoosesByMarkAndRefusesStrictly) {
   }
 }
 
+TEST(Encodings, ALoneHighSurrogateAtTheVeryEndIsRefusedWithoutReadingPastTheText) {
+  // The text fills its heap block exactly (a string built at its length has
+  // no room to spare), so a look at the unit after the last one reads outside
+  // the block, which the sanitizer build reports.
+  for (size_t units : {8u, 15u, 16u, 31u, 32u, 63u, 500u}) {
+    for (bool little_endian : {true, false}) {
+      std::string bytes = little_endian ? b({0xFF, 0xFE}) : b({0xFE, 0xFF});
+      for (size_t i = 0; i + 1 < units; ++i) bytes += little_endian ? b({'a', 0}) : b({0, 'a'});
+      bytes += little_endian ? b({0x3D, 0xD8}) : b({0xD8, 0x3D});  // U+D83D, with nothing after it
+      std::string exact(bytes.data(), bytes.size());
+      ASSERT_EQ(exact.capacity(), exact.size());
+      EXPECT_EQ(lq::documents::decode_document(std::move(exact)), std::nullopt) << units << (little_endian ? " LE" : " BE");
+    }
+  }
+}
+
 TEST(Encodings, EncodeWritesMarksAndUnits) {
   EXPECT_EQ(lq::documents::encode_document("A", Encoding::Utf16Le), b({0xFF, 0xFE, 0x41, 0}));
   EXPECT_EQ(lq::documents::encode_document("A", Encoding::Utf16Be), b({0xFE, 0xFF, 0, 0x41}));

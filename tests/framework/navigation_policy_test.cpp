@@ -40,6 +40,9 @@ TEST(NavigationPolicy, APageWithItsDocumentsIsNeverUnloadedByThePageOrTheWebview
       {NavigationKind::LinkClicked, "file:///etc/passwd", index, false, false},
       {NavigationKind::Reload, "https://example.com/", index, true, false},
       {NavigationKind::Other, "lq://otherhost/index.html", index, false, false},
+      {NavigationKind::Other, "lq://localhost.x/index.html", index, false, false},
+      {NavigationKind::Other, "lq://localhostx/index.html", index, false, false},
+      {NavigationKind::Reload, "lq://localhost.x/index.html", "lq://localhost.x/index.html", true, false},
       // Documents made up in the page, in the window or in a frame inside it:
       // they would run outside the pages' policy.
       {NavigationKind::Other, "data:text/html,<script>x()</script>", index, false, false},
@@ -52,5 +55,32 @@ TEST(NavigationPolicy, APageWithItsDocumentsIsNeverUnloadedByThePageOrTheWebview
     NavigationRequest r{c.kind, c.uri, c.current, c.host_reload};
     EXPECT_EQ(lq::fw::navigation_allowed(r), c.allowed)
         << int(c.kind) << " " << c.uri << " from " << c.current << (c.host_reload ? " (host reload)" : "");
+  }
+}
+
+TEST(NavigationPolicy, OwnPagesAreThoseOfTheAppSchemesOwnHostOnly) {
+  // Bridge messages are taken only from these: an address that merely begins
+  // like one (another host whose name starts "localhost") is someone else's.
+  struct Own {
+    const char* uri;
+    bool own;
+  };
+  for (const Own& c : {
+           Own{"lq://localhost/index.html", true},
+           Own{"lq://localhost/settings.html?section=About", true},
+           Own{"lq://localhost/", true},
+           Own{"lq://localhost", true},
+           Own{"lq://localhost.x/", false},
+           Own{"lq://localhost.x/index.html", false},
+           Own{"lq://localhostx/", false},
+           Own{"lq://localhostx", false},
+           Own{"lq://localhost@x/index.html", false},
+           Own{"lq://localhost:8080/index.html", false},
+           Own{"lq-image://localhost/index.html", false},
+           Own{"lq://otherhost/index.html", false},
+           Own{"xlq://localhost/index.html", false},
+           Own{"", false},
+       }) {
+    EXPECT_EQ(lq::fw::is_own_page_uri(c.uri), c.own) << c.uri;
   }
 }

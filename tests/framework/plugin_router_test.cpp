@@ -262,8 +262,11 @@ TEST(WindowGrantTable, HoldsTheDefaultSetsForAllAndTheEditorsExtras) {
     if (g.windows != std::vector<std::string>{"drag-ghost"}) continue;
     EXPECT_EQ(g.operations.size(), 93u);
     for (const auto& key : g.operations)
-      for (const char* label : {"main", "editor-x", "settings"})
-        if (key != "plugin:window|show") EXPECT_TRUE(lq::fw::window_may_call(key, label)) << label << " " << key;
+      for (const char* label : {"main", "editor-x", "settings"}) {
+        if (key != "plugin:window|show") {
+          EXPECT_TRUE(lq::fw::window_may_call(key, label)) << label << " " << key;
+        }
+      }
   }
 }
 

@@ -262,6 +262,40 @@ TEST_F(WindowCommandsTest, AnOrphanedTabGoesToExactlyOneOfTheOtherEditorWindows)
   }
 }
 
+TEST_F(WindowCommandsTest, AnOrphanedTabIsNeverOfferedBackToTheWindowThatRefusedIt) {
+  // The sender closes, then the target's page cannot take the tab while the
+  // target stays open. The target comes first in the list of windows: the tab
+  // must still go elsewhere.
+  app.hold_receipts(true);
+  app.window("main")->destroy();
+  open("editor-b");
+  open("editor-c");
+  open("editor-src");
+  const size_t before = app.events().size();
+  start("move_tab_to_window", move_args("editor-b"), "editor-src");
+  wait_for_events(before + 1);
+  app.window("editor-src")->destroy();
+  app.answer_receipts("editor-b", false);
+  auto events = app.events();
+  ASSERT_EQ(events.size(), before + 2);
+  EXPECT_EQ(events.back().event, "tab-incoming");
+  EXPECT_EQ(events.back().to, "editor-c");
+  EXPECT_EQ(events.back().payload, Json::parse(kSeed));
+
+  // With no other editor window, it is not offered back either.
+  open("editor-src");
+  const size_t now = app.events().size();
+  app.window("editor-c")->destroy();
+  start("move_tab_to_window", move_args("editor-b"), "editor-src");
+  wait_for_events(now + 1);
+  app.window("editor-src")->destroy();
+  ::testing::internal::CaptureStderr();
+  app.answer_receipts("editor-b", false);
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+            "[lumenquill] the tab \"a.md\" could not be handed back: no editor window is open\n");
+  EXPECT_EQ(app.events().size(), now + 1);
+}
+
 TEST_F(WindowCommandsTest, BoundsListOtherEditorWindows) {
   EXPECT_EQ(call("list_editor_windows_bounds", "{}", "main").value, Json::array());
   open("settings");

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <string>
+#include <thread>
 #include <utility>
 
 #include "framework/gtk/event_receipt.h"
@@ -302,14 +303,37 @@ std::optional<double> GtkWindowImpl::scale_factor() {
 bool GtkWindowImpl::set_position(PhysicalPosition p) {
   return while_alive([this, p] {
     int s = scale();
+    placement_asked_us_ = g_get_monotonic_time();
     gtk_window_move(window_, int(std::floor(double(p.x) / s)), int(std::floor(double(p.y) / s)));
     return true;
   });
 }
 
+bool GtkWindowImpl::placed_now() const {
+  if (!gtk_widget_get_mapped(GTK_WIDGET(window_))) return false;
+  // The window manager answers a move or a size with the place it gave: once that has come,
+  // and nothing more for a moment, the window stands where the queries say.
+  constexpr gint64 kQuietUs = 80'000;
+  const gint64 now = g_get_monotonic_time();
+  return configured_us_ >= placement_asked_us_ && now - configured_us_ >= kQuietUs;
+}
+
+bool GtkWindowImpl::wait_until_placed(std::chrono::milliseconds timeout) {
+  if (MainThread::is_current()) return false;  // the loop that brings the answer must run
+  const auto until = std::chrono::steady_clock::now() + timeout;
+  for (;;) {
+    const std::optional<bool> placed = while_alive([this]() -> std::optional<bool> { return placed_now(); });
+    if (!placed) return false;  // gone
+    if (*placed) return true;
+    if (std::chrono::steady_clock::now() >= until) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(15));
+  }
+}
+
 bool GtkWindowImpl::set_inner_size(PhysicalSize size) {
   return while_alive([this, size] {
     int s = scale();
+    placement_asked_us_ = g_get_monotonic_time();
     const int width = std::max(1, int(size.width / s));
     const int height = std::max(1, int(size.height / s));
     if (!spec_.resizable) pin_size(width, height);
@@ -327,6 +351,7 @@ bool GtkWindowImpl::center() {
     if (!m && display) m = gdk_display_get_primary_monitor(display);
     if (!m && display && gdk_display_get_n_monitors(display) > 0) m = gdk_display_get_monitor(display, 0);
     if (!m) return false;
+    placement_asked_us_ = g_get_monotonic_time();
     GdkRectangle wa;
     gdk_monitor_get_workarea(m, &wa);
     const GdkRectangle r = frame();
@@ -616,6 +641,7 @@ void GtkWindowImpl::on_destroy(GtkWidget*, gpointer data) {
 
 gboolean GtkWindowImpl::on_configure(GtkWidget*, GdkEventConfigure* ev, gpointer data) {
   auto* self = static_cast<GtkWindowImpl*>(data);
+  self->configured_us_ = g_get_monotonic_time();
   int s = self->scale();
   if (ev->width != self->last_w_ || ev->height != self->last_h_) {
     self->last_w_ = ev->width;

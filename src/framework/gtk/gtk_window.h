@@ -38,6 +38,7 @@ class GtkWindowImpl : public Window, public std::enable_shared_from_this<GtkWind
   std::optional<bool> is_focused() override;
   bool set_position(PhysicalPosition p) override;
   bool set_inner_size(PhysicalSize s) override;
+  bool wait_until_placed(std::chrono::milliseconds timeout) override;
   bool center() override;
   bool set_focus() override;
   bool set_theme(std::optional<NativeTheme> theme) override;
@@ -160,6 +161,12 @@ class GtkWindowImpl : public Window, public std::enable_shared_from_this<GtkWind
   // Set while the host reloads a page whose process ended; cleared once the
   // new page commits.
   bool host_reload_ = false;
+  // When the host last asked to move or size the window, and when the window
+  // last heard where it stands (monotonic microseconds; main thread).
+  gint64 placement_asked_us_ = 0;
+  gint64 configured_us_ = 0;
+  // Whether the window manager has acted on what was asked (main thread).
+  bool placed_now() const;
   // The page's own address, and how its stops are answered.
   std::string page_url_;
   PageRestarts restarts_;

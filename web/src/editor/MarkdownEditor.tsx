@@ -183,6 +183,9 @@ export function MarkdownEditor(props: MarkdownEditorProps) {
     content: (props.document.content.length >= slicedReadingLength ? new SlicedMarkdown(props.document.content) : props.document.content) as string,
     enablePasteRules: pasteRuleExtensions,
     immediatelyRender: true,
+    // The library's notice of deleted content replays every change on the document as it was, after
+    // each one: nothing here listens to it, and for a long document it costs as much as a key.
+    enableCoreExtensions: { delete: false },
     shouldRerenderOnTransaction: false,
     editorProps: {
       // The program draws its own spelling marks; the webview's would double them.

@@ -19,7 +19,7 @@ import { FocusMode } from './modes/focusMode';
 import { PairedAutoInsertion } from './pairedInsertion/pairedAutoInsertion';
 import { TextNode } from './markdown/textNode';
 import { FootnoteDefinition, FootnoteReference } from './nodes/footnotes';
-import { OversizedBlock } from './oversized/oversizedBlock';
+import { OversizedBlock } from './nodes/oversizedBlock';
 import { ListItemNode } from './nodes/listItem';
 import { Wikilink } from './nodes/wikilink';
 import { RawHtmlBlock, RawHtmlInline } from './rawHtml/rawHtml';

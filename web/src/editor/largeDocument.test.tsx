@@ -1,6 +1,7 @@
 import type { Editor } from '@tiptap/core';
+import { Selection } from '@tiptap/pm/state';
 import { act, render } from '@testing-library/react';
-import { afterEach, describe, expect, test, vi } from 'vitest';
+import { afterEach, beforeAll, describe, expect, test, vi } from 'vitest';
 import { isLoading } from './markdown/markdownExtension';
 import { slicedReadingLength } from './markdown/slicedLoad';
 import { deferredReportDelayMs, MarkdownEditor } from './MarkdownEditor';
@@ -10,6 +11,14 @@ import { testDocument } from './test/testDocument';
 const long = Array.from({ length: Math.ceil(slicedReadingLength / 20) }, (_, i) => `Paragraph ${i} of a long text.`).join('\n\n');
 
 afterEach(() => vi.useRealTimers());
+
+// The editor scrolls the caret into view through the rectangles of text, which this test page lacks.
+beforeAll(() => {
+  const none = () => ({ length: 0, item: () => null, [Symbol.iterator]: [][Symbol.iterator] }) as unknown as DOMRectList;
+  Range.prototype.getClientRects ??= none;
+  Range.prototype.getBoundingClientRect ??= () => new DOMRect();
+  (Text.prototype as unknown as { getClientRects: () => DOMRectList }).getClientRects ??= none;
+});
 
 function mount(handlers: Parameters<typeof testDocument>[1] = {}) {
   let editor: Editor | null = null;
@@ -59,6 +68,23 @@ describe('a long document in the editor', () => {
     });
     expect(isLoading(editor())).toBe(false);
     expect(editor().state.selection.to).toBeGreaterThan(editor().state.doc.content.size - 4);
+    view.unmount();
+  });
+
+  test.each([
+    ['Ctrl+End', false],
+    ['Shift+Ctrl+End', true],
+  ])('%s goes to the end of the whole document, not of what is in so far', (_keys, shift) => {
+    const { view, editor } = mount();
+    expect(isLoading(editor())).toBe(true);
+    act(() => {
+      editor().view.dom.dispatchEvent(new KeyboardEvent('keydown', { key: 'End', code: 'End', ctrlKey: true, shiftKey: shift, bubbles: true }));
+    });
+    expect(isLoading(editor())).toBe(false);
+    const { state } = editor();
+    expect(state.selection.head).toBe(Selection.atEnd(state.doc).head);
+    expect(state.selection.$head.parent.textContent).toBe(long.slice(long.lastIndexOf('\n') + 1));
+    expect(state.selection.anchor).toBe(shift ? 1 : state.selection.head);
     view.unmount();
   });
 

@@ -1,5 +1,6 @@
 import type { Editor } from '@tiptap/core';
 import { act, cleanup, renderHook } from '@testing-library/react';
+import MarkdownIt from 'markdown-it';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { editorToMarkdown } from '../../editor/markdown/conversions';
 import { doc, editorWith, p } from '../../editor/test/builder';
@@ -277,6 +278,36 @@ describe('dispatchAction on an editor', () => {
     run('format.link', { promptLinkUrl: () => Promise.resolve('https://example.net/') });
     await new Promise((r) => setTimeout(r, 0));
     expect(editor.getAttributes('link').href).toBe('https://example.net/');
+  });
+});
+
+describe('a link address typed in the prompt', () => {
+  // Whatever the writer types is kept: written so that it reads back as the same address, in the
+  // editor and in stock markdown-it.
+  const reader = new MarkdownIt();
+  const linkTarget = (markdown: string) =>
+    reader.parseInline(markdown, {})[0].children?.find((t) => t.type === 'link_open')?.attrGet('href') ?? null;
+  it.each(['<https://example.org/>', '<x', 'a>b', '<', 'https://example.org/a<b', '<a b>'])('%j', async (href) => {
+    const editor = editorWith(doc(p('one two')));
+    try {
+      editor.commands.setTextSelection({ from: 1, to: 4 });
+      dispatchAction('format.link', fakeContext({ editor, promptLinkUrl: () => Promise.resolve(href) }).context);
+      await new Promise((r) => setTimeout(r, 0));
+      expect(editor.getAttributes('link').href).toBe(href);
+      const saved = editorToMarkdown(editor);
+      expect(linkTarget(saved)).toBe(reader.normalizeLink(href));
+      const reopened = editorWith(saved);
+      try {
+        reopened.commands.setTextSelection(2);
+        // Read back as markdown-it reads it (percent-encoded), and saved again unchanged in meaning.
+        expect(reopened.getAttributes('link').href).toBe(reader.normalizeLink(href));
+        expect(linkTarget(editorToMarkdown(reopened))).toBe(reader.normalizeLink(href));
+      } finally {
+        reopened.destroy();
+      }
+    } finally {
+      editor.destroy();
+    }
   });
 });
 

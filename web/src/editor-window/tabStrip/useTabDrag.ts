@@ -197,8 +197,7 @@ export function useTabDrag(stripRef: RefObject<HTMLElement | null>, tabsKey: unk
       chip.style.transition = h === d.index || d.reduce ? 'none' : settleTransition;
       chip.style.transform = shift === 0 ? '' : `translateX(${shift}px)`;
     });
-    // eslint-disable-next-line react-hooks/exhaustive-deps
-  }, []);
+  }, [stripRef, tabInfo]);
 
   const onPointerUp = useCallback((event: PointerEvent<HTMLElement>) => {
     const d = drag.current;
@@ -241,8 +240,7 @@ export function useTabDrag(stripRef: RefObject<HTMLElement | null>, tabsKey: unk
     chip.style.transition = settleTransition;
     chip.style.transform = d.settleX === 0 ? '' : `translateX(${d.settleX}px)`;
     settle.current = { timer: setTimeout(finish, settleMs), finish };
-    // eslint-disable-next-line react-hooks/exhaustive-deps
-  }, []);
+  }, [detach, reattach, reorder]);
 
   const onPointerCancel = useCallback(() => {
     if (settle.current) clearTimeout(settle.current.timer);

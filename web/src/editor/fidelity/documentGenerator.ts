@@ -54,8 +54,13 @@ const BLOCK_HTML = [
   '<script>\nlet a = 1 < 2;\n</script>',
   '<?xml version="1.0"?>',
   '<x-y>\n*z*',
+  '  </tbody>',
+  ' <div>\nx\n</div>',
+  '   <!-- c -->',
 ];
-const LANGUAGES = ['', 'js', 'ts title', 'python {.x}', '`', 'c++', '~'];
+/** HTML blocks that run on to their own closing text: left open at the end, they take in what follows. */
+const OPEN_HTML = ['<!-- TODO', '<pre>', '<script>', '<style>', '<textarea>', '<?x', '<!X', '<!--\nlater'];
+const LANGUAGES = ['', 'js', 'ts title', 'python {.x}', '`', 'c++', '~', '&amp;copy;', '&amp;lt x'];
 const LIST_STARTS = [1, 1, 1, 0, 2, 9, 10, 99, 123, 999999999];
 
 /** Makes one document from a random sequence. */
@@ -120,7 +125,7 @@ class Generator {
       case 15:
         return this.pick(['[r]', '[t][r]', '[r][]', '[R]', '[t][missing]', '[x][q]']);
       case 16:
-        return `![${this.chance(0.9) ? this.inline(depth + 1, 1 + this.int(2)) : this.pick(['', 'true', '0.5', 'x "y"'])}](${this.pick(DESTINATIONS)}${this.pick(TITLES)})`;
+        return `![${this.chance(0.85) ? this.inline(depth + 1, 1 + this.int(2)) : this.pick(['', 'true', '0.5', 'x "y"', 'a <b>c</b>', '[[p]] [[q|r]]', '<!-- d -->', 'x [[a]](u)'])}](${this.pick(DESTINATIONS)}${this.pick(TITLES)})`;
       case 17:
         return this.inline(depth + 1, 1) + this.pick(['  \n', '\\\n', '\n', '\n', '   \n']) + this.inline(depth + 1, 1 + this.int(2));
       case 18:
@@ -128,8 +133,15 @@ class Generator {
       case 19:
         return this.pick(['~~' + this.pick(WORDS) + '~~', '**' + this.pick(PUNCTUATION) + '**', '*' + this.pick(PUNCTUATION) + '*', '_' + this.pick(WORDS) + '_']);
       case 20:
+        if (this.chance(0.4)) {
+          // White space given as a reference, at the edge of a mark, a link or the block.
+          const space = this.pick(['&nbsp;', '&#9;', '&#32;', '&#x2003;']);
+          const word = this.pick(WORDS);
+          return this.pick([`*${space}${word}${space}*`, `**${word}${space}**`, `[${space}${word}${space}](u)`, `${space}${word}`, `${word}${space}`, `~~${space}${word}~~`]);
+        }
         return this.pick(['\u00a0', '\t', '  ', '\u2003']) + this.pick(WORDS);
       default:
+        if (this.chance(0.2)) return this.pick(['[a  \n](u)', '[  \n][r]', '[**a**\\\n](u)', 'a |  \n|-|-', 'a |\\\n|-|-']);
         return this.pick(['[', ']', '![', '](', '[x]', '[ ]', '<', '`', '``']) + this.pick(WORDS);
     }
   }
@@ -175,7 +187,7 @@ class Generator {
       case 11:
         return this.chance(0.5) ? this.paragraph() : this.setextHeading();
       case 12:
-        return this.pick(['', ' ', '\u00a0x', '&nbsp;', '\t', '\\', '>']);
+        return this.pick(['', ' ', '\u00a0x', '&nbsp;', '\t', '\\', '>', '&#9;x', '&#32;x&#32;']);
       case 13:
       case 14:
         return this.quote(depth);
@@ -223,12 +235,16 @@ class Generator {
 
   private footnoteDefinition(depth: number): string {
     const label = this.pick(['1', 'n', '1', 'long label']);
+    // A note referring to another one.
+    if (this.chance(0.15)) return `[^${label}]: ${this.pick(WORDS)}${this.pick(['[^1]', '[^n]'])}`;
     const body = this.chance(0.7) ? this.inline(0, 1 + this.int(3)) : this.blocks(depth + 1, 1).replace(/\n/g, '\n    ');
     const more = this.chance(0.2) ? '\n\n    ' + this.paragraph().replace(/\n/g, '\n    ') : '';
     return `[^${label}]: ${body}${more}`;
   }
 
   private referenceDefinition(): string {
+    // Comments written as definitions no link uses, and spare addresses kept for later.
+    if (this.chance(0.3)) return this.pick(['[//]: # (Remember to ask Sam)', '[comment]: <> (not shown)', '[//]: # "a note"', '[spare]: https://e.com/later', '[r]: /second-definition']);
     return `[${this.pick(['r', 'R', 'q', 'x'])}]: ${this.pick(['https://e.com/r', '<a b>', '/u', '"t"', 'mailto:x@e.com'])}${this.pick(['', ' "title"', " 't'", '\n  "next line"'])}`;
   }
 
@@ -243,7 +259,8 @@ class Generator {
 
   private item(depth: number, indent: number, task: boolean): string {
     const box = task ? this.pick(['[ ] ', '[x] ', '[X] ', '[ ]', '[x]  ']) : '';
-    const body = this.chance(0.3) ? this.blocks(depth + 1) : this.chance(0.3) && depth < 2 ? this.paragraph() + '\n' + this.block(depth + 1) : this.paragraph();
+    // An empty item, an empty quotation or a table alone make a list's tightness hard to keep.
+    const body = this.chance(0.08) ? this.pick(['', '>', '> ', '| a |\n|-|', '>\n' + this.paragraph()]) : this.chance(0.3) ? this.blocks(depth + 1) : this.chance(0.3) && depth < 2 ? this.paragraph() + '\n' + this.block(depth + 1) : this.paragraph();
     const pad = ' '.repeat(indent);
     return box + body.split('\n').map((line, i) => (i === 0 || !line ? line : pad + line)).join('\n');
   }
@@ -280,6 +297,11 @@ class Generator {
     out += this.blocks(0);
     if (this.chance(0.2)) out += '\n\n' + this.footnoteDefinition(0);
     if (this.chance(0.15)) out += '\n\n' + this.referenceDefinition();
+    if (this.chance(0.06)) {
+      // An HTML block left open at the end, with footnotes before or after it.
+      const open = this.pick(OPEN_HTML);
+      out += this.chance(0.5) ? `\n\n${open}\n\n${this.footnoteDefinition(0)}` : `\n\n${this.footnoteDefinition(0)}\n\n${open}`;
+    }
     if (this.chance(0.3)) out += '\n';
     if (this.chance(0.06)) out = out.replace(/\n/g, '\r\n');
     return out;

@@ -31,7 +31,7 @@ describe('generated documents', () => {
   test('are the same for the same seed and hold every construct the dialect reads', () => {
     expect(generateDocument(7)).toBe(generateDocument(7));
     const all = Array.from({ length: 500 }, (_, seed) => generateDocument(seed)).join('\n');
-    for (const construct of ['\n> ', '\n  - ', '```', '~~~', '\n    ', '| --- |', '**', '__', '](', '][', '![', '<https:', '<kbd>', '<div>', '&copy;', '\\*', '[^1]: ', '---\ntitle', '  \n', '\\\n', '- [ ] ', '1. ', '[[', '\r\n']) {
+    for (const construct of ['\n> ', '\n  - ', '```', '~~~', '\n    ', '| --- |', '**', '__', '](', '][', '![', '<https:', '<kbd>', '<div>', '&copy;', '\\*', '[^1]: ', '---\ntitle', '  \n', '\\\n', '- [ ] ', '1. ', '[[', '\r\n', '[//]: # (', '[spare]: ', '<!-- TODO', '*&nbsp;', '![a <b>c</b>]', '```&amp;copy;', 'a |  \n|-|-', '\n  </tbody>']) {
       expect(all, construct).toContain(construct);
     }
   });

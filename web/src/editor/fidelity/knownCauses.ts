@@ -25,13 +25,34 @@ export const knownCauses: KnownCause[] = [
     deliberate: 'references are written inline and footnote definitions at the end of the document, so the item keeps no blank line of its own',
     recognises: (t) =>
       /^[ \t>]*(?:[-+*]|\d+[.)])[ \t][^\n]*\n(?:[ \t>]*\n)+[ \t>]*\[[^\]]+\]:/m.test(t) ||
-      /^[ \t>]*(?:[-+*]|\d+[.)])[ \t]+\[[^\]]+\]:[^\n]*\n(?:[ \t>]*\n)+/m.test(t),
+      /^[ \t>]*(?:[-+*]|\d+[.)])[ \t]+\[[^\]]+\]:[^\n]*\n(?:[ \t>]*\n)+/m.test(t) ||
+      // An item (or a quotation) holding a footnote definition keeps an empty place where it stood.
+      /^[ \t>]*(?:(?:[-+*]|\d+[.)])[ \t]+|>[ \t]*)\[\^[^\]]+\]:/m.test(t),
   },
   {
     cause: 'a footnote definition inside another one',
     example: '[^1]:[^1]:\n    o',
     deliberate: 'a definition holds no definition in the document: each becomes a definition of its own at the end, which renderers nesting them show otherwise',
-    recognises: (t) => /\[\^[^\]]*\]:[ \t]*(?:>[ \t]*)*(?:[-+*][ \t]+)?\[\^[^\]]*\]:/.test(t),
+    recognises: (t) => /\[\^[^\]]*\]:[ \t]*(?:>[ \t]*)*(?:(?:[-+*]|\d+[.)])[ \t]*\n?[ \t]*)?\[\^[^\]]*\]:/.test(t),
+  },
+  {
+    cause: 'a link definition inside a footnote definition, gathered at the end with it, comes after another definition of its label',
+    example: '[^1]: [x]: /a\n\n[x]: /b',
+    deliberate: 'footnote definitions are written at the end of the document; both definitions are kept as written, but renderers take the first of a label',
+    recognises: (t) => /\[\^[^\]]+\]:[ \t]*\[[^\]^][^\]]*\]:/.test(t),
+  },
+  {
+    cause: 'a task box written in lower case shows so where a definition of "x" makes a link of it',
+    example: '[x]: /u\n\n- [X] a',
+    deliberate: 'a ticked box is written "[x]"; a definition of the label "x" makes renderers show the box as a link with its text too',
+    recognises: (t) => /\[x\]:/i.test(t) && /^[ \t>]*(?:[-+*]|\d+[.)])[ \t]+\[X\]/m.test(t),
+  },
+  {
+    cause: 'footnotes numbered otherwise when a definition standing before a reference refers to a footnote',
+    example: '[^a]: see[^b]\n\nx[^a] y[^b]\n\n[^b]: B',
+    deliberate:
+      'definitions are written at the end, in the order the saved text shows them, so that a second save keeps it; renderers number footnotes by first reference, which a reference inside a definition standing early set',
+    recognises: (t) => /^[ \t>]*(?:(?:[-+*]|\d+[.)])[ \t]+)?\[\^[^\]\s]+\]:[^\n]*\[\^[^\]\s]+\][\s\S]*\[\^[^\]\s]+\]/m.test(t),
   },
 ];
 

@@ -125,6 +125,8 @@ export function visibleReading(src: string): VisibleReading {
     unusedDefinitions: [],
     footnotes: [],
   };
+  // Reading the definitions here is no use of them.
+  env.definitionsRead = false;
   const references = env.references as Record<string, { href: string; title: string }>;
   for (const label of Object.keys(references)) {
     const { href, title } = references[label];

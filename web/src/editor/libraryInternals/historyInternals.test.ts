@@ -17,7 +17,7 @@ describe("prosemirror-history's plugin run on another document", () => {
     const source = state.tr.insertText('X', 2);
     // The same change, made to an equal document outside any editor state.
     const transform = new Transform(doc(p('abc'))).insert(2, schema.text('X'));
-    const value = applyToHistory(plugin, { transform, source }, plugin.getState(state), state, state.selection);
+    const value = applyToHistory(plugin, { transform, source }, plugin.getState(state), state, state.selection.getBookmark());
     const after = stateWithHistory(plugin, transform.doc, TextSelection.create(transform.doc, 3), value);
     expect(undoDepth(after)).toBe(1);
     let made: Transaction | null = null;
@@ -44,7 +44,7 @@ describe("prosemirror-history's plugin run on another document", () => {
     const edited = state.apply(state.tr.insertText('X', 2));
     const source = edited.tr.insertText('Y', 1).setMeta('addToHistory', false);
     const transform = new Transform(edited.doc).insert(1, schema.text('Y'));
-    const value = applyToHistory(plugin, { transform, source }, plugin.getState(edited), edited, edited.selection);
+    const value = applyToHistory(plugin, { transform, source }, plugin.getState(edited), edited, edited.selection.getBookmark());
     let made: Transaction | null = null;
     undo(stateWithHistory(plugin, transform.doc, edited.selection, value), (t) => (made = t));
     expect(made!.doc.eq(doc(p('Yabc')))).toBe(true);

@@ -4,14 +4,15 @@
 // keeps to itself, and takes it only here.
 //
 // - The history plugin's state function, called with transactions of the marker-free document.
-//   It reads, of the transaction, its steps, the documents before them, its mapping, `time`,
-//   `selectionSet` and `getMeta`; of the state, `selection` and `plugins`.
+//   It reads, of the transaction, its steps, the documents before them (only to invert a step,
+//   which for a plain insertion reads nothing of it), its mapping, `time`, `selectionSet` and
+//   `getMeta`; of the state, `plugins` and the bookmark of its `selection`.
 // - The plugin's key text ("history$"), under which an editor state holds the plugin's state and
 //   a transaction made by undo or redo carries the history's state afterwards.
 // historyInternals.test.ts fails when a new version of prosemirror-history or prosemirror-state
 // changes any of this.
 
-import { EditorState, type Plugin, type Selection, type Transaction } from '@tiptap/pm/state';
+import { EditorState, type Plugin, type Selection, type SelectionBookmark, type Transaction } from '@tiptap/pm/state';
 import type { Node as PMNode } from '@tiptap/pm/model';
 import type { Transform } from '@tiptap/pm/transform';
 
@@ -26,28 +27,28 @@ function keyText(plugin: Plugin): string {
 /** What the history plugin's state function reads of a transaction. */
 export interface HistoryInput {
   /** The steps and the documents before them, and their mapping. */
-  transform: Transform;
+  transform: Pick<Transform, 'steps' | 'docs' | 'mapping' | 'docChanged'>;
   /** The transaction it stands for: its time, whether it set the selection, its metas. */
   source: Transaction;
 }
 
 /**
- * The history's state after `input`, given `value`, its state before, and `selection`, the
+ * The history's state after `input`, given `value`, its state before, and `bookmark`, the
  * selection before `input` (in the document `input.transform` starts from). `state` is the
  * editor's state before the transaction.
  */
-export function applyToHistory(history: Plugin, input: HistoryInput, value: HistoryValue, state: EditorState, selection: Selection): HistoryValue {
+export function applyToHistory(history: Plugin, input: HistoryInput, value: HistoryValue, state: EditorState, bookmark: SelectionBookmark): HistoryValue {
   const { transform, source } = input;
   const tr = {
     steps: transform.steps,
     docs: transform.docs,
     mapping: transform.mapping,
-    doc: transform.doc,
     docChanged: transform.docChanged,
     time: source.time,
     selectionSet: source.selectionSet,
     getMeta: (key: string | Plugin) => source.getMeta(key as string),
   } as unknown as Transaction;
+  const selection = { getBookmark: () => bookmark };
   const before = Object.create(state, { selection: { value: selection } }) as EditorState;
   return history.spec.state!.apply.call(history, tr, value, before, before);
 }

@@ -69,6 +69,9 @@ function referencesForLeadingWhitespace(line: string): string {
   return line.replace(/^[^\S \t\r\n]+/, whitespaceReferences);
 }
 
+/** White space other than spaces, tabs and line breaks (a non-breaking space, say). */
+const NON_ASCII_SPACE = /[^\S \t\r\n]/;
+
 /** White space written as character references ("&nbsp;" for a non-breaking space). */
 function whitespaceReferences(run: string): string {
   return [...run].map((c) => (c === '\u00a0' ? '&nbsp;' : `&#x${c.codePointAt(0)!.toString(16).toUpperCase()};`)).join('');
@@ -107,6 +110,65 @@ function isLoneSizedImage(block: PMNode): boolean {
   return !!image && image.type.name === 'image' && (parsePositiveInteger(image.attrs.width) !== null || parsePositiveInteger(image.attrs.height) !== null);
 }
 
+/** Whether `block` holds a hard break before more of its text (a heading of several lines is written underlined). */
+function breaksInside(block: PMNode): boolean {
+  let seen = false;
+  let inner = false;
+  block.forEach((child) => {
+    if (child.type.name === 'hardBreak') seen = true;
+    else if (seen && !(child.isText && /^[ \t]*$/.test(child.text!))) inner = true;
+  });
+  return inner;
+}
+
+/**
+ * Whether `next` may start on the line right after a line of text and end it: not an ordered
+ * list from another number than 1, a list whose first item is empty ("-" under text underlines
+ * it as a heading), nor a heading of several lines (written underlined, its first line would
+ * join the text).
+ */
+function interruptsText(next: PMNode): boolean {
+  if (listMarkerKind(next) === 'ordered' && listStart(next) !== 1) return false;
+  if (listMarkerKind(next) && startsWithEmptyItem(next)) return false;
+  if (next.type.name === 'heading' && next.attrs.level <= 2 && breaksInside(next)) return false;
+  return true;
+}
+
+/** Whether `next`, on the line right after a table, ends the table; any other line is read as one more row. */
+function endsTable(next: PMNode): boolean {
+  if (next.type.name === 'rawHtmlBlock') return interruptsParagraph(next.textContent);
+  return (next.type.name === 'blockquote' || next.type.name === 'horizontalRule' || next.type.name === 'codeBlock' || next.type.name === 'heading' || !!listMarkerKind(next)) && interruptsText(next);
+}
+
+/**
+ * Whether `prev` is a quotation whose last line is text that `next` on the next line would
+ * continue (a paragraph, an empty item, a list from another number than 1): an empty line of the
+ * quotation between them ends that text without a blank line in the item.
+ */
+function quoteBeforeText(prev: PMNode, next: PMNode): boolean {
+  return prev.type.name === 'blockquote' && next.type.name !== 'blockquote' && endsInOpenParagraph(prev) && !followsWithoutBlankLine(prev, next);
+}
+
+/**
+ * Whether a list shows as loose: only the items' own paragraphs with something to show differ
+ * between a loose list and a tight one (an item of nothing but white space is written empty,
+ * and a list whose items hold no such paragraph reads back as tight).
+ */
+export function showsLoose(list: PMNode): boolean {
+  let shows = false;
+  list.forEach((item) =>
+    item.forEach((block) => {
+      if (block.type.name !== 'paragraph' || shows) return;
+      // White space alone first in an item with more blocks is written as a reference, and shows.
+      if (item.childCount > 1 && block.content.size > 0) shows = true;
+      block.forEach((child) => {
+        if (!(child.isText && /^\s*$/.test(child.text!)) && child.type.name !== 'hardBreak') shows = true;
+      });
+    }),
+  );
+  return shows;
+}
+
 /** Whether `next` can follow `prev` inside a list item on the next line, with no blank line between. */
 function followsWithoutBlankLine(prev: PMNode, next: PMNode): boolean {
   if (SELF_CLOSING_BLOCKS.has(prev.type.name)) return true;
@@ -115,12 +177,13 @@ function followsWithoutBlankLine(prev: PMNode, next: PMNode): boolean {
   if (prev.type.name === 'rawHtmlBlock') return endsAtItsLastLine(prev.textContent);
   // A definition ends at its line, unless the next line could be read as its title.
   if (prev.type.name === 'linkDefinition') return next.type.name !== 'paragraph' || !/^\s*["'(]/.test(next.textContent);
+  if (prev.type.name === 'table') return endsTable(next);
   if (!CONTINUABLE_BLOCKS.has(prev.type.name)) return false;
-  if (listMarkerKind(next) === 'ordered' && listStart(next) !== 1) return false;
-  // An empty first item cannot end a paragraph ("-" under text underlines it as a heading).
-  if (listMarkerKind(next) && startsWithEmptyItem(next)) return false;
   // After a quotation or list whose last line no text can continue, a block other than a quotation starts on the next line.
   if (prev.type.name !== 'paragraph' && next.type.name !== 'blockquote' && !endsInOpenParagraph(prev)) return true;
+  // A list right after a list starts less indented than the text of the list before, which it ends whatever its items.
+  if (listMarkerKind(prev) && listMarkerKind(next)) return true;
+  if (!interruptsText(next)) return false;
   switch (next.type.name) {
     case 'blockquote':
       // A quotation right under another would continue it.
@@ -324,7 +387,9 @@ export class MarkdownWriterState {
     let marks = this.marksToWrite(child, parent, index);
     const code = this.isCodeMark(marks[marks.length - 1]) ? marks[marks.length - 1] : null;
     const delimited = code ? marks.length - 1 : marks.length;
-    let node: PMNode | null = code ? child : this.trimBlockEdges(child, parent, index);
+    // A mark closing here writes its delimiter first on the line after a hard break.
+    const closes = run.active.some((m) => !m.isInSet(marks));
+    let node: PMNode | null = code ? child : this.trimBlockEdges(child, parent, index, closes);
     if (!node) return;
     marks = this.reorderMixable(marks, delimited, run.active);
     marks = this.orderOpeningMixable(marks, delimited, run.active, parent, index);
@@ -363,7 +428,8 @@ export class MarkdownWriterState {
   private startsHtmlBlockHere(node: PMNode, parent: PMNode, index: number): boolean {
     if (!this.atBlockStart || this.inTable || node.type.name !== 'rawHtmlInline') return false;
     const next = index + 1 < parent.childCount ? parent.child(index + 1) : null;
-    return startsHtmlBlock(node.attrs.html ?? '', !next || next.type.name === this.options.hardBreakNodeName);
+    // White space after it in its block is not written: it stands alone then.
+    return startsHtmlBlock(node.attrs.html ?? '', !next || next.type.name === this.options.hardBreakNodeName || this.showsNothingAfter(parent, index));
   }
 
   private isCodeMark(mark: Mark | undefined): boolean {
@@ -381,11 +447,15 @@ export class MarkdownWriterState {
       // Spaces starting the next line are not written: the first thing after them counts.
       let after = index + 1;
       while (after < parent.childCount && parent.child(after).isText && /^[ \t]*$/.test(parent.child(after).text!)) after++;
-      marks = marks.filter((m) => {
+      const continues = (m: Mark) => {
         if (after === parent.childCount) return false;
         const next = parent.child(after);
         return m.isInSet(next.marks) && (!next.isText || /\S/.test(next.text!));
-      });
+      };
+      // A link's closing bracket may stand first on the next line, so a break ending a link stays
+      // in it, unless another mark closes there (its delimiter would come between).
+      const linkKeepsBreak = after < parent.childCount && marks.every((m) => m.type.name === 'link' || continues(m));
+      marks = marks.filter((m) => (m.type.name === 'link' && linkKeepsBreak) || continues(m));
     }
     const codeAt = marks.findIndex((m) => this.isCodeMark(m));
     if (codeAt >= 0 && codeAt < marks.length - 1) marks = marks.slice(0, codeAt).concat(marks.slice(codeAt + 1), marks[codeAt]);
@@ -398,10 +468,10 @@ export class MarkdownWriterState {
    * reader drops them) and which could make the line read as code; null
    * when nothing is left.
    */
-  private trimBlockEdges(node: PMNode, parent: PMNode, index: number): PMNode | null {
+  private trimBlockEdges(node: PMNode, parent: PMNode, index: number, afterDelimiter = false): PMNode | null {
     if (!node.isText) return node;
     let text = node.text!;
-    const afterBreak = index > 0 && parent.child(index - 1).type.name === this.options.hardBreakNodeName && !this.breaksAsHtml;
+    const afterBreak = !afterDelimiter && index > 0 && parent.child(index - 1).type.name === this.options.hardBreakNodeName && !this.breaksAsHtml;
     if (index === 0 || afterBreak || !this.wroteInBlock) text = text.replace(/^[ \t]+/, '');
     if (this.showsNothingAfter(parent, index)) text = text.replace(/[ \t]+$/, '');
     if (text === node.text) return node;
@@ -492,7 +562,9 @@ export class MarkdownWriterState {
     let leading = '';
     const opensHere = marks.some((mark) => this.getMark(mark.type.name).expelEnclosingWhitespace && !run.active.some((m, i) => i < keep && m.eq(mark)));
     if (result.isText && opensHere) {
-      const [, lead, rest] = /^(\s*)(.*)$/m.exec(result.text!)!;
+      // Only spaces, tabs and line breaks: other white space (a non-breaking space) stays inside,
+      // written as a reference next to the delimiter (see `fixSpans`).
+      const [, lead, rest] = /^([ \t\r\n]*)(.*)$/m.exec(result.text!)!;
       if (lead) {
         leading = lead;
         result = rest ? result.type.schema.text(rest, result.marks) : null;
@@ -502,7 +574,7 @@ export class MarkdownWriterState {
       (mark, i) => this.getMark(mark.type.name).expelEnclosingWhitespace && !this.isMarkAhead(parent, index + 1, marks.slice(0, i + 1)),
     );
     if (result && result.isText && closesHere) {
-      const [, rest, trail] = /^(.*?)(\s*)$/m.exec(result.text!)!;
+      const [, rest, trail] = /^(.*?)([ \t\r\n]*)$/m.exec(result.text!)!;
       if (trail) {
         run.trailing = trail;
         result = rest ? result.type.schema.text(rest, result.marks) : null;
@@ -541,6 +613,8 @@ export class MarkdownWriterState {
   private closeMark(mark: Mark, parent: PMNode, index: number): void {
     const info = this.getMark(mark.type.name);
     const text = this.markString(mark, false, parent, index);
+    // A link closing first on the line after a hard break: what follows no longer starts the line.
+    if (text) this.atBlockStart = false;
     if (info.expelEnclosingWhitespace && typeof info.open === 'string') {
       this.write();
       const span = this.openSpans.pop();
@@ -565,8 +639,19 @@ export class MarkdownWriterState {
     for (let k = 0; k < spans.length; k++) {
       const s = spans[k];
       const from = s.start - base;
-      const to = s.end - base;
       if (from < 0) continue;
+      // White space other than spaces and tabs just inside a delimiter, which would keep it from
+      // delimiting, is written as a reference.
+      for (const at of [s.end - base - 1, from + s.delim.length]) {
+        if (at < from + s.delim.length || at >= s.end - base || !NON_ASCII_SPACE.test(tail[at])) continue;
+        const reference = whitespaceReferences(tail[at]);
+        tail = tail.slice(0, at) + reference + tail.slice(at + 1);
+        changed = true;
+        const delta = reference.length - 1;
+        s.end += delta;
+        for (let m = k + 1; m < spans.length; m++) if (spans[m].end - base > at) spans[m].end += delta;
+      }
+      const to = s.end - base;
       if (delimitersValid(tail, s.delim, from, to)) continue;
       const split = this.splitOuterSpan(tail, spans, k, base);
       if (split) {
@@ -622,7 +707,7 @@ export class MarkdownWriterState {
     if (continuing) this.flushClose(continuing === 'loose' ? 2 : 1);
     else if (this.closed && listMarkerKind(this.closed) === listMarkerKind(node)) this.flushClose(3);
 
-    const isTight = typeof node.attrs.tight !== 'undefined' ? node.attrs.tight : this.options.tightLists;
+    const isTight = (typeof node.attrs.tight !== 'undefined' ? node.attrs.tight : this.options.tightLists) || !showsLoose(node);
     const prevTight = this.inTightList;
     this.inTightList = isTight;
     node.forEach((child, _, i) => {
@@ -640,7 +725,12 @@ export class MarkdownWriterState {
    */
   renderItemContent(item: PMNode): void {
     item.forEach((child, _, i) => {
-      if (i && this.inTightList && followsWithoutBlankLine(item.child(i - 1), child)) this.flushClose(1);
+      if (i && this.inTightList && quoteBeforeText(item.child(i - 1), child)) {
+        // An empty line of the quotation ends its text, which the next line would otherwise continue.
+        this.flushClose(1);
+        this.write('>');
+        this.ensureNewLine();
+      } else if (i && this.inTightList && followsWithoutBlankLine(item.child(i - 1), child)) this.flushClose(1);
       if (i === 0) this.renderFirstBlock(item);
       else this.render(child, item, i);
     });

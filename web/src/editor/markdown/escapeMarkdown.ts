@@ -2,13 +2,16 @@ const INLINE_SPECIAL = /[`*\\~[\]_]/g;
 /** Letters and digits; an underscore between two of them cannot delimit emphasis. */
 const ALNUM = /[A-Za-z0-9]/;
 /** An ampersand that would be read back as a character reference. */
-const ENTITY_LIKE = /&(?=[A-Za-z][A-Za-z0-9]{0,31};|#[0-9]{1,7};|#[xX][0-9A-Fa-f]{1,6};)/g;
+export const ENTITY_LIKE = /&(?=[A-Za-z][A-Za-z0-9]{0,31};|#[0-9]{1,7};|#[xX][0-9A-Fa-f]{1,6};)/g;
 
 /**
  * A "<" that could be read back as the start of an autolink, a tag, a
  * comment, a declaration or a processing instruction.
  */
 const MARKUP_LIKE = /<(?=[A-Za-z!?]|\/[A-Za-z]|[A-Za-z0-9.!#$%&'*+/=?^_`{|}~-]+@[A-Za-z0-9][^\s<>]*>)/g;
+
+/** A line that reads as a table's alignment row (from its first character, "|", ":" or "-"). */
+const ALIGNMENT_ROW = /^(?=[|:-])(?=[^\n]*-)(?:\|?[ \t]*:?-+:?[ \t]*)(?:\|[ \t]*:?-+:?[ \t]*)*\|?[ \t]*$/;
 
 /**
  * Escape a run of plain text for Markdown.
@@ -35,7 +38,9 @@ export function escapeMarkdown(str: string, startOfLine = false): string {
       .replace(/^(\s*)(#{1,6})(\s|$)/, '$1\\$2$3')
       .replace(/^(\s*\d{1,9})([.)])(\s|$)/, '$1\\$2$3')
       // A line of "=" after a hard break would underline the lines before as a heading.
-      .replace(/^=+[ \t]*$/, '\\$&');
+      .replace(/^=+[ \t]*$/, '\\$&')
+      // A line like a table's alignment row after a hard break would make a table of the line before.
+      .replace(ALIGNMENT_ROW, '\\$&');
   }
   return str;
 }

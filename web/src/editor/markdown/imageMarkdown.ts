@@ -1,4 +1,5 @@
 import type { Node as PMNode } from '@tiptap/pm/model';
+import { HTML_TAG_RE } from 'markdown-it/lib/common/html_re.mjs';
 import { escapeHtml } from '../base/escapeHtml';
 import type { MarkdownWriterState } from './MarkdownWriterState';
 import { LINE_BREAK, destinationBeforeTitle } from './inlineWriting';
@@ -61,6 +62,42 @@ function keepFootnoteReferences(escaped: string): string {
   return escaped.replace(/\\\[\^([^\s\\[\]]+)\\\]/g, '[^$1]');
 }
 
+/** A whole HTML tag, comment, declaration or processing instruction, where it stands. */
+const TAG_HERE = new RegExp(HTML_TAG_RE.source.replace(/^\^/, ''), 'y');
+/** Double brackets around a name, where they stand (read as a link to a page). */
+const DOUBLE_BRACKETS_HERE = /\[\[[^[\]\n]+\]\]/y;
+
+/**
+ * The description of an image in Markdown. Renderers show a description as its text with the
+ * backslash escapes left out ("\\<b>" shows as "b>"), so what reads back as itself is written as
+ * it stands: an HTML tag (read as inline HTML, which the description shows as its source), double
+ * brackets around a name and footnote references; the rest is escaped.
+ */
+export function descriptionMarkdown(alt: string, esc: (text: string) => string): string {
+  let out = '';
+  let plain = 0;
+  for (let i = 0; i < alt.length; ) {
+    const c = alt[i];
+    let raw: RegExpExecArray | null = null;
+    if (c === '<' || c === '[') {
+      const pattern = c === '<' ? TAG_HERE : DOUBLE_BRACKETS_HERE;
+      pattern.lastIndex = i;
+      raw = pattern.exec(alt);
+    }
+    if (!raw) {
+      i++;
+      continue;
+    }
+    out += keepFootnoteReferences(esc(alt.slice(plain, i)));
+    // An exclamation mark before the brackets would make an image of them.
+    if (c === '[' && /(^|[^\\])(\\\\)*!$/.test(out)) out = out.slice(0, -1) + '\\!';
+    out += raw[0];
+    i += raw[0].length;
+    plain = i;
+  }
+  return out + keepFootnoteReferences(esc(alt.slice(plain)));
+}
+
 /** Markdown writer of the image node: the image form, or an img tag when it has a size. */
 export function serializeImage(state: MarkdownWriterState, node: PMNode): void {
   const src = percentEncodeLink(typeof node.attrs.src === 'string' ? node.attrs.src : '');
@@ -72,7 +109,7 @@ export function serializeImage(state: MarkdownWriterState, node: PMNode): void {
   const height = parsePositiveInteger(node.attrs.height);
   if (width === null && height === null) {
     state.write(
-      '![' + keepFootnoteReferences(state.esc(altLine)) + '](' + destinationBeforeTitle(src, title) + (title ? ' "' + title.replace(/"/g, '\\"') + '"' : '') + ')',
+      '![' + descriptionMarkdown(altLine, (text) => state.esc(text)) + '](' + destinationBeforeTitle(src, title) + (title ? ' "' + title.replace(/"/g, '\\"') + '"' : '') + ')',
     );
     return;
   }

@@ -25,6 +25,12 @@ interface DefinitionEnv {
   lqUsedDefinitions?: Set<string>;
   /** Labels whose first definition was kept, as nothing had used it when it was read. */
   lqKeptDefinitions?: Set<string>;
+  /** Labels defined more than once (also those known beforehand, for a second reading). */
+  lqRepeatedDefinitions?: Set<string>;
+  /** Labels whose first definition was dropped, as a link used it. */
+  lqDroppedDefinitions?: Set<string>;
+  /** Labels of definitions that make a task box a link (also those known beforehand). */
+  lqBoxDefinitions?: Set<string>;
 }
 
 const LABEL = /^\[((?:[^\\[\]]|\\[\s\S])*)\]:/;
@@ -93,6 +99,24 @@ function markingReferences(rule: InlineRule, textStart: number): InlineRule {
   };
 }
 
+/** The box the task-list reading puts first in a task item's text. */
+export const TASK_BOX = /^<input class="task-list-item-checkbox"/;
+/**
+ * Whether the link opened at `open` is a task item's box ("[x]" right after the box the task-list
+ * reading puts first) that a definition of the label "x" also made a link of.
+ */
+export function isTaskBoxLink(children: Token[], open: number): boolean {
+  return (
+    open === 1 &&
+    children[0].type === 'html_inline' &&
+    TASK_BOX.test(children[0].content) &&
+    typeof children[1].meta?.reference === 'string' &&
+    children[2]?.type === 'text' &&
+    /^[ xX]$/.test(children[2].content) &&
+    children[3]?.type === 'link_close'
+  );
+}
+
 /** The index of the end of the link opened at `open` when all it holds is white space and line breaks, else null. */
 export function emptyLinkEnd(children: Token[], open: number): number | null {
   for (let i = open + 1; i < children.length; i++) {
@@ -107,7 +131,7 @@ export function emptyLinkEnd(children: Token[], open: number): number | null {
  * The labels whose address the document keeps in a link or an image read from their definition
  * (a link the editor does not follow, to a script say, keeps no address: its definition stays).
  */
-function usedLabels(tokens: Token[], into: Set<string>): void {
+function usedLabels(tokens: Token[], into: Set<string>, boxes: Set<string>): void {
   for (const t of tokens) {
     if (t.type !== 'inline' || !t.children) continue;
     const children = t.children;
@@ -115,6 +139,10 @@ function usedLabels(tokens: Token[], into: Set<string>): void {
       const c = children[i];
       const label = c.meta?.reference;
       if (typeof label !== 'string') continue;
+      if (c.type === 'link_open' && isTaskBoxLink(children, i)) {
+        boxes.add(label);
+        continue;
+      }
       if (c.type === 'image' || (c.type === 'link_open' && (isSafeLinkTarget(c.attrGet('href') ?? '') || emptyLinkEnd(children, i) !== null))) {
         into.add(label);
       }
@@ -127,33 +155,43 @@ function settleDefinitions(state: StateCore): void {
   const env = state.env as DefinitionEnv;
   if (!state.env.references) return;
   const used = setOf(env, 'lqUsedDefinitions');
-  usedLabels(state.tokens, used);
+  // A task box a definition makes a link of shows as that link only while the definition stays.
+  const boxes = setOf(env, 'lqBoxDefinitions');
+  usedLabels(state.tokens, used, boxes);
   const kept = setOf(env, 'lqKeptDefinitions');
+  const repeated = setOf(env, 'lqRepeatedDefinitions');
+  for (const t of state.tokens) if (t.type === 'linkDefinition' && !t.meta.effective) repeated.add(t.meta.label);
   state.tokens = state.tokens.filter((t) => {
     if (t.type !== 'linkDefinition' || !t.meta.effective) return true;
-    if (used.has(t.meta.label)) return false;
+    // A later definition of the label, which is kept, would take its place: it stays too.
+    if (used.has(t.meta.label) && !repeated.has(t.meta.label) && !boxes.has(t.meta.label)) {
+      setOf(env, 'lqDroppedDefinitions').add(t.meta.label);
+      return false;
+    }
     kept.add(t.meta.label);
     return true;
   });
 }
 
-/** Labels kept as definitions that a later part of the text turned out to use (a long text read in slices). */
-export function definitionsKeptThoughUsed(env: Record<string, unknown>): Set<string> {
-  const { lqKeptDefinitions: kept, lqUsedDefinitions: used } = env as DefinitionEnv;
-  const out = new Set<string>();
-  if (kept && used) for (const label of kept) if (used.has(label)) out.add(label);
-  return out;
+/**
+ * Whether the slices of a long text settled every definition as the whole text does: a
+ * definition kept while no link had used it that a later link used, or one dropped before a
+ * later definition of its label turned up, was not.
+ */
+export function definitionsSettledAlike(env: Record<string, unknown>): boolean {
+  const { lqKeptDefinitions: kept, lqUsedDefinitions: used, lqDroppedDefinitions: dropped, lqRepeatedDefinitions: repeated, lqBoxDefinitions: boxes } = env as DefinitionEnv;
+  if (kept && used) for (const label of kept) if (used.has(label) && !repeated?.has(label) && !boxes?.has(label)) return false;
+  if (dropped) for (const label of dropped) if (repeated?.has(label) || boxes?.has(label)) return false;
+  return true;
 }
 
-/** An env for a reading that knows beforehand which labels links use. */
-export function withUsedDefinitions(env: Record<string, unknown>, used: Set<string>): Record<string, unknown> {
-  (env as DefinitionEnv).lqUsedDefinitions = new Set(used);
+/** An env for a second reading that knows what the first found: which labels links use and which are defined more than once. */
+export function withDefinitionsKnown(env: Record<string, unknown>, first: Record<string, unknown>): Record<string, unknown> {
+  const known = first as DefinitionEnv;
+  (env as DefinitionEnv).lqUsedDefinitions = new Set(known.lqUsedDefinitions ?? []);
+  (env as DefinitionEnv).lqRepeatedDefinitions = new Set(known.lqRepeatedDefinitions ?? []);
+  (env as DefinitionEnv).lqBoxDefinitions = new Set(known.lqBoxDefinitions ?? []);
   return env;
-}
-
-/** The labels links used in a reading (see `withUsedDefinitions`). */
-export function usedDefinitions(env: Record<string, unknown>): Set<string> {
-  return (env as DefinitionEnv).lqUsedDefinitions ?? new Set();
 }
 
 /** Shares the definitions met so far between the block readings of the slices of one text. */

@@ -200,8 +200,8 @@ describe('images', () => {
     ['img tag with another attribute stays inline HTML', '<img src="a.png" width="3" onerror="x">'],
     ['data image kept', '![a](data:image/png;base64,iVBORw0KGgo=)'],
     ['alt of two lines written on one', '![a\nb](i.png)\n=', '# ![a b](i.png)'],
-    ['alt holding HTML keeps it as text', '![a <b>c</b> <!-- d -->](i.png)', '![a \\<b>c\\</b> \\<!-- d -->](i.png)'],
-    ['alt holding double brackets keeps them', '![[[p]] [[q|r]]](i.png)', '![\\[\\[p\\]\\] \\[\\[q|r\\]\\]](i.png)'],
+    ['alt holding HTML keeps it as written', '![a <b>c</b> <!-- d -->](i.png)'],
+    ['alt holding double brackets keeps them as written', '![[[p]] [[q|r]]](i.png)'],
     ['empty source before a title', '![a](<> "t")'],
     ['sized img tag with an empty source keeps it', '<img src="" width="3">'],
   ]);
@@ -272,7 +272,7 @@ function savedTwice(cases: SaveCase[]) {
     const before = visibleReading(input);
     const after = visibleReading(saved);
     expect(lost(before.unusedDefinitions, after.definitions)).toEqual([]);
-    expect(after.footnotes).toEqual(before.footnotes);
+    expect([...after.footnotes].sort()).toEqual([...before.footnotes].sort());
   });
 }
 
@@ -531,15 +531,16 @@ describe('white space the reader trims at the edges of a block', () => {
     ['an em space starting a quoted paragraph', '> &#x2003;a', '> &#x2003;a'],
     ['a non-breaking space ending a paragraph', 'a&nbsp;', 'a&nbsp;'],
     ['a non-breaking space alone after a hard break', 'a\\\n&nbsp;', 'a\\\n&nbsp;'],
-    ['a non-breaking space out of bold, then an em space', '***&nbsp;***\u2003 1', '&nbsp;&#x2003; 1', 'white space at the edges of marked text is written outside it'],
+    ['a non-breaking space alone in bold, then an em space', '***&nbsp;***\u2003 1', '***&nbsp;***\u2003 1'],
     ['italic around a link and a space', '*[a](u)&#32;*', '[*a*](u)', 'the space closing the italic is not written'],
     ['a line break in bold italic starting a paragraph', "___&#10;___ '", "'", 'marked white space alone at the start of a block shows nothing and is not written'],
     ['a space in struck italic starting a paragraph', '~~_&#32;_~~ *', '\\*', 'marked white space alone at the start of a block shows nothing and is not written'],
   ]);
-  // White space at the edges of marked text goes outside its delimiters, as all white space does.
+  // White space other than spaces and tabs at the edges of marked text stays inside its delimiters,
+  // written as a reference (the delimiters stay valid).
   table([
-    ['a non-breaking space before strong text', '**&nbsp;a**', '&nbsp;**a**'],
-    ['a non-breaking space ending strong text', '**a&nbsp;**', '**a**&nbsp;'],
+    ['a non-breaking space before strong text', '**&nbsp;a**', '**&nbsp;a**'],
+    ['a non-breaking space ending strong text', '**a&nbsp;**', '**a&nbsp;**'],
   ]);
 });
 
@@ -575,7 +576,8 @@ describe('link definitions no link uses stay where they stand', () => {
     ['the comment idiom with an empty address', '[comment]: <> (not shown)', '[comment]: <> (not shown)'],
     ['a spare address between the same blocks', '# h\n\n[later]: https://e.com/x "T"\n[other]:\n  /y\n\ntext', '# h\n\n[later]: https://e.com/x "T"\n\n[other]:\n  /y\n\ntext'],
     ['a used definition goes inline, an unused one stays', 'see [r]\n\n[r]: /u\n[s]: /v', 'see [r](/u)\n\n[s]: /v'],
-    ['a second definition of a label defines nothing and stays', '[r]\n\n[r]: /a\n[r]: /b', '[r](/a)\n\n[r]: /b'],
+    ['a second definition of a label defines nothing and stays, and so does the first', '[r]\n\n[r]: /a\n[r]: /b', '[r](/a)\n\n[r]: /a\n\n[r]: /b'],
+    ['a task box that a definition would make a link', '[x]: /u\n[x]: /v\n\n- [x] a', '[x]: /u\n\n[x]: /v\n\n- [x] a'],
     ['a label matched without case and spacing', '[A  b]\n\n[a b]: /u', '[A  b](/u)'],
     ['a definition used by an image', '![i][p]\n\n[p]: i.png', '![i](i.png)'],
     ['a definition whose link the editor does not follow stays', '[x]\n\n[x]: data:image/png;base64,AA', 'x\n\n[x]: data:image/png;base64,AA', 'a data link is never made live'],
@@ -595,5 +597,89 @@ describe('footnotes are never written where an HTML block left open would take t
     ),
     ['an unused footnote too', 'x[^1]\n\n[^u]: kept\n\n[^1]: n\n\n<!-- open', 'x[^1]\n\n[^1]: n\n\n[^u]: kept\n\n<!-- open'],
     ['a closed comment keeps them after it', 'x[^1]\n\n<!-- done -->\n\n[^1]: n', 'x[^1]\n\n<!-- done -->\n\n[^1]: n'],
+  ]);
+});
+
+describe('image descriptions show the same text', () => {
+  savedTwice([
+    ['HTML in a description', '![a <b>c</b> <!-- d -->](i.png)', '![a <b>c</b> <!-- d -->](i.png)'],
+    ['double brackets in a description', '![[[p]] [[q|r]]](i.png)', '![[[p]] [[q|r]]](i.png)'],
+    ['double brackets before a parenthesis', '![x [[a]](u)](i.png)', '![x [[a]](u)](i.png)'],
+    ['HTML and a footnote reference', '![a[^1] <i>](i.png)\n\n[^1]: n', '![a[^1] <i>](i.png)\n\n[^1]: n'],
+    ['in a table cell', '| ![<b>x](i.png) |\n|-|', '| ![<b>x](i.png) |\n| --- |'],
+  ]);
+});
+
+describe('an HTML block keeps the spaces before its first tag', () => {
+  savedTwice([
+    ['a closing tag indented two', '<table><tbody>\n\n  </tbody>', '<table><tbody>\n\n  </tbody>'],
+    ['after a paragraph', 'x\n\n  <div>\n  a\n  </div>', 'x\n\n  <div>\n  a\n  </div>'],
+    ['inside a list item, after its text', '- a\n\n   <!-- c -->\n\n  x', '- a\n\n   <!-- c -->\n\n  x'],
+    ['in a quotation', '> x\n>\n>  <div>', '> x\n>\n>  <div>'],
+    ['a pre keeps its first line', '  <pre>\n  a\n</pre>', '  <pre>\n  a\n</pre>'],
+    // After a list the spaces would take the block into the list's last item.
+    ['not after a list', '- x\n\n<div>', '- x\n\n<div>'],
+  ]);
+});
+
+describe('shapes that stay as saved once', () => {
+  savedTwice([
+    ['a fence info of a character reference standing as text', '```&amp;copy;\nx\n```', '```\\&copy;\nx\n```'],
+    ['a fence info of "&" and letters', '```&amp;lt\nx\n```', '```&lt\nx\n```'],
+    ['a line ending in a bar, a hard break, then a line like an alignment row', 'a |  \n|-|-', 'a |\\\n\\|-|-'],
+    ['a link whose text is a hard break, read from a definition', 'x\n[  \n][R1]\n\n[R1]: /u', 'x [\\\n](/u)'],
+    ['a hard break ending link text', '[**a**\\\n](u) b', '[**a**\\\n](u) b'],
+  ]);
+  // Definitions are written at the end, in the order the saved text shows them: a definition that
+  // stood before the text and referred to another no longer sets the numbers.
+  savedTwice([
+    ['a definition before the text refers to another', '[^a]: see[^b]\n\nx[^a] y[^b]\n\n[^b]: B', 'x[^a] y[^b]\n\n[^a]: see[^b]\n\n[^b]: B', 'numbered in the order of the saved text'],
+    ['definitions referring to each other', 'x[^2] [^1]\n\n[^1]: a[^2]\n\n[^2]: b[^1]', 'x[^2] [^1]\n\n[^2]: b[^1]\n\n[^1]: a[^2]'],
+    ['a definition referred to only from an unused one', '[^u]: x[^b]\n\n[^b]: B', '[^b]: B\n\n[^u]: x[^b]'],
+  ]);
+});
+
+describe('a tight list stays tight around what ends a block', () => {
+  savedTwice([
+    ['an item holding an empty quotation', '- >\n- b', '- > \n- b'],
+    ['an item holding a quotation, then text', '1.\n   >a\n   >\n   y', '1. > a\n   >\n   y'],
+    ['a quotation, then an empty sub-list', '9. o\n   >)\n   -', '9. o\n   > )\n   >\n   - '],
+    ['an empty sub-item, then a list from 3', '3) ;\n4) -\n   3.', '3. ;\n4. - \n   3. '],
+    ['an item holding a table, then a heading', '- [X]\n- ||\n  -|\n  #', '- [x] \n- |  |\n  | --- |\n  # ', 'the task box is written in lower case'],
+    ['a sub-list, then a heading of two lines', '* + ]\n\n  [  \n`\n  -', '- - \\]\n\n  \\[\\\n  \\`\n  ---'],
+    ['a loose list of empty items reads back tight', '>>1.\n>>    -\n>>\n>>2. &#10;', '> > 1. - \n> > 2. ', 'an item of a line break alone shows an empty paragraph'],
+    ['a loose list with text stays loose', '- a\n\n- \n\n- c', '- a\n\n- \n\n- c'],
+    ['a footnote moved out of an item leaves the quoted list after it tight', '1. [^1]:r\n>* x\n>*', '1. \n\n> - x\n> - \n\n[^1]: r'],
+  ]);
+});
+
+describe('a link of a line break alone, read from a definition', () => {
+  savedTwice([
+    ['underlined as a heading', '>>[  \n][r]\n>>-\n\n[r]: u', '> > [\\\n> > ](u)\n> > ---'],
+    ['a line ending in inline HTML, then white space', '"  \n<i>&#32;', '"\\\n&#32;<i>'],
+  ]);
+});
+
+describe('sub-lists of an item follow each other directly', () => {
+  savedTwice([
+    ['an empty ordered sub-list after a bullet one', '- )\n  + "\n  9)', '- )\n  - "\n  9. '],
+    ['an ordered sub-list from 4 after a bullet one', '+ o\n  - ~\n  4)', '- o\n  - \\~\n  4. '],
+  ]);
+});
+
+describe('white space other than spaces and tabs stays at the edge of a mark or link', () => {
+  savedTwice([
+    ['non-breaking spaces inside emphasis', '*&nbsp;a&nbsp;*', '*&nbsp;a&nbsp;*'],
+    ['one ending strong text mid-line', 'x **a&nbsp;** y', 'x **a&nbsp;** y'],
+    ['an em space starting struck text', '~~&#x2003;a~~', '~~&#x2003;a~~'],
+    ['non-breaking spaces at the edges of link text', '[&nbsp;a&nbsp;](u) b', '[\u00a0a\u00a0](u) b'],
+    ['a non-breaking space alone in emphasis', '*&nbsp;*', '*&nbsp;*'],
+  ]);
+});
+
+describe('inline HTML after a link closed on the line after a hard break', () => {
+  savedTwice([
+    ['a tag', '[a  \n]()<A>', '[a\\\n]()<A>'],
+    ['a comment', '[a  \n]()<!-->', '[a\\\n]()<!-->'],
   ]);
 });

@@ -6,7 +6,7 @@ import { editorToMarkdown } from './conversions';
 import { createEditorExtensions } from '../createEditorExtensions';
 import { markerFreeDocument } from '../syntaxMarkers/stripSyntaxMarkers';
 import { completeLoading, isLoading, markdownStorage } from './markdownExtension';
-import { SlicedMarkdown } from './slicedLoad';
+import { leastSliceChars, mostSliceChars, SliceSizer, SlicedMarkdown, sliceBudgetMs } from './slicedLoad';
 
 const editors: Editor[] = [];
 afterEach(() => {
@@ -126,6 +126,22 @@ describe('a long document opened a slice at a time', () => {
     expect(md.indexOf('TYPED AT THE END')).toBeLessThan(md.indexOf('## Section 39'));
   });
 
+  test('a block put exactly at the end of what is in stays at the end of the document, after the rest', () => {
+    // Where the editor itself puts its closing paragraph: blocks added at the end of what is in
+    // belong to the end, and the rest goes in before them, not after.
+    const whole = open(text);
+    const sliced = open(new SlicedMarkdown(text, 1500));
+    const loadedEnd = sliced.state.doc.content.size;
+    sliced.chain().insertContentAt(loadedEnd, { type: 'paragraph', content: [{ type: 'text', text: 'PUT AT THE END' }] }).run();
+    expect(isLoading(sliced)).toBe(true);
+    completeLoading(sliced);
+    const blocks = withoutTrailing(sliced.state.doc);
+    expect(blocks.at(-1)?.textContent).toBe('PUT AT THE END');
+    expect(json(blocks.slice(0, -1))).toEqual(json(withoutTrailing(whole.state.doc)));
+    const md = editorToMarkdown(sliced);
+    expect(md.indexOf('PUT AT THE END')).toBeGreaterThan(md.indexOf('## Section 39'));
+  });
+
   test('the whole-document conversions read the rest in first', () => {
     const whole = open(text);
     const sliced = open(new SlicedMarkdown(text, 1500));
@@ -141,5 +157,35 @@ describe('a long document opened a slice at a time', () => {
     const sliced = open(new SlicedMarkdown(tricky, 300));
     completeLoading(sliced);
     expect(json(withoutTrailing(sliced.state.doc))).toEqual(json(withoutTrailing(whole.state.doc)));
+  });
+});
+
+describe('the size of the slices fed in while the page is idle', () => {
+  test.each([
+    // [what the slices before took (chars, ms)], the next slice's size
+    { name: 'before any slice was timed', took: [], next: 16 * 1024 },
+    { name: 'a slice as costly as the budget', took: [[32 * 1024, sliceBudgetMs]], next: 32 * 1024 },
+    { name: 'a slow slice: the next is smaller', took: [[32 * 1024, 4 * sliceBudgetMs]], next: 8 * 1024 },
+    { name: 'never below the least', took: [[32 * 1024, 1000 * sliceBudgetMs]], next: leastSliceChars },
+    { name: 'never above the most, even for a slice that took no time', took: [[32 * 1024, 0]], next: mostSliceChars },
+    { name: 'the latest slices weigh most when the machine slows', took: [[32 * 1024, sliceBudgetMs], [32 * 1024, 3 * sliceBudgetMs]], next: 16 * 1024 },
+  ])('$name', ({ took, next }) => {
+    const sizer = new SliceSizer();
+    for (const [chars, ms] of took) sizer.took(chars, ms);
+    expect(sizer.next()).toBe(next);
+  });
+
+  test('a slice reads at least a share of what is already in, whose cost every slice pays again', () => {
+    const sizer = new SliceSizer();
+    sizer.took(32 * 1024, 1000 * sliceBudgetMs);
+    expect(sizer.next(0)).toBe(leastSliceChars);
+    expect(sizer.next(2_400_000)).toBe(100_000);
+    expect(sizer.next(100_000_000)).toBe(mostSliceChars);
+  });
+
+  test('a slice of the size it gives is expected to take about the budget', () => {
+    const sizer = new SliceSizer();
+    sizer.took(20_000, 3 * sliceBudgetMs);
+    expect(sizer.expectedMs(sizer.next())).toBeCloseTo(sliceBudgetMs, 0);
   });
 });

@@ -232,44 +232,103 @@ function frame(cb: () => void): void {
 }
 
 /**
- * About how many characters a slice reads. Its drawing costs what it adds (see insertedBlocks.ts),
- * not the document; the size weighs the time a slice holds the page against how soon the whole
- * text is in, as every slice also waits for a frame.
+ * How long the slices put in one after the other may hold the page before a frame is drawn and the
+ * writer's keys are handled (ms): a key pressed meanwhile waits at most about this long.
  */
-export const sliceChars = 96 * 1024;
+export const sliceBudgetMs = 40;
+/** The fewest and most characters one slice reads. */
+export const leastSliceChars = 4 * 1024;
+export const mostSliceChars = 256 * 1024;
+/**
+ * Besides what it reads, each slice costs in proportion to the document already in (the new
+ * document and its decorations are made anew, the drawn blocks matched); a slice reads at least
+ * this share of what is in, so that this part stays a small part of it.
+ */
+const leastShareOfRead = 1 / 24;
+/** What the first slice reads, before any slice was timed. */
+const firstFedSliceChars = 16 * 1024;
+
+/**
+ * The size of the next slice, from what the slices before it cost: each about the budget, however
+ * fast the machine is at the moment. A slice's cost (reading and drawing what it adds) grows with
+ * its size; what a single character costs is followed as the slices go.
+ */
+export class SliceSizer {
+  private msPerChar = NaN;
+
+  constructor(private readonly budgetMs = sliceBudgetMs) {}
+
+  /** Characters for the next slice, `charsRead` being read so far. */
+  next(charsRead = 0): number {
+    const least = Math.max(leastSliceChars, charsRead * leastShareOfRead);
+    if (!Number.isFinite(this.msPerChar)) return Math.round(Math.min(mostSliceChars, Math.max(least, firstFedSliceChars)));
+    const chars = this.msPerChar > 0 ? this.budgetMs / this.msPerChar : mostSliceChars;
+    return Math.round(Math.min(mostSliceChars, Math.max(least, chars)));
+  }
+
+  /** About how long a slice of `chars` characters takes (ms). */
+  expectedMs(chars: number): number {
+    return Number.isFinite(this.msPerChar) ? chars * this.msPerChar : this.budgetMs;
+  }
+
+  /** A slice of `chars` characters took `ms`. */
+  took(chars: number, ms: number): void {
+    if (chars <= 0) return;
+    const now = Math.max(ms, 0) / chars;
+    // Weighted towards the latest: the machine's load changes while a long text comes in.
+    this.msPerChar = Number.isFinite(this.msPerChar) ? 0.5 * this.msPerChar + 0.5 * now : now;
+  }
+}
+
 /** While keys come this soon after each other, no slice goes in: the writer's keys go first. */
 const typingPauseMs = 400;
 
 /**
- * Puts the slices in one a frame while the page is idle, holding back while keys are typed;
- * answers a cancel. `onDone` runs once all is in.
+ * Puts the slices in while the page is idle, holding back while keys are typed; answers a cancel.
+ * Between frames the slices hold the page for about `sliceBudgetMs` together, so that a key
+ * pressed while the rest comes in shows at once, and the frames keep coming. `onDone` runs once
+ * all is in.
  */
 export function feedSlices(load: SlicedLoad, onDone: () => void): () => void {
   let cancelled = false;
   let lastKey = -Infinity;
+  const sizer = new SliceSizer();
   const onKey = () => {
     lastKey = performance.now();
   };
   const target = typeof document === 'undefined' ? null : document;
   target?.addEventListener('keydown', onKey, true);
+  target?.addEventListener('beforeinput', onKey, true);
   const stop = () => {
     cancelled = true;
     target?.removeEventListener('keydown', onKey, true);
+    target?.removeEventListener('beforeinput', onKey, true);
   };
   const stopWaiting = load.whenDone(() => {
     stop();
     onDone();
   });
+  const run = () => {
+    const started = performance.now();
+    for (;;) {
+      if (cancelled) return;
+      const chars = sizer.next(load.charsRead);
+      const t0 = performance.now();
+      if (load.step(chars)) return;
+      const t1 = performance.now();
+      sizer.took(chars, t1 - t0);
+      if (t1 - started + sizer.expectedMs(sizer.next(load.charsRead)) > sliceBudgetMs) break;
+    }
+    frame(tick);
+  };
   const tick = () => {
     if (cancelled) return;
     if (performance.now() - lastKey < typingPauseMs) {
       frame(tick);
       return;
     }
-    setTimeout(() => {
-      if (cancelled) return;
-      if (!load.step(sliceChars)) frame(tick);
-    }, 0);
+    // A task of its own after the frame: keys that came meanwhile are handled before it.
+    setTimeout(run, 0);
   };
   frame(tick);
   return () => {

@@ -82,8 +82,8 @@ describe('a text read in slices gives the whole read, block by block', () => {
 
 describe('a definition kept while no link had used it, then used further down', () => {
   test.each([
-    ['standing alone', '[x]: /a\n\ntext\n\n[x]'],
-    ['inside a footnote', 'y[^f]\n\n[^f]: [c]: /c\n\n[c]'],
+    ['standing alone', '[x#N]: /a\n\ntext\n\n[x#N]'],
+    ['inside a footnote', 'y[^f#N]\n\n[^f#N]: [c#N]: /c\n\n[c#N]'],
   ])('%s: the slices are found out, and the reread drops it', (_name, markdown) => {
     const text = repeat(markdown, 5);
     const { exact, reread } = readSliced(text, 1);
@@ -92,18 +92,29 @@ describe('a definition kept while no link had used it, then used further down', 
   });
 });
 
+test('a used definition that a later task box shows as a link stays', () => {
+  const text = '[x]: /x\n\n[x] text\n\n' + repeat('para #N', 5) + '\n\n- [x] box';
+  const { nodes, exact, reread } = readSliced(text, 1);
+  expect(whole(text)[0]).toContain('linkDefinition');
+  expect(blocks(reread)).toEqual(whole(text));
+  expect(!exact || blocks(nodes).join() === whole(text).join()).toBe(true);
+});
+
 describe('definitions that are not what they look like', () => {
   test.each([
     ['in a fence', '[x]\n\n```\n[x]: /fake\n```\n\ntext'],
     ['in an HTML block', '[x]\n\n<div>\n[x]: /fake\n</div>\n\ntext'],
     ['after a paragraph line', '[x]\n\ntext\n[x]: /fake'],
     ['a later duplicate', '[x]\n\n```\n[x]: /fake\n```\n\n[x]: /real'],
+    // A definition a link used goes, unless a second definition of its label or a task box made a link of it keeps it.
+    ['a used definition defined again further down', '[x#N] and [d#N]\n\n[d#N]: /a\n\n[d#N]: /b'],
 
   ])('%s: the slices read with them are found out, and the reread is exact', (_name, markdown) => {
     const text = repeat(markdown, 5);
     const { nodes, exact, reread } = readSliced(text, 1);
     const expected = whole(text);
     expect(blocks(reread)).toEqual(expected);
-    expect(exact || blocks(nodes).join() === expected.join()).toBe(true);
+    // Slices read wrongly are never reported exact.
+    expect(!exact || blocks(nodes).join() === expected.join()).toBe(true);
   });
 });

@@ -8,7 +8,7 @@ import type Token from 'markdown-it/lib/token.mjs';
 import { addDefinitions, definitionsOf, inlineEnv, sameDefinitions, scanDefinitions, type MarkdownDefinitions } from './definitionScan';
 import { enabledRules, type RuleEntry } from '../libraryInternals/markdownItRules';
 import { footnoteBlockTokens, takeFootnoteDefinitions } from './footnoteReader';
-import { definitionsKeptThoughUsed, shareDefinitionLabels, usedDefinitions, withUsedDefinitions } from './linkDefinitions';
+import { definitionsSettledAlike, shareDefinitionLabels, withDefinitionsKnown } from './linkDefinitions';
 import { readTokens } from './tokenReader';
 
 /** A slice may end before a line that starts with one of these: it could go on a list, a quote or indented text. */
@@ -60,6 +60,8 @@ export class SlicedReading {
   private readonly met: MarkdownDefinitions = { references: {}, footnotes: [] };
   private readonly env: Record<string, unknown>;
   private readonly footnotes = new Map<string, Token[][]>();
+  /** The footnote labels referred to outside the definitions, in order. */
+  private readonly footnoteReferences = new Set<string>();
   private readonly rules: CoreRule[];
   /** The labels of the link definitions met in the slices so far (the first of a label defines it). */
   private definitionLabels = new Set<string>();
@@ -121,8 +123,8 @@ export class SlicedReading {
   /** Once every slice is in: the footnote block and whether the slices read exactly. */
   end(): SlicedReadEnd {
     if (!this.done) throw new Error('The sliced read is not finished');
-    // A definition kept in an early slice, as no link had used it yet, that a later link used.
-    const exact = sameDefinitions(this.scanned, this.met) && definitionsKeptThoughUsed(this.env).size === 0;
+    // A definition settled in an early slice otherwise than a later slice showed it should be.
+    const exact = sameDefinitions(this.scanned, this.met) && definitionsSettledAlike(this.env);
     return {
       tail: this.footnoteTail(this.env),
       exact,
@@ -189,21 +191,21 @@ export class SlicedReading {
   }
 
   /** The inline content and the rest of markdown-it's reading, with the whole text's definitions. */
-  private readInline(state: StateCore, env = this.env, footnotes = this.footnotes): PMNode[] {
+  private readInline(state: StateCore, env = this.env, footnotes = this.footnotes, references = this.footnoteReferences): PMNode[] {
     state.env = env;
     let afterBlock = false;
     for (const rule of this.rules) {
       if (afterBlock && rule.name !== 'footnote_tail') rule.fn(state);
       if (rule.name === 'block') afterBlock = true;
     }
-    state.tokens = takeFootnoteDefinitions(state.tokens, footnotes);
+    state.tokens = takeFootnoteDefinitions(state.tokens, footnotes, references);
     const nodes: PMNode[] = [];
     readTokens(state.tokens, this.schema).forEach((node) => nodes.push(node));
     return state.tokens.length ? nodes : [];
   }
 
-  private footnoteTail(env: Record<string, unknown>, footnotes = this.footnotes): PMNode[] {
-    const tokens = footnoteBlockTokens(env, footnotes, this.md.core.State.prototype.Token);
+  private footnoteTail(env: Record<string, unknown>, footnotes = this.footnotes, references = this.footnoteReferences): PMNode[] {
+    const tokens = footnoteBlockTokens(env, footnotes, this.md.core.State.prototype.Token, references);
     if (!tokens.length) return [];
     const nodes: PMNode[] = [];
     readTokens(tokens, this.schema).forEach((node) => nodes.push(node));
@@ -212,14 +214,15 @@ export class SlicedReading {
 
   /** Every top-level node, each slice read again with the definitions really met. */
   private reread(): PMNode[] {
-    const env = withUsedDefinitions(inlineEnv(this.met), usedDefinitions(this.env));
+    const env = withDefinitionsKnown(inlineEnv(this.met), this.env);
     this.definitionLabels = new Set();
     const footnotes = new Map<string, Token[][]>();
+    const references = new Set<string>();
     const nodes: PMNode[] = [];
     for (const [from, to] of this.cuts) {
-      for (const node of this.readInline(this.readBlocks(this.text.slice(from, to)).state, env, footnotes)) nodes.push(node);
+      for (const node of this.readInline(this.readBlocks(this.text.slice(from, to)).state, env, footnotes, references)) nodes.push(node);
     }
-    for (const node of this.footnoteTail(env, footnotes)) nodes.push(node);
+    for (const node of this.footnoteTail(env, footnotes, references)) nodes.push(node);
     return nodes;
   }
 }

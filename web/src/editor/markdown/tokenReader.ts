@@ -5,11 +5,10 @@ import type Token from 'markdown-it/lib/token.mjs';
 import { imageAltText } from './imageAltText';
 import { imageTagAttributes, parsePositiveInteger } from './imageMarkdown';
 import { DocumentBuilder, type OpenedNode } from '../libraryInternals/documentBuilder';
-import { emptyLinkEnd } from './linkDefinitions';
+import { TASK_BOX, emptyLinkEnd, isTaskBoxLink } from './linkDefinitions';
 import { isSafeLinkTarget } from './linkTargets';
 import { linkEnd } from './writerRules';
 
-const TASK_BOX = /^<input class="task-list-item-checkbox"/;
 
 /**
  * Attributes of an image node from its source, alternative text and title
@@ -41,8 +40,10 @@ function imageFromTag(html: string): Attrs | null {
  */
 function looseLists(tokens: Token[]): Set<Token> {
   const loose = new Set<Token>();
-  const openAt: Token[] = [];
+  let openAt: Token[] = [];
   for (const t of tokens) {
+    // A footnote's blocks, gathered at the end, keep the levels of where they stood: they belong to no list before them.
+    if (t.type === 'footnote_open') openAt = [];
     if (t.nesting === 1) openAt[t.level] = t;
     if (t.type === 'paragraph_open' && !t.hidden && t.level >= 2 && openAt[t.level - 1]?.type === 'list_item_open') {
       loose.add(openAt[t.level - 2]);
@@ -345,6 +346,11 @@ class InlineReader {
           this.push(c.type === 'em_open' ? this.shared.italic : c.type === 'strong_open' ? this.shared.bold : this.shared.strike);
           break;
         case 'link_open': {
+          if (isTaskBoxLink(children, i)) {
+            // The task box, which a definition of "x" also made a link: it is the box alone.
+            i += 2;
+            break;
+          }
           this.flush();
           const href = c.attrGet('href') ?? '';
           const title = c.attrGet('title');

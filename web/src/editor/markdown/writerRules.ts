@@ -1,5 +1,6 @@
 import type { Mark, Node as PMNode } from '@tiptap/pm/model';
 import { serializeImage } from './imageMarkdown';
+import { ENTITY_LIKE } from './escapeMarkdown';
 import { destinationBeforeTitle } from './inlineWriting';
 import { listMarkerKind, listStart } from './listMarkers';
 import type { MarkWriter, MarkdownWriterState, NodeWriter } from './MarkdownWriterState';
@@ -30,7 +31,8 @@ export function serializeCodeFence(state: MarkdownWriterState, node: PMNode): vo
   const fence = language.includes('`')
     ? '~'.repeat(Math.max(3, longestRun(text, '~') + 1))
     : '`'.repeat(Math.max(3, longestBacktickRun(text) + 1));
-  state.write(fence + language + '\n');
+  // The reader takes character references in the info string: one standing as text keeps its "&" as text.
+  state.write(fence + language.replace(ENTITY_LIKE, '\\&') + '\n');
   // An empty block has no line of its own between the fences.
   if (text) state.text(text, false);
   // The reader drops one final line break, so text that ends with one needs another.
@@ -104,7 +106,10 @@ function hardBreak(state: MarkdownWriterState, _node: PMNode, parent: PMNode, in
 /** Whether the heading holds a hard break that is written (it cannot be written on one line). */
 function headingHasLineBreak(state: MarkdownWriterState, node: PMNode): boolean {
   for (let i = 0; i < node.childCount; i++) {
-    if (node.child(i).type.name === 'hardBreak' && !state.showsNothingAfter(node, i)) return true;
+    const child = node.child(i);
+    if (child.type.name === 'hardBreak' && !state.showsNothingAfter(node, i)) return true;
+    // The kept source of a link around a line break.
+    if (child.type.name === 'rawHtmlInline' && String(child.attrs.html ?? '').includes('\n')) return true;
   }
   return false;
 }
@@ -259,6 +264,14 @@ function orderedListWriter(state: MarkdownWriterState, node: PMNode, parent: PMN
   );
 }
 
+const TAKES_IN_WHAT_IS_INDENTED = new Set(['bulletList', 'orderedList', 'taskList', 'footnoteDefinition']);
+
+/** Whether a block at `index` of `parent` may start with the spaces it was read with. */
+function keepsIndentation(parent: PMNode, index: number): boolean {
+  if (index === 0) return !LIST_ITEMS.has(parent.type.name) && parent.type.name !== 'footnoteDefinition';
+  return !TAKES_IN_WHAT_IS_INDENTED.has(parent.child(index - 1).type.name);
+}
+
 /** Writers of the document's nodes. */
 export const nodeWriters: Record<string, NodeWriter> = {
   doc(state, node) {
@@ -337,9 +350,12 @@ export const nodeWriters: Record<string, NodeWriter> = {
     state.write('---');
     state.closeBlock(node);
   },
-  rawHtmlBlock(state, node) {
-    // Indentation before the first tag shows nothing, and written after a list it would take the block into the list.
-    const text = node.textContent.replace(/^[ \t]+/, '');
+  rawHtmlBlock(state, node, parent, index) {
+    // Up to three spaces before the first tag are kept (they are part of what the block shows),
+    // but not after a list or a footnote, which would take the block in, nor on the line of a
+    // list item's marker, where they would move the item's text.
+    const kept = keepsIndentation(parent, index) ? (/^ {1,3}(?=\S)/.exec(node.textContent)?.[0] ?? '') : '';
+    const text = kept + node.textContent.replace(/^[ \t]+/, '');
     if (!text) return;
     state.text(text, false);
     state.closeBlock(node);

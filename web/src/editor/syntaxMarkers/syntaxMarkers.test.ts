@@ -5,7 +5,7 @@ import { CellSelection } from '@tiptap/pm/tables';
 import { describe, expect, test } from 'vitest';
 import { blockquote, doc, em, marker, p, schema, strong, table, td, tr } from '../test/builder';
 import { findSyntaxMarkers } from './findSyntaxMarkers';
-import { markerFreePosition, stripSyntaxMarkers } from './stripSyntaxMarkers';
+import { markerFreeCopy, markerFreeMap, markerFreePosition, stripSyntaxMarkers } from './stripSyntaxMarkers';
 import { selectionPlainText, sliceWithoutMarkers } from '../syntaxMarkerClipboard';
 
 // Positions: "x " 1–3, marker 3–5, "ab" 5–7, marker 7–9.
@@ -38,6 +38,18 @@ describe('stripSyntaxMarkers', () => {
   });
   test('a caret inside a marker reports where the marker was', () => {
     expect(markerFreePosition(bold, 8)).toBe(5);
+  });
+  test.each([
+    ['markers in one paragraph', bold],
+    ['markers deep in a quotation and in later blocks', doc(p('a'), blockquote(p('q ', marker('bold')('**'), strong('b'), marker('bold')('**'))), p('c'), p(marker('italic')('*'), em('i'), marker('italic')('*'), ' z'))],
+    ['markers run together', doc(p('a', marker('bold')('****'), 'b'))],
+    ['no markers', doc(p('abc'), p('d'))],
+  ])('the marker-free copy and map agree with the stripping transform: %s', (_what, d) => {
+    const strip = stripSyntaxMarkers(d);
+    const markers = findSyntaxMarkers(d);
+    expect(markerFreeCopy(d, markers).eq(strip.doc)).toBe(true);
+    const map = markerFreeMap(markers);
+    for (let pos = 0; pos <= d.content.size; pos++) expect(map.map(pos, 1)).toBe(strip.mapping.map(pos, 1));
   });
 });
 

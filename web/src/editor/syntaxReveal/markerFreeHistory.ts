@@ -9,9 +9,11 @@
 import { redo as libraryRedo, redoDepth, undo as libraryUndo, undoDepth } from '@tiptap/pm/history';
 import type { Node as PMNode } from '@tiptap/pm/model';
 import { Plugin, type Command, type EditorState, type Transaction } from '@tiptap/pm/state';
-import { Mapping, Transform } from '@tiptap/pm/transform';
-import { applyToHistory, historyMetaOf, setHistoryMeta, stateWithHistory, type HistoryValue } from '../libraryInternals/historyInternals';
-import { stripSyntaxMarkers } from '../syntaxMarkers/stripSyntaxMarkers';
+import { Mapping, ReplaceStep, type StepMap, Transform } from '@tiptap/pm/transform';
+import { applyToHistory, historyMetaOf, setHistoryMeta, stateWithHistory, type HistoryInput, type HistoryValue } from '../libraryInternals/historyInternals';
+import type { SyntaxMarkerRecord } from '../syntaxMarkers/findSyntaxMarkers';
+import { SYNTAX_MARKER } from '../syntaxMarkers/syntaxMarker';
+import { markerFreeCopy, markerFreeMap, stripSyntaxMarkers } from '../syntaxMarkers/stripSyntaxMarkers';
 import { markersAfter } from './markerTracking';
 import { syntaxMarkersOf } from './syntaxReveal';
 import { SYNTAX_REVEAL_SYNC_META } from './syncSyntaxMarkers';
@@ -33,9 +35,13 @@ export function transformBetween(a: PMNode, b: PMNode): Transform {
     endA += overlap;
     endB += overlap;
   }
+  const slice = b.slice(start, endB);
+  // Most often a plain step does it (text typed or deleted within a block).
+  if (!tr.maybeStep(new ReplaceStep(start, endA, slice)).failed && tr.doc.eq(b)) return tr;
+  const fitted = new Transform(a);
   try {
-    tr.replace(start, endA, b.slice(start, endB));
-    if (tr.doc.eq(b)) return tr;
+    fitted.replace(start, endA, slice);
+    if (fitted.doc.eq(b)) return fitted;
   } catch {
     // A slice that does not fit there: replace the whole blocks instead.
   }
@@ -70,20 +76,44 @@ function historyPluginOf(state: EditorState): Plugin | undefined {
   return state.plugins.find((p) => p.spec[LIBRARY_HISTORY]);
 }
 
+/**
+ * The insertion of `tr` as it is to the marker-free document, when that is all `tr` does: one
+ * step putting in text without markers, outside any marker, the markers left as they were.
+ * Typing is that, and costs then no copy of the document.
+ */
+function plainInsertion(tr: Transaction, before: SyntaxMarkerRecord[], after: SyntaxMarkerRecord[], map: StepMap): HistoryInput['transform'] | null {
+  const step = tr.steps.length === 1 ? tr.steps[0] : null;
+  if (!(step instanceof ReplaceStep) || step.from !== step.to || (step as unknown as { structure: boolean }).structure) return null;
+  if (before.some((m) => m.from < step.from && step.from < m.to)) return null;
+  if (after.length !== before.length || after.some((m, i) => m.text !== before[i].text || m.from !== tr.mapping.map(before[i].from, 1))) return null;
+  let markerText = false;
+  step.slice.content.descendants((node) => {
+    if (node.marks.some((m) => m.type.name === SYNTAX_MARKER)) markerText = true;
+  });
+  if (markerText) return null;
+  const at = map.map(step.from);
+  const free = new ReplaceStep(at, at, step.slice);
+  // Inverting an insertion reads nothing of the document before it.
+  return { steps: [free], docs: [tr.before], mapping: new Mapping([free.getMap()]), docChanged: true };
+}
+
 /** What the history records of `tr`, applied to `oldState`: the same change to the marker-free document. */
 function recordMarkerFree(history: Plugin, tr: Transaction, value: HistoryValue, oldState: EditorState): HistoryValue {
   // Undo and redo carry the history's state after them.
-  if (historyMetaOf(history, tr)) return applyToHistory(history, { transform: tr, source: tr }, value, oldState, oldState.selection);
+  if (historyMetaOf(history, tr)) return applyToHistory(history, { transform: tr, source: tr }, value, oldState, oldState.selection.getBookmark());
   // Markers shown or hidden change nothing of the writer's text.
   if (tr.getMeta(SYNTAX_REVEAL_SYNC_META)) return value;
   const before = syntaxMarkersOf(oldState);
   const after = markersAfter(tr, before);
-  if (!before.length && !after.length) return applyToHistory(history, { transform: tr, source: tr }, value, oldState, oldState.selection);
-  const strip = stripSyntaxMarkers(oldState.doc, before);
-  const from = strip.doc;
-  const to = after.length ? stripSyntaxMarkers(tr.doc, after).doc : tr.doc;
+  if (!before.length && !after.length) return applyToHistory(history, { transform: tr, source: tr }, value, oldState, oldState.selection.getBookmark());
+  const map = markerFreeMap(before);
+  const bookmark = oldState.selection.getBookmark().map(map);
+  const inserted = plainInsertion(tr, before, after, map);
+  if (inserted) return applyToHistory(history, { transform: inserted, source: tr }, value, oldState, bookmark);
+  const from = markerFreeCopy(oldState.doc, before);
+  const to = markerFreeCopy(tr.doc, after);
   const transform = tr.docChanged ? transformBetween(from, to) : new Transform(from);
-  return applyToHistory(history, { transform, source: tr }, value, oldState, oldState.selection.map(from, strip.mapping));
+  return applyToHistory(history, { transform, source: tr }, value, oldState, bookmark);
 }
 
 /** Undo (or redo), worked out on the marker-free document and applied with the markers taken out. */

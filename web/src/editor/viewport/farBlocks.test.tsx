@@ -12,6 +12,25 @@ const filler = ' Words to read along the line of a long document.'.repeat(4);
 const paragraphs = (count: number) => Array.from({ length: count }, (_, i) => `Paragraph ${i} of the text.${filler}`).join('\n\n');
 const long = paragraphs(Math.ceil(slicedReadingLength / filler.length));
 
+/**
+ * Checks that the editor's padding stands for exactly the blocks left out of layout: above the
+ * screen range the heights of the blocks before it, below it those of the blocks after it.
+ */
+function expectPaddingForFarBlocks(editor: Editor, near: number[]) {
+  const dom = editor.view.dom as HTMLElement;
+  let above = 0;
+  let below = 0;
+  editor.state.doc.forEach((node, _offset, index) => {
+    if (index < near[0]) above += blockHeight(node);
+    else if (index > near[near.length - 1]) below += blockHeight(node);
+  });
+  expect(near.length).toBeGreaterThan(0);
+  expect(near).toEqual(Array.from({ length: near.length }, (_, i) => near[0] + i));
+  expect(dom.style.paddingTop).toBe(`${Math.round(above)}px`);
+  expect(dom.style.paddingBottom).toBe(`${Math.round(below)}px`);
+  return { above, below };
+}
+
 function mount(markdown: string) {
   let editor: Editor | null = null;
   const view = render(<MarkdownEditor document={testDocument(markdown)} onReady={(e) => (editor = e)} />);
@@ -53,6 +72,9 @@ describe('a long document lays out only the blocks near the screen and the selec
     const { view, editor, marked, blocks } = mount(long);
     act(() => completeLoading(editor()));
     expect(isLoading(editor())).toBe(false);
+    // The first screen: nothing above, every later block below.
+    await act(() => new Promise((r) => requestAnimationFrame(r)));
+    expect(expectPaddingForFarBlocks(editor(), marked(NEAR_CLASS)).above).toBe(0);
     const doc = () => editor().state.doc;
     const last = doc().childCount - 1;
     // A selection from the third block to the last.
@@ -84,6 +106,8 @@ describe('a long document lays out only the blocks near the screen and the selec
     expect(near).toContain(last - 5);
     expect(near).not.toContain(0);
     expect(parseInt((editor().view.dom as HTMLElement).style.paddingTop, 10)).toBeGreaterThan(0);
+    // The padding above is the height of every block before the range, none below.
+    expect(expectPaddingForFarBlocks(editor(), near)).toEqual({ above: expect.any(Number), below: 0 });
     // Typing there keeps the marks on the live elements.
     act(() => {
       editor().commands.insertContent('y');

@@ -2,7 +2,7 @@ import { Editor } from '@tiptap/core';
 import { afterEach, describe, expect, test } from 'vitest';
 import { editorToMarkdown } from '../markdown/conversions';
 import { createEditorExtensions } from '../createEditorExtensions';
-import { MAX_INLINE_PIECES, MAX_TABLE_CELLS, MAX_TABLE_COLUMNS } from './oversizedBlockRules';
+import { MAX_INLINE_PIECES, MAX_TABLE_CELLS, MAX_TABLE_COLUMNS } from '../markdown/oversizedBlockRules';
 
 const row = (columns: number, cell: (i: number) => string) => `|${Array.from({ length: columns }, (_, i) => cell(i)).join('|')}|`;
 const table = (columns: number, rows = 2) =>

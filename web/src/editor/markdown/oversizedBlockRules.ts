@@ -1,7 +1,7 @@
 import type MarkdownIt from 'markdown-it';
 import type StateCore from 'markdown-it/lib/rules_core/state_core.mjs';
 import type Token from 'markdown-it/lib/token.mjs';
-import { onceFor } from '../markdown/markdownItOnce';
+import { onceFor } from './markdownItOnce';
 
 /**
  * A table wider than this many columns is kept as its Markdown text: thousands of cells in a row

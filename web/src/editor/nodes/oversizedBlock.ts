@@ -1,6 +1,6 @@
 import { nodeWriters } from '../markdown/writerRules';
-import { createSourceTextBlock } from '../nodes/sourceTextBlock';
-import { setupOversizedBlocks } from './oversizedBlockRules';
+import { createSourceTextBlock } from './sourceTextBlock';
+import { setupOversizedBlocks } from '../markdown/oversizedBlockRules';
 
 /**
  * A block too large to lay out as structure (a table thousands of columns wide, a paragraph of
